@@ -1,0 +1,112 @@
+// Scene text costs on a large map. The key figure is ratio_to_memcpy: the time
+// of withEntryAdded on a 64 MiB scene over one memcpy of 64 MiB, measured side
+// by side in each iteration (goal: at most 3). Native (glibc) only.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+
+#include <malloc.h>
+#include <sys/mman.h>
+
+#include "core/entry_template.h"
+#include "core/scene_text.h"
+#include "textfile/text.h"
+
+using namespace textfile;
+
+namespace {
+
+constexpr size_t kSceneBytes = size_t{64} << 20;
+
+// A scene of about 64 MiB: count line near the top, then entries.
+const Text& bigScene() {
+    static const Text scene = [] {
+        Text s = "SceneName test\r\nDummeyObjects 600000\r\n";
+        s.reserve(kSceneBytes + 256);
+        for (int i = 0; s.size() < kSceneBytes; ++i) {
+            s += "\r\n";
+            s += core::composeObjectEntry("obj" + std::to_string(i), std::to_string(i % 4096),
+                                          "12", std::to_string(-i % 977), "tree.mdl");
+        }
+        return s;
+    }();
+    return scene;
+}
+
+// Both sides write into memory of the same kind, so the ratio compares the
+// copying work: "cold" writes into pages never touched before (each side pays
+// the first touch of 64 MiB, which is costly on some virtual machines), "warm"
+// into memory already in use (the allocator is told to keep freed blocks).
+void BM_WithEntryAddedVsMemcpy(benchmark::State& state) {
+    const bool warm = state.range(0) == 1;
+    const Text& scene = bigScene();
+    const Text entry = core::composeObjectEntry("new", "1", "2", "3", "rock.mdl");
+    const size_t n = scene.size();
+    std::vector<char> warmDst(warm ? n : 0, 1);
+#ifdef __GLIBC__
+    if (warm) {
+        mallopt(M_MMAP_THRESHOLD, 1 << 30);
+        mallopt(M_TRIM_THRESHOLD, 1 << 30);
+        benchmark::DoNotOptimize(core::withEntryAdded(scene, 600000, entry).data());
+    }
+#endif
+    using Clock = std::chrono::steady_clock;
+    Clock::duration copy{}, add{};
+    for (auto _ : state) {
+        void* cold = warm ? nullptr
+                          : mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        char* dst = warm ? warmDst.data() : static_cast<char*>(cold);
+        const auto t0 = Clock::now();
+        std::memcpy(dst, scene.data(), n);
+        benchmark::DoNotOptimize(dst);
+        const auto t1 = Clock::now();
+        Text out = core::withEntryAdded(scene, 600000, entry);
+        benchmark::DoNotOptimize(out.data());
+        const auto t2 = Clock::now();
+        if (cold) munmap(cold, n);
+        copy += t1 - t0;
+        add += t2 - t1;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["memcpy_ms"] = std::chrono::duration<double, std::milli>(copy).count() / iterations;
+    state.counters["add_ms"] = std::chrono::duration<double, std::milli>(add).count() / iterations;
+    state.counters["ratio_to_memcpy"] =
+        std::chrono::duration<double>(add).count() / std::chrono::duration<double>(copy).count();
+    state.SetLabel(warm ? "warm memory" : "cold memory");
+#ifdef __GLIBC__
+    if (warm) {
+        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    }
+#endif
+}
+BENCHMARK(BM_WithEntryAddedVsMemcpy)->Arg(0)->Arg(1)->Iterations(8)->Unit(benchmark::kMillisecond);
+
+// The count reading stops at the count line: the time follows where the line
+// stands, not the size of the scene.
+void BM_ReadObjectCount(benchmark::State& state) {
+    const size_t before = static_cast<size_t>(state.range(0));
+    const Text scene = Text(before, 'x') + "\r\nDummeyObjects 42\r\n" + Text(kSceneBytes / 8, 'y');
+    for (auto _ : state) benchmark::DoNotOptimize(core::readObjectCount(scene));
+}
+BENCHMARK(BM_ReadObjectCount)->Arg(16)->Arg(4096)->Arg(1 << 20);
+
+void BM_SplitLines(benchmark::State& state) {
+    const Text& scene = bigScene();
+    for (auto _ : state) benchmark::DoNotOptimize(splitText(scene, "\r\n").size());
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * scene.size()));
+}
+BENCHMARK(BM_SplitLines)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceAllCaseless(benchmark::State& state) {
+    const Text& scene = bigScene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(replaceText(scene, "MODEL=", "model=", kFromFirstByte, kNoLimit, false));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * scene.size()));
+}
+BENCHMARK(BM_ReplaceAllCaseless)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,67 @@
+#include "core/scene_text.h"
+
+namespace core {
+
+using namespace textfile;
+
+namespace {
+constexpr std::string_view kLineBreak = "\r\n";
+}
+
+std::optional<int32_t> readObjectCount(std::string_view sceneText) {
+    // Reads what splitting at the marker and then at the line break would give
+    // as the first line of the second piece, but stops at the end of that line:
+    // the cost follows where the count line stands, not the size of the file.
+    const TextScan marker = scanFor(sceneText, 0, kCountMarker, true);
+    if (!marker.found) return std::nullopt;
+    const size_t lineStart = marker.at + kCountMarker.size();
+    size_t pos = lineStart;
+    const size_t size = sceneText.size();
+    while (pos < size) {
+        if (size - pos >= kCountMarker.size() &&
+            sceneText.compare(pos, kCountMarker.size(), kCountMarker) == 0)
+            break;
+        if (size - pos >= kLineBreak.size() &&
+            sceneText.compare(pos, kLineBreak.size(), kLineBreak) == 0)
+            break;
+        const size_t step = isLeadByte(static_cast<unsigned char>(sceneText[pos])) ? 2 : 1;
+        if (pos + step > size) {  // lone lead byte ends the text
+            pos = size;
+            break;
+        }
+        pos += step;
+    }
+    // An empty second piece (end of text, or a second marker right away) has
+    // no first line at all.
+    const bool secondPieceEmpty =
+        lineStart == size ||
+        (pos == lineStart && sceneText.compare(pos, kCountMarker.size(), kCountMarker) == 0);
+    if (secondPieceEmpty) return std::nullopt;
+    return textToInt(removeAllSpaces(sceneText.substr(lineStart, pos - lineStart)));
+}
+
+Text withEntryAdded(std::string_view sceneText, int32_t count, std::string_view entry) {
+    const Text oldLine = concatTexts({kCountMarker, numberToText(count)});
+    const Text newLine = concatTexts({kCountMarker, numberToText(static_cast<double>(count) + 1.0)});
+
+    // The first match in sceneText + "\r\n" + entry lies inside sceneText
+    // whenever sceneText holds one at all, and the walk by characters is the
+    // same there; so the usual case is built in one exact-size copy.
+    const TextScan s = scanFor(sceneText, 0, oldLine, false);
+    if (s.found) {
+        Text out;
+        out.reserve(sceneText.size() - oldLine.size() + newLine.size() + kLineBreak.size() +
+                    entry.size());
+        out.append(sceneText.substr(0, s.at));
+        out.append(newLine);
+        out.append(sceneText.substr(s.at + oldLine.size()));
+        out.append(kLineBreak);
+        out.append(entry);
+        return out;
+    }
+    // The match may straddle the seam or lie in the entry.
+    return replaceText(concatTexts({sceneText, kLineBreak, entry}), oldLine, newLine,
+                       kFromFirstByte, 1, false);
+}
+
+}  // namespace core

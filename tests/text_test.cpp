@@ -1,0 +1,218 @@
+#include "textfile/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace textfile;
+
+namespace {
+
+// GBK: full-width one, two, minus, five, space; a lead byte alone.
+const Text kFwOne = "\xA3\xB1";
+const Text kFwTwo = "\xA3\xB2";
+const Text kFwMinus = "\xA3\xAD";
+const Text kFwFive = "\xA3\xB5";
+const Text kFwSpace = "\xA1\xA1";
+const Text kLone = "\xC4";
+
+TEST(CompareText, OrdersBytesUnsigned) {
+    const struct {
+        Text a, b;
+        int want;
+    } cases[] = {
+        {"", "", 0},    {"0", "", 1},      {"", "0", -1},          {"a", "B", 1},
+        {"ab", "ab", 0}, {"ab", "abc", -1}, {"\xC4", "a", 1}, // 0xC4 above 0x61
+    };
+    for (const auto& c : cases) EXPECT_EQ(compareText(c.a, c.b), c.want) << c.a << " vs " << c.b;
+}
+
+TEST(TextLength, CountsBytes) {
+    EXPECT_EQ(textLength("sn"), 2);
+    EXPECT_EQ(textLength("\xC5\xE4\xD6\xC3"), 4);  // two GBK characters
+    EXPECT_EQ(textLength(""), 0);
+}
+
+TEST(ConcatTexts, JoinsInOrder) {
+    EXPECT_EQ(concatTexts({"sn", ""}), "sn");
+    EXPECT_EQ(concatTexts({"", ""}), "");
+    EXPECT_EQ(concatTexts({"a", "", "bc", "d"}), "abcd");
+}
+
+TEST(SplitText, Table) {
+    const struct {
+        Text text;
+        Text sep;
+        std::optional<int32_t> max;
+        TextList want;
+    } cases[] = {
+        {"", ",", {}, {}},
+        {"a,b,c", ",", {}, {"a", "b", "c"}},
+        {",a,,b,", ",", {}, {"", "a", "", "b"}},
+        {"a\r\nb\r\n", "\r\n", {}, {"a", "b"}},
+        {"\r\n", "\r\n", {}, {""}},
+        {"\r\n\r\n", "\r\n", {}, {"", ""}},
+        {"aaa", "aa", {}, {"", "a"}},
+        {"AbA", "a", {}, {"AbA"}},
+        {"a,b,c", ",", 2, {"a", "b"}},
+        {"a,b,c", ",", 3, {"a", "b", "c"}},
+        {"a,b,c", ",", 5, {"a", "b", "c"}},
+        {"a,b,c", ",", 0, {}},
+        {"a,b,c", ",", -3, {}},
+        {"a,b,", ",", 2, {"a", "b"}},
+        {"abc", "", {}, {"abc"}},
+        {"abc", "abcd", {}, {"abc"}},
+        {"ab" + kLone, "b", {}, {"a", kLone}},
+        // A separator byte inside a double-byte character does not split.
+        {"C:\\\xD5\\x\\y", "\\", {}, {"C:", "\xD5\\x", "y"}},
+        {"x\xB0,y", ",", {}, {"x\xB0,y"}},
+    };
+    for (const auto& c : cases) {
+        const TextList got = splitText(c.text, c.sep, c.max);
+        EXPECT_EQ(got, c.want) << "text '" << c.text << "' sep '" << c.sep << "'";
+    }
+    EXPECT_EQ(splitText("a,b,c"), (TextList{"a", "b", "c"}));  // separator left out: ","
+}
+
+TEST(SplitText, MembersAreOneBased) {
+    const TextList l = splitText("x,y");
+    EXPECT_EQ(memberCount(l), 2);
+    EXPECT_EQ(member(l, 1), "x");
+    EXPECT_EQ(member(l, 2), "y");
+    EXPECT_EQ(member(l, 0), "");
+    EXPECT_EQ(member(l, 3), "");
+}
+
+TEST(ReplaceText, Table) {
+    const struct {
+        Text text, find, repl;
+        int32_t start, count;
+        bool cs;
+        Text want;
+    } cases[] = {
+        {"abcabc", "b", "XY", kFromFirstByte, kNoLimit, true, "aXYcaXYc"},
+        {"abcabc", "b", "", kFromFirstByte, kNoLimit, true, "acac"},
+        {"abcabc", "b", "X", 4, kNoLimit, true, "abcaXc"},
+        {"abcabc", "b", "X", 2, kNoLimit, true, "aXcaXc"},
+        {"abcabc", "b", "X", 0, kNoLimit, true, "aXcaXc"},
+        {"abcabc", "b", "X", 7, kNoLimit, true, "abcabc"},
+        {"abcabc", "b", "X", 1, 1, true, "aXcabc"},
+        {"abcabc", "b", "X", kFromFirstByte, 0, true, "abcabc"},
+        {"abcabc", "b", "X", kFromFirstByte, -2, true, "aXcaXc"},
+        {"abcabc", "", "X", kFromFirstByte, kNoLimit, true, "abcabc"},
+        {"abcabc", "B", "X", kFromFirstByte, kNoLimit, true, "abcabc"},
+        {"abcabc", "B", "X", kFromFirstByte, kNoLimit, false, "aXcaXc"},
+        {"aaaa", "aa", "b", kFromFirstByte, kNoLimit, true, "bb"},
+        {"a" + kLone, "b", "X", kFromFirstByte, kNoLimit, true, "a"},
+        {"a" + kLone, "ab", "X", kFromFirstByte, kNoLimit, true, "a" + kLone},
+        {"x dummeyOBJECTS 5", "DummeyObjects 5", "DummeyObjects 6", kFromFirstByte, 1, false,
+         "x DummeyObjects 6"},
+        {"DummeyObjects 5\r\nDummeyObjects 5", "DummeyObjects 5", "DummeyObjects 6",
+         kFromFirstByte, 1, false, "DummeyObjects 6\r\nDummeyObjects 5"},
+        {"DummeyObjects 12", "DummeyObjects 1", "DummeyObjects 2", kFromFirstByte, 1, false,
+         "DummeyObjects 22"},
+        // Folding reaches second bytes: 0x81 0x41 matches 0x81 0x61.
+        {"\x81\x41", "\x81\x61", "X", kFromFirstByte, kNoLimit, false, "X"},
+        // The scan never matches at a second byte...
+        {"\xB0\x62\x62", "b", "X", kFromFirstByte, kNoLimit, true, "\xB0\x62X"},
+        // ...unless the start position itself lands there.
+        {"\xB0\x62\x62", "b", "X", 2, kNoLimit, true, "\xB0XX"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(replaceText(c.text, c.find, c.repl, c.start, c.count, c.cs), c.want)
+            << "text '" << c.text << "' find '" << c.find << "' start " << c.start;
+    }
+}
+
+TEST(RemoveAllSpaces, Table) {
+    const struct {
+        Text in, want;
+    } cases[] = {
+        {" 1 2 ", "12"},
+        {"   ", ""},
+        {kFwSpace + "7\t", "7\t"},
+        {"a" + kLone, "a"},
+        {"\xB0\xA1\xA1\xA1", "\xB0\xA1"},
+        {"\r\n x", "\r\nx"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(removeAllSpaces(c.in), c.want) << c.in;
+}
+
+TEST(TextToInt, Table) {
+    const struct {
+        Text in;
+        int32_t want;
+    } cases[] = {
+        {"", 0},
+        {"12", 12},
+        {"007", 7},
+        {"  -12abc", -12},
+        {"+7", 7},
+        {"-", 0},
+        {"+-5", 0},
+        {"12.7", 12},
+        {"0x1A", 0},
+        {"1e3", 1},
+        {"abc", 0},
+        {"\t\r\n9", 9},
+        {kFwOne + kFwTwo, 12},
+        {kFwMinus + kFwFive, -5},
+        {kFwSpace + "8", 8},
+        {"1" + kFwSpace + "2", 1},
+        {"2147483648", std::numeric_limits<int32_t>::min()},
+        {"4294967297", 1},
+        {"-2147483649", 2147483647},
+        {"\xA1\xAB" "5", 0},  // full-width tilde becomes "~": no digits
+        {"7" + kLone, 7},
+    };
+    for (const auto& c : cases) EXPECT_EQ(textToInt(c.in), c.want) << c.in;
+}
+
+TEST(NumberToText, Integers) {
+    EXPECT_EQ(numberToText(int32_t{0}), "0");
+    EXPECT_EQ(numberToText(int32_t{5}), "5");
+    EXPECT_EQ(numberToText(int32_t{-15}), "-15");
+    EXPECT_EQ(numberToText(std::numeric_limits<int32_t>::min()), "-2147483648");
+}
+
+TEST(NumberToText, RealsAsPercentPoint13g) {
+    const struct {
+        double x;
+        const char* want;
+    } cases[] = {
+        {1.0, "1"},
+        {23.0, "23"},
+        {0.0, "0"},
+        {-4.0, "-4"},
+        {2147483647.0 + 1.0, "2147483648"},
+        {1.5, "1.5"},
+        {1.0 / 3, "0.3333333333333"},
+        {0.1 + 0.2, "0.3"},
+        {1234567890123.0, "1234567890123"},
+        {1e13, "1e+013"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-005"},
+        {1.5e200, "1.5e+200"},
+        {-2.5e-7, "-2.5e-007"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(numberToText(c.x), c.want) << c.x;
+}
+
+TEST(Bytes, RoundTripStopsAtZero) {
+    EXPECT_EQ(textToBytes("ab"), (Bytes{0x61, 0x62}));
+    EXPECT_TRUE(textToBytes("").empty());
+    EXPECT_EQ(bytesToText(Bytes{0x61, 0x62, 0x00, 0x63}), "ab");
+    EXPECT_EQ(bytesToText(Bytes{}), "");
+}
+
+TEST(RealToInt, TruncatesTowardZero) {
+    EXPECT_EQ(realToInt(22.0 - 1.0), 21);
+    EXPECT_EQ(realToInt(-0.5), 0);
+    EXPECT_EQ(realToInt(2.9), 2);
+    EXPECT_EQ(realToInt(-2.9), -2);
+    EXPECT_EQ(realToInt(1e300), std::numeric_limits<int64_t>::max());
+    EXPECT_EQ(realToInt(std::nan("")), 0);
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Text routines over GBK byte strings. Pure functions over values: no locale,
+// no encoding conversion, no shared state. Positions and lengths count bytes,
+// positions from 1.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textfile {
+
+// GBK bytes, no zero byte inside. The empty string doubles as "absent".
+using Text = std::string;
+// A whole file's bytes; may hold zero bytes.
+using Bytes = std::vector<unsigned char>;
+using TextList = std::vector<Text>;
+
+// Sentinels for the optional arguments of replaceText.
+inline constexpr int32_t kFromFirstByte = 1;
+inline constexpr int32_t kNoLimit = -1;
+
+// -1, 0 or 1; bytes compared as unsigned values, no case folding.
+int compareText(std::string_view a, std::string_view b);
+
+int32_t textLength(std::string_view t);
+
+// Measures every part first and copies each once into one reservation.
+Text concatTexts(std::initializer_list<std::string_view> parts);
+
+// Splits at every separator that begins a character (never inside a
+// double-byte character). A trailing separator adds no empty member.
+// maxCount left out: no limit; negative counts as 0.
+TextList splitText(std::string_view text, std::string_view separator = ",",
+                   std::optional<int32_t> maxCount = std::nullopt);
+
+// start below 1 counts as 1; count negative means no limit. Without case
+// sensitivity only the bytes 'A'..'Z' fold, second bytes of double-byte
+// characters included.
+Text replaceText(std::string_view text, std::string_view find, std::string_view replacement,
+                 int32_t start, int32_t count, bool caseSensitive);
+
+// Drops ASCII spaces and the GBK full-width space A1 A1.
+Text removeAllSpaces(std::string_view text);
+
+// Decimal reading with full-width forms folded to ASCII; wraps modulo 2^32.
+int32_t textToInt(std::string_view text);
+
+Text numberToText(int32_t n);
+// "%.13g" with an exponent of at least three digits ("1e+013"), whatever the
+// C library prints.
+Text numberToText(double x);
+
+Bytes textToBytes(std::string_view t);
+// Up to the first zero byte.
+Text bytesToText(const Bytes& b);
+
+// Truncates toward zero; saturates outside the 64-bit range, 0 for NaN.
+int64_t realToInt(double x);
+
+int32_t memberCount(const TextList& list);
+// 1-based. A position outside 1..memberCount gives the empty text.
+Text member(const TextList& list, int32_t i);
+
+// Where a forward scan by characters finds `find`, as replaceText and
+// splitText scan. `from` must be the first byte of a character.
+struct TextScan {
+    size_t at;      // the match, or where the scan stopped
+    bool found;
+    bool loneLead;  // stopped at a last byte that begins a character alone
+};
+TextScan scanFor(std::string_view text, size_t from, std::string_view find, bool caseSensitive);
+
+// A byte of 0x80 or above begins a two-byte character.
+constexpr bool isLeadByte(unsigned char c) { return c >= 0x80; }
+
+}  // namespace textfile
