@@ -1,0 +1,97 @@
+// Faults the whole-file write must survive without losing the old content:
+// a full disk, and the writing process killed at any moment.
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/temp_folder.h"
+#include "textfile/files.h"
+
+using namespace textfile;
+using namespace testsupport;
+
+namespace {
+
+bool noTemporaryLeft(const fs::path& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find("tmp") != std::string::npos) return false;
+    return true;
+}
+
+// A 64 KiB tmpfs mounted for the test.
+class SmallDisk {
+public:
+    explicit SmallDisk(const fs::path& at) : at_(at) {
+        fs::create_directory(at_);
+        mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) ::umount(at_.c_str());
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    fs::path at_;
+    bool mounted_ = false;
+};
+
+TEST(WriteWholeFileFaults, FullDiskKeepsTheOldContent) {
+    TempFolder dir;
+    SmallDisk disk(dir.path() / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root): full-disk case not run";
+    const std::string old = "DummeyObjects 1\r\nObject a";
+    writeRaw(dir.path() / "disk" / "f.des", old);
+    const Text path = dir.gbk() + "\\disk\\f.des";
+
+    EXPECT_FALSE(writeWholeFile(path, Bytes(200 * 1024, 'x')));
+    EXPECT_EQ(readRaw(dir.path() / "disk" / "f.des"), old);
+    EXPECT_TRUE(noTemporaryLeft(dir.path() / "disk"));
+
+    // Space is back: the next write goes through.
+    EXPECT_TRUE(writeWholeFile(path, Bytes(10, 'y')));
+    EXPECT_EQ(readRaw(dir.path() / "disk" / "f.des"), std::string(10, 'y'));
+}
+
+// A child rewrites the file with A and B in turn and is killed at a random
+// moment; the file must then hold A or B whole, and the next write must leave
+// no temporary behind.
+TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
+    TempFolder dir;
+    const fs::path file = dir.path() / "f.des";
+    const Text path = dir.gbk() + "\\f.des";
+    const std::string a(300 * 1024, 'a');
+    const std::string b(200 * 1024 + 7, 'b');
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    int killedMidWrite = 0;
+    for (int run = 0; run < 150; ++run) {
+        writeRaw(file, a);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i) {
+                const std::string& next = (i % 2) ? a : b;
+                writeWholeFile(path, Bytes(next.begin(), next.end()));
+            }
+        }
+        usleep(static_cast<useconds_t>(delayUs(rng)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+
+        const std::string now = readRaw(file);
+        ASSERT_TRUE(now == a || now == b) << "run " << run << ": " << now.size() << " bytes";
+        if (!noTemporaryLeft(dir.path())) ++killedMidWrite;
+        ASSERT_TRUE(writeWholeFile(path, Bytes(a.begin(), a.end()))) << "run " << run;
+        ASSERT_TRUE(noTemporaryLeft(dir.path())) << "run " << run;
+    }
+    // Most kills land in the middle of a write; the test must have seen some.
+    EXPECT_GT(killedMidWrite, 0);
+}
+
+}  // namespace

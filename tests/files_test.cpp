@@ -1,0 +1,196 @@
+#include "textfile/files.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+using namespace textfile;
+using namespace testsupport;
+
+namespace {
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+bool noTemporaryLeft(const fs::path& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find("tmp") != std::string::npos) return false;
+    return true;
+}
+
+TEST(FolderOfExecutablePath, Table) {
+    const struct {
+        const char* exe;
+        const char* want;
+    } cases[] = {
+        {"C:\\Tools\\Adder\\adder.exe", "C:\\Tools\\Adder"},
+        {"D:\\adder.exe", "D:"},
+        {"\\\\server\\share\\adder.exe", "\\\\server\\share"},
+        // 0x95 0x5C is one character: its second byte is no separator.
+        {"C:\\\x95\\adder.exe", "C:"},
+        {"C:\\a\\\x95\\\\adder.exe", "C:\\a\\\x95\\"},
+        {"adder.exe", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(folderOfExecutablePath(c.exe), c.want) << c.exe;
+}
+
+TEST(ReadFileText, StopsAtTheFirstTerminator) {
+    const struct {
+        std::string bytes;
+        std::string want;
+        bool cut;
+    } cases[] = {
+        {std::string("abc\0def", 7), "abc", true},
+        {"abc\x1A" "def", "abc", true},
+        {"\xC4\x1A\x41", "\xC4\x1A\x41", false},  // 0x1A as a second byte is kept
+        {std::string("ab\xC4\0A", 5), "ab", true},
+        {"ab\xC4", "ab\xC4", false},
+        {"a\r\n b", "a\r\n b", false},
+        {"", "", false},
+    };
+    TempFolder dir;
+    for (const auto& c : cases) {
+        writeRaw(dir.path() / "f.des", c.bytes);
+        const FileText got = readFileText(dir.gbk() + "\\f.des");
+        EXPECT_EQ(got.text, c.want);
+        EXPECT_EQ(got.cut, c.cut);
+        EXPECT_EQ(got.outcome, ReadOutcome::read);
+    }
+}
+
+TEST(ReadWholeFile, KeepsEveryByte) {
+    TempFolder dir;
+    const std::string content("abc\0def\x1A\r\n", 10);
+    writeRaw(dir.path() / "f", content);
+    const WholeFile got = readWholeFile(dir.gbk() + "\\f");
+    EXPECT_EQ(got.bytes, bytesOf(content));
+    EXPECT_EQ(got.outcome, ReadOutcome::read);
+}
+
+TEST(Files, EmptyPathTouchesNothing) {
+    EXPECT_TRUE(readWholeFile("").bytes.empty());
+    EXPECT_EQ(readWholeFile("").outcome, ReadOutcome::absent);
+    EXPECT_EQ(readFileText("").text, "");
+    EXPECT_FALSE(writeWholeFile("", bytesOf("x")));
+}
+
+TEST(Files, MissingFileAndFolder) {
+    TempFolder dir;
+    const Text missing = dir.gbk() + "\\none.des";
+    EXPECT_EQ(readWholeFile(missing).outcome, ReadOutcome::absent);
+    EXPECT_EQ(readFileText(missing).outcome, ReadOutcome::absent);
+
+    const Text inMissingFolder = dir.gbk() + "\\sn01\\sn01.des";
+    EXPECT_EQ(readWholeFile(inMissingFolder).outcome, ReadOutcome::absent);
+    EXPECT_FALSE(writeWholeFile(inMissingFolder, bytesOf("x")));
+    EXPECT_FALSE(fs::exists(dir.path() / "sn01"));
+}
+
+TEST(Files, FolderAsPathIsRefusedByAll) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "sub");
+    const Text sub = dir.gbk() + "\\sub";
+    EXPECT_TRUE(readWholeFile(sub).bytes.empty());
+    EXPECT_NE(readWholeFile(sub).outcome, ReadOutcome::read);
+    EXPECT_NE(readFileText(sub).outcome, ReadOutcome::read);
+    EXPECT_FALSE(writeWholeFile(sub, bytesOf("x")));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));
+}
+
+TEST(Files, ReadOnlyFile) {
+    TempFolder dir;
+    writeRaw(dir.path() / "ro.des", "DummeyObjects 1");
+    setReadOnly(dir.path() / "ro.des", true);
+    const Text path = dir.gbk() + "\\ro.des";
+    EXPECT_EQ(readWholeFile(path).bytes, bytesOf("DummeyObjects 1"));
+    EXPECT_EQ(readFileText(path).text, "");
+    EXPECT_EQ(readFileText(path).outcome, ReadOutcome::refused);
+    EXPECT_FALSE(writeWholeFile(path, bytesOf("new")));
+    EXPECT_EQ(readRaw(dir.path() / "ro.des"), "DummeyObjects 1");
+    EXPECT_TRUE(noTemporaryLeft(dir.path()));
+}
+
+// What each routine does while another program holds the file.
+TEST(Files, SharingWithAnotherProgram) {
+#ifdef _WIN32
+    const bool textWhileOthersOnlyRead = false;
+#else
+    // flock has no "others may only read": a shared lock lets a writer in.
+    const bool textWhileOthersOnlyRead = true;
+#endif
+    const struct {
+        Hold how;
+        const char* name;
+        bool wholeReads, textReads;
+    } cases[] = {
+        {Hold::exclusive, "exclusive", false, false},
+        {Hold::readSharing, "reading, others may only read", true, textWhileOthersOnlyRead},
+        {Hold::writing, "writing, others may read and write", false, true},
+    };
+    for (const auto& c : cases) {
+        TempFolder dir;
+        writeRaw(dir.path() / "f.des", "old");
+        const Text path = dir.gbk() + "\\f.des";
+        HeldFile held(dir.path() / "f.des", c.how);
+        ASSERT_TRUE(held.ok()) << c.name;
+        EXPECT_EQ(readWholeFile(path).outcome == ReadOutcome::read, c.wholeReads) << c.name;
+        EXPECT_EQ(readFileText(path).text == "old", c.textReads) << c.name;
+        EXPECT_FALSE(writeWholeFile(path, bytesOf("new"))) << c.name;
+        EXPECT_EQ(readRaw(dir.path() / "f.des"), "old") << c.name;
+        EXPECT_TRUE(noTemporaryLeft(dir.path())) << c.name;
+    }
+}
+
+TEST(WriteWholeFile, ReplacesCreatesAndEmpties) {
+    TempFolder dir;
+    const Text path = dir.gbk() + "\\f.des";
+    writeRaw(dir.path() / "f.des", std::string(100, 'x'));
+    EXPECT_TRUE(writeWholeFile(path, bytesOf("abc")));
+    EXPECT_EQ(readRaw(dir.path() / "f.des"), "abc");
+
+    EXPECT_TRUE(writeWholeFile(dir.gbk() + "\\new.des", Bytes{}));
+    EXPECT_TRUE(fs::exists(dir.path() / "new.des"));
+    EXPECT_EQ(fs::file_size(dir.path() / "new.des"), 0u);
+
+    EXPECT_TRUE(writeWholeFile(path, Bytes{}));
+    EXPECT_EQ(fs::file_size(dir.path() / "f.des"), 0u);
+    EXPECT_TRUE(noTemporaryLeft(dir.path()));
+}
+
+TEST(WriteWholeFile, RemovesATemporaryLeftByADeadWriter) {
+    TempFolder dir;
+    writeRaw(dir.path() / "f.des", "old");
+    writeRaw(dir.path() / "f.des.adder-tmp", "half of a");
+    EXPECT_TRUE(writeWholeFile(dir.gbk() + "\\f.des", bytesOf("new")));
+    EXPECT_EQ(readRaw(dir.path() / "f.des"), "new");
+    EXPECT_TRUE(noTemporaryLeft(dir.path()));
+}
+
+TEST(Files, GbkPathWithBackslashAsSecondByte) {
+    // 0x95 0x5C is one character; the folder name must not split at its 0x5C.
+    TempFolder dir;
+    const Text path = dir.gbk() + "\\\x95\\\\x.des";
+    EXPECT_FALSE(writeWholeFile(path, bytesOf("no folder yet")));
+#ifdef _WIN32
+    const fs::path folder = dir.path() / fs::path(L"\u661E");  // 0x95 0x5C in code page 936
+#else
+    const fs::path folder = dir.path() / "\xE6\x98\x9E";        // the same character in UTF-8
+#endif
+    fs::create_directory(folder);
+    EXPECT_TRUE(writeWholeFile(path, bytesOf("DummeyObjects 2")));
+    EXPECT_EQ(readRaw(folder / "x.des"), "DummeyObjects 2");
+    EXPECT_EQ(readFileText(path).text, "DummeyObjects 2");
+    EXPECT_EQ(readWholeFile(path).bytes, bytesOf("DummeyObjects 2"));
+}
+
+TEST(ProgramFolder, IsTheExecutablesFolderAndTheCurrentDirectory) {
+    const Text saved = programFolder();
+    enterProgramFolder();
+    const Text folder = programFolder();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '\\');
+    EXPECT_EQ(TempFolder::gbkPath(fs::current_path()), folder);
+    overrideProgramFolder(saved);
+}
+
+}  // namespace

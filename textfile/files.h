@@ -1,0 +1,65 @@
+// Whole-file routines. Paths are GBK texts with "\" separators and optional
+// drive prefixes, exactly as the core builds them; each platform maps them
+// onto its own file system inside these routines and nowhere else.
+// No routine shows anything or throws: failures are empty results or false.
+#pragma once
+
+#include <string_view>
+
+#include "textfile/text.h"
+
+namespace textfile {
+
+// How an open for reading went, for callers that must tell a missing file
+// from one that is there but could not be read.
+enum class ReadOutcome {
+    read,     // opened and read (possibly empty)
+    absent,   // no such file (or empty path, or missing folder)
+    refused,  // there, but held by another program, read-only, a folder, or a read error
+};
+
+struct WholeFile {
+    Bytes bytes;  // the whole content; empty unless outcome is read
+    ReadOutcome outcome;
+};
+
+struct FileText {
+    Text text;          // the content up to the first terminator byte
+    ReadOutcome outcome;
+    bool cut;           // a terminator byte stopped the text before the end of the file
+};
+
+// Works out the folder of the running executable and makes it the current
+// directory. Called once, first thing at start-up.
+void enterProgramFolder();
+
+// The folder worked out by enterProgramFolder, without a trailing "\".
+Text programFolder();
+
+// For tests: the program folder to give from now on (the current directory
+// is left alone).
+void overrideProgramFolder(std::string_view folder);
+
+// The folder part of an executable's full path: everything before the last
+// "\" that begins a character of code page 936 (lead bytes 0x81..0xFE).
+Text folderOfExecutablePath(std::string_view exePath);
+
+// Opens for reading while others may only read.
+WholeFile readWholeFile(std::string_view path);
+
+// Replaces the whole file with data, or leaves it as it was: the new content
+// goes to a temporary file in the same folder, flushed to disk, which then
+// takes the target's place. Refuses (false, nothing changed) an empty path, a
+// missing folder (never created), a folder as the path, a read-only file, and
+// a file another program has open at all. Creates a missing file.
+bool writeWholeFile(std::string_view path, const Bytes& data);
+
+// Opens an existing file for reading and writing while others may do both;
+// a read-only file is refused. The text ends before the first 0x00 or 0x1A
+// byte; a byte from 0x80 up takes the next byte along unless that one is 0x00.
+FileText readFileText(std::string_view path);
+
+// The scan of readFileText over bytes already read: how many form the text.
+size_t textBytesBeforeTerminator(const unsigned char* data, size_t n);
+
+}  // namespace textfile

@@ -1,0 +1,49 @@
+// The parts of the file routines that do not touch the file system.
+#include "textfile/files.h"
+
+namespace textfile {
+
+Text folderOfExecutablePath(std::string_view exePath) {
+    size_t lastSeparator = std::string_view::npos;
+    for (size_t i = 0; i < exePath.size();) {
+        const auto c = static_cast<unsigned char>(exePath[i]);
+        if (c == '\\') lastSeparator = i;
+        // Code page 936 lead bytes take their second byte along, so a 0x5C
+        // second byte is never a separator.
+        i += (c >= 0x81 && c <= 0xFE && i + 1 < exePath.size()) ? 2 : 1;
+    }
+    if (lastSeparator == std::string_view::npos) return {};
+    return Text(exePath.substr(0, lastSeparator));
+}
+
+size_t textBytesBeforeTerminator(const unsigned char* data, size_t n) {
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = data[i];
+        if (c == 0x00 || c == 0x1A) return i;
+        if (c >= 0x80) {
+            if (i + 1 < n && data[i + 1] == 0x00) return i;
+            // A last byte from 0x80 up with nothing after it stays in the text.
+            i += (i + 1 < n) ? 2 : 1;
+            continue;
+        }
+        ++i;
+    }
+    return n;
+}
+
+}  // namespace textfile
+
+namespace textfile {
+namespace {
+Text& programFolderValue() {
+    static Text folder;
+    return folder;
+}
+}  // namespace
+
+Text programFolder() { return programFolderValue(); }
+
+void overrideProgramFolder(std::string_view folder) { programFolderValue() = Text(folder); }
+
+}  // namespace textfile

@@ -1,0 +1,231 @@
+// POSIX file routines: GBK paths become UTF-8 with "/" separators here. The
+// Windows sharing rules map onto advisory locks (flock) and leases, the
+// nearest equivalents POSIX has.
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <new>
+
+#include "textfile/files.h"
+
+namespace textfile {
+namespace {
+
+// iconv between two encodings, whole input or nothing.
+bool convert(const char* to, const char* from, std::string_view in, std::string& out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.assign(in.size() * 4 + 4, '\0');
+    char* src = const_cast<char*>(in.data());
+    size_t srcLeft = in.size();
+    char* dst = out.data();
+    size_t dstLeft = out.size();
+    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
+    out.resize(out.size() - dstLeft);
+    return true;
+}
+
+// GBK path to the host's UTF-8 path. After the conversion every 0x5C is a
+// real backslash (UTF-8 never uses it inside a character).
+bool hostPath(std::string_view path, std::string& out) {
+    if (path.empty() || !convert("UTF-8", "GBK", path, out)) return false;
+    for (char& c : out)
+        if (c == '\\') c = '/';
+    return true;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& other) noexcept {
+        reset();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+        return *this;
+    }
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    // Closes now and reports whether the close worked.
+    bool reset() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+ReadOutcome outcomeOfOpenError(int err) {
+    return (err == ENOENT || err == ENOTDIR) ? ReadOutcome::absent : ReadOutcome::refused;
+}
+
+bool isWritableMode(const struct stat& st) { return (st.st_mode & 0222) != 0; }
+
+// Another process holding the file open for writing makes a read lease fail.
+// A lease needs us to own the file (or CAP_LEASE); where it cannot be asked
+// for at all, the flock test alone stands.
+bool someoneWrites(int fd) {
+    if (fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+}
+
+// Any other open of the file makes a write lease fail.
+bool someoneHasItOpen(int fd) {
+    if (fcntl(fd, F_SETLEASE, F_WRLCK) == 0) {
+        fcntl(fd, F_SETLEASE, F_UNLCK);
+        return false;
+    }
+    return errno == EAGAIN;
+}
+
+// Reads exactly the file's length in one request; a short read keeps what came.
+bool readAll(int fd, std::string& out) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_size > INT32_MAX) return false;  // lengths are 32-bit
+    const size_t length = static_cast<size_t>(st.st_size);
+    out.clear();
+    if (length == 0) return true;
+    try {
+        out.resize(length);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ssize_t got;
+    do {
+        got = ::read(fd, out.data(), length);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) return false;
+    out.resize(static_cast<size_t>(got));
+    return true;
+}
+
+bool syncFolderOf(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.ok() && fsync(dir.get()) == 0;
+}
+
+bool writeFully(int fd, const Bytes& data) {
+    if (data.empty()) return true;
+    ssize_t put;
+    do {
+        put = ::write(fd, data.data(), data.size());
+    } while (put < 0 && errno == EINTR);
+    // A full disk may take fewer bytes than asked.
+    return put >= 0 && static_cast<size_t>(put) == data.size();
+}
+
+}  // namespace
+
+void enterProgramFolder() {
+    std::string exe(PATH_MAX, '\0');
+    const ssize_t n = readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0) return;
+    exe.resize(static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    if (slash != std::string::npos && chdir(exe.substr(0, slash == 0 ? 1 : slash).c_str()) != 0) return;
+    // The folder as a GBK path with "\" separators, like every path the core builds.
+    for (char& c : exe)
+        if (c == '/') c = '\\';
+    std::string gbk;
+    if (!convert("GBK", "UTF-8", exe, gbk)) return;
+    overrideProgramFolder(folderOfExecutablePath(gbk));
+}
+
+WholeFile readWholeFile(std::string_view path) {
+    std::string host;
+    if (path.empty()) return {{}, ReadOutcome::absent};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
+    Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok()) return {{}, outcomeOfOpenError(errno)};
+    // Others may read along, but nobody may be writing it.
+    if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || someoneWrites(fd.get()))
+        return {{}, ReadOutcome::refused};
+    std::string content;
+    if (!readAll(fd.get(), content)) return {{}, ReadOutcome::refused};
+    return {Bytes(content.begin(), content.end()), ReadOutcome::read};
+}
+
+FileText readFileText(std::string_view path) {
+    std::string host;
+    if (path.empty()) return {{}, ReadOutcome::absent, false};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused, false};
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) return {{}, outcomeOfOpenError(errno), false};
+    // Root may open a file without write bits for writing; the rule is the mode.
+    if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return {{}, ReadOutcome::refused, false};
+    Fd fd(::open(host.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd.ok()) return {{}, outcomeOfOpenError(errno), false};
+    if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return {{}, ReadOutcome::refused, false};
+    std::string content;
+    if (!readAll(fd.get(), content)) return {{}, ReadOutcome::refused, false};
+    const size_t n = textBytesBeforeTerminator(reinterpret_cast<const unsigned char*>(content.data()),
+                                               content.size());
+    const bool cut = n < content.size();
+    content.resize(n);
+    return {std::move(content), ReadOutcome::read, cut};
+}
+
+bool writeWholeFile(std::string_view path, const Bytes& data) {
+    std::string host;
+    if (path.empty() || !hostPath(path, host)) return false;
+
+    struct stat st {};
+    const bool present = ::stat(host.c_str(), &st) == 0;
+    if (!present && errno != ENOENT) return false;
+    mode_t mode = 0666 & ~[] { const mode_t m = umask(0); umask(m); return m; }();
+    Fd target;
+    if (present) {
+        if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return false;
+        mode = st.st_mode & 07777;
+        // Exclusive: nobody else may have the file open at all. The lock is
+        // held until the new content is in place, so two writers queue up.
+        target = Fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!target.ok() || flock(target.get(), LOCK_EX | LOCK_NB) != 0 || someoneHasItOpen(target.get()))
+            return false;
+    }
+
+    // Same folder, so the final rename stays on one file system. A temporary
+    // left by a process that died mid-write is removed first; one that another
+    // writer still holds is left alone (its lock tells).
+    const std::string temp = host + ".adder-tmp";
+    {
+        Fd stale(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (stale.ok()) {
+            if (flock(stale.get(), LOCK_EX | LOCK_NB) != 0) return false;
+            ::unlink(temp.c_str());
+        }
+    }
+    Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out.ok()) return false;  // a missing folder fails here, creating nothing
+    bool ok = flock(out.get(), LOCK_EX | LOCK_NB) == 0 && fchmod(out.get(), mode) == 0 &&
+              writeFully(out.get(), data) && fsync(out.get()) == 0;
+    ok = out.reset() && ok;
+    if (!ok || ::rename(temp.c_str(), host.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename is done; making it durable is best effort.
+    syncFolderOf(host);
+    return true;
+}
+
+}  // namespace textfile

@@ -1,0 +1,225 @@
+// Win32 file routines. GBK paths become UTF-16 through code page 936 (never
+// the ANSI code page) and are made absolute with the \\?\ prefix, so no
+// 260-character limit applies.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "textfile/files.h"
+
+namespace textfile {
+namespace {
+
+constexpr UINT kGbk = 936;
+
+bool widen(std::string_view gbk, std::wstring& out) {
+    out.clear();
+    if (gbk.empty()) return true;
+    const int n = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()),
+                                      nullptr, 0);
+    if (n <= 0) return false;
+    out.resize(static_cast<size_t>(n));
+    return MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()),
+                               out.data(), n) == n;
+}
+
+// Lossless only: a character code page 936 cannot hold fails the conversion.
+bool narrow(const std::wstring& wide, std::string& out) {
+    out.clear();
+    if (wide.empty()) return true;
+    BOOL lossy = FALSE;
+    const int n = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                      nullptr, 0, nullptr, &lossy);
+    if (n <= 0 || lossy) return false;
+    out.resize(static_cast<size_t>(n));
+    WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                        nullptr, &lossy);
+    return !lossy;
+}
+
+// The absolute \\?\ form of a GBK path (relative paths resolve against the
+// current directory, as they would without the prefix).
+bool hostPath(std::string_view path, std::wstring& out) {
+    std::wstring wide;
+    if (path.empty() || !widen(path, wide)) return false;
+    DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return false;
+    std::wstring full(n, L'\0');
+    n = GetFullPathNameW(wide.c_str(), n, full.data(), nullptr);
+    if (n == 0 || n >= full.size()) return false;
+    full.resize(n);
+    if (full.rfind(L"\\\\?\\", 0) == 0 || full.rfind(L"\\\\.\\", 0) == 0)
+        out = full;
+    else if (full.rfind(L"\\\\", 0) == 0)
+        out = L"\\\\?\\UNC\\" + full.substr(2);
+    else
+        out = L"\\\\?\\" + full;
+    return true;
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() { reset(); }
+    HANDLE get() const { return h_; }
+    bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
+    bool reset() {
+        const HANDLE h = h_;
+        h_ = INVALID_HANDLE_VALUE;
+        return h == INVALID_HANDLE_VALUE || CloseHandle(h) != 0;
+    }
+
+private:
+    HANDLE h_;
+};
+
+ReadOutcome outcomeOfOpenError(DWORD err) {
+    return (err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND) ? ReadOutcome::absent
+                                                                        : ReadOutcome::refused;
+}
+
+// One read request for the whole length; ReadFile may give fewer bytes.
+bool readAll(HANDLE h, std::string& out) {
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size) || size.QuadPart > 0x7FFFFFFF) return false;  // lengths are 32-bit
+    out.clear();
+    if (size.QuadPart == 0) return true;
+    try {
+        out.resize(static_cast<size_t>(size.QuadPart));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    DWORD got = 0;
+    if (!ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &got, nullptr)) return false;
+    out.resize(got);
+    return true;
+}
+
+// Renames by handle over the target, which fails while anyone holds the target.
+bool renameOver(HANDLE h, const std::wstring& target) {
+    const size_t nameBytes = target.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buf(sizeof(FILE_RENAME_INFO) + nameBytes + sizeof(wchar_t), 0);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, target.data(), nameBytes);
+    return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buf.size())) != 0;
+}
+
+bool markForDeletion(HANDLE h) {
+    FILE_DISPOSITION_INFO d{};
+    d.DeleteFile = TRUE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &d, sizeof d) != 0;
+}
+
+}  // namespace
+
+void enterProgramFolder() {
+    // GetModuleFileNameW truncates silently: grow until the path fits.
+    std::wstring exe(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, exe.data(), static_cast<DWORD>(exe.size()));
+        if (n == 0) return;
+        if (n < exe.size()) {
+            exe.resize(n);
+            break;
+        }
+        exe.resize(exe.size() * 2);
+    }
+    const size_t slash = exe.rfind(L'\\');
+    if (slash != std::wstring::npos) SetCurrentDirectoryW(exe.substr(0, slash == 2 ? 3 : slash).c_str());
+    std::string gbk;
+    if (!narrow(exe, gbk)) {
+        // A folder name outside code page 936: its short form is plain ASCII.
+        DWORD n = GetShortPathNameW(exe.c_str(), nullptr, 0);
+        std::wstring shortExe(n, L'\0');
+        n = n ? GetShortPathNameW(exe.c_str(), shortExe.data(), n) : 0;
+        shortExe.resize(n);
+        if (n == 0 || !narrow(shortExe, gbk)) return;
+    }
+    overrideProgramFolder(folderOfExecutablePath(gbk));
+}
+
+WholeFile readWholeFile(std::string_view path) {
+    std::wstring host;
+    if (path.empty()) return {{}, ReadOutcome::absent};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
+    Handle h(CreateFileW(host.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError())};
+    std::string content;
+    if (!readAll(h.get(), content)) return {{}, ReadOutcome::refused};
+    return {Bytes(content.begin(), content.end()), ReadOutcome::read};
+}
+
+FileText readFileText(std::string_view path) {
+    std::wstring host;
+    if (path.empty()) return {{}, ReadOutcome::absent, false};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused, false};
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {{}, outcomeOfOpenError(GetLastError()), false};
+    // Checked here too: Wine lets an administrator open a read-only file for writing.
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return {{}, ReadOutcome::refused, false};
+    Handle h(CreateFileW(host.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError()), false};
+    std::string content;
+    if (!readAll(h.get(), content)) return {{}, ReadOutcome::refused, false};
+    const size_t n = textBytesBeforeTerminator(reinterpret_cast<const unsigned char*>(content.data()),
+                                               content.size());
+    const bool cut = n < content.size();
+    content.resize(n);
+    return {std::move(content), ReadOutcome::read, cut};
+}
+
+bool writeWholeFile(std::string_view path, const Bytes& data) {
+    std::wstring host;
+    if (path.empty() || !hostPath(path, host)) return false;
+
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;  // the folder is missing
+    } else {
+        // Wine lets an administrator truncate a read-only file: check it ourselves.
+        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+        // Exclusive: refused when anyone else has the file open at all.
+        Handle probe(CreateFileW(host.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr));
+        if (!probe.ok()) return false;
+    }
+
+    // The new content goes to a temporary file beside the target. One left by
+    // a process that died mid-write is deleted first; one another writer still
+    // holds cannot be deleted and makes this write fail.
+    const std::wstring temp = host + L".adder-tmp";
+    DeleteFileW(temp.c_str());
+    Handle out(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr));
+    if (!out.ok()) return false;
+    DWORD put = 0;
+    // WriteFile on a full disk may succeed having written fewer bytes.
+    bool ok = data.empty() ||
+              (WriteFile(out.get(), data.data(), static_cast<DWORD>(data.size()), &put, nullptr) &&
+               put == data.size());
+    ok = ok && FlushFileBuffers(out.get()) && renameOver(out.get(), host);
+    if (!ok) {
+        markForDeletion(out.get());
+        out.reset();
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    // The content is flushed and in place; a failing close changes nothing of it.
+    out.reset();
+    return true;
+}
+
+}  // namespace textfile
