@@ -131,11 +131,13 @@ TEST(Files, SharingWithAnotherProgram) {
         TempFolder dir;
         writeRaw(dir.path() / "f.des", "old");
         const Text path = dir.gbk() + "\\f.des";
-        HeldFile held(dir.path() / "f.des", c.how);
-        ASSERT_TRUE(held.ok()) << c.name;
-        EXPECT_EQ(readWholeFile(path).outcome == ReadOutcome::read, c.wholeReads) << c.name;
-        EXPECT_EQ(readFileText(path).text == "old", c.textReads) << c.name;
-        EXPECT_FALSE(writeWholeFile(path, bytesOf("new"))) << c.name;
+        {
+            HeldFile held(dir.path() / "f.des", c.how);
+            ASSERT_TRUE(held.ok()) << c.name;
+            EXPECT_EQ(readWholeFile(path).outcome == ReadOutcome::read, c.wholeReads) << c.name;
+            EXPECT_EQ(readFileText(path).text == "old", c.textReads) << c.name;
+            EXPECT_FALSE(writeWholeFile(path, bytesOf("new"))) << c.name;
+        }
         EXPECT_EQ(readRaw(dir.path() / "f.des"), "old") << c.name;
         EXPECT_TRUE(noTemporaryLeft(dir.path())) << c.name;
     }
