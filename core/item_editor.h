@@ -1,0 +1,62 @@
+// The controller: one operation per window event, over an EditorView.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/editor_view.h"
+
+namespace core {
+
+// Messages, GBK. The four refusals are followed by "\r\n" and the scene path.
+// "wu pin yi tian jia!"
+inline constexpr std::string_view kAddedMessage = "\xCE\xEF\xC6\xB7\xD2\xD1\xCC\xED\xBC\xD3\xA3\xA1";
+// The scene file cannot be read (missing, empty, read-only or held elsewhere).
+inline constexpr std::string_view kUnreadableSceneMessage =
+    "\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xA3\xA8\xCE\xC4\xBC\xFE\xB2\xBB\xB4\xE6"
+    "\xD4\xDA\xA1\xA2\xCE\xAA\xBF\xD5\xA1\xA2\xD6\xBB\xB6\xC1\xBB\xF2\xB1\xBB\xC6\xE4\xCB\xFB\xB3\xCC\xD0\xF2"
+    "\xD5\xBC\xD3\xC3\xA3\xA9\xA3\xAC\xCE\xEF\xC6\xB7\xCE\xB4\xCC\xED\xBC\xD3\xA3\xBA";
+// The scene file has no DummeyObjects count line.
+inline constexpr std::string_view kNoCountLineMessage =
+    "\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xD6\xD0\xD5\xD2\xB2\xBB\xB5\xBD DummeyObjects \xBC\xC6\xCA\xFD\xD0\xD0"
+    "\xA3\xAC\xCE\xEF\xC6\xB7\xCE\xB4\xCC\xED\xBC\xD3\xA3\xBA";
+// The scene file holds a 0x00 or 0x1A byte; adding would lose what follows.
+inline constexpr std::string_view kTerminatorMessage =
+    "\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xD6\xD0\xBA\xAC\xD3\xD0 0x00 \xBB\xF2 0x1A \xD7\xD6\xBD\xDA\xA3\xAC\xCE"
+    "\xAA\xC3\xE2\xB6\xAA\xCA\xA7\xC6\xE4\xBA\xF3\xB5\xC4\xC4\xDA\xC8\xDD\xA3\xAC\xCE\xEF\xC6\xB7\xCE\xB4\xCC"
+    "\xED\xBC\xD3\xA3\xBA";
+// Writing the scene file failed; it keeps its old content.
+inline constexpr std::string_view kWriteFailedMessage =
+    "\xD0\xB4\xC8\xEB\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xCE\xC4\xBC\xFE\xB1\xA3\xB3\xD6"
+    "\xD4\xAD\xD1\xF9\xA3\xAC\xCE\xEF\xC6\xB7\xCE\xB4\xCC\xED\xBC\xD3\xA3\xBA";
+
+class ItemEditor {
+public:
+    explicit ItemEditor(EditorView& view) : view_(view) {}
+    ItemEditor(const ItemEditor&) = delete;
+    ItemEditor& operator=(const ItemEditor&) = delete;
+
+    void start();
+    void saveGameFolder();
+    void chooseGameFolder();
+    void loadMap();
+    void fillEmptyCoordinate(Axis axis);
+    void composeEntry();
+    void refreshPreview();
+    void addEntry();
+    void release();
+
+    const Text& sceneText() const { return sceneText_; }
+    const Text& objectEntry() const { return objectEntry_; }
+    int32_t objectCount() const { return objectCount_; }
+    const Text& mapId() const { return mapId_; }
+
+private:
+    EditorView& view_;
+    Text sceneText_;
+    Text objectEntry_;
+    int32_t objectCount_ = 0;
+    Text mapId_;
+};
+
+}  // namespace core

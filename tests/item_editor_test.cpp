@@ -1,0 +1,286 @@
+#include "core/item_editor.h"
+
+#include <gtest/gtest.h>
+
+#include "core/entry_template.h"
+#include "core/map_catalogue.h"
+#include "core/scene_text.h"
+#include "support/fake_view.h"
+#include "support/temp_folder.h"
+#include "textfile/files.h"
+
+using namespace core;
+using namespace testsupport;
+
+namespace {
+
+const Text kScene = "Scene test\r\nDummeyObjects 2\r\nObject a\r\n{\r\n}\r\nObject b\r\n{\r\n}";
+
+// The settings file's name on disk, in the host's encoding.
+fs::path settingsName() {
+#ifdef _WIN32
+    return fs::path(L"\u914D\u7F6E.cfg");
+#else
+    return fs::path("\xE9\x85\x8D\xE7\xBD\xAE.cfg");
+#endif
+}
+
+// The program folder (current directory, settings file) and a game folder,
+// both real folders, with the editor wired to a fake window.
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedFolder_ = textfile::programFolder();
+        savedCwd_ = fs::current_path();
+        textfile::overrideProgramFolder(program.gbk());
+        fs::current_path(program.path());
+        view.editor = &editor;
+    }
+    void TearDown() override {
+        fs::current_path(savedCwd_);
+        textfile::overrideProgramFolder(savedFolder_);
+    }
+
+    fs::path settingsFile() const { return program.path() / settingsName(); }
+    Text gameFolder() const { return game.gbk() + "\\"; }
+    static fs::path scenePath(const TempFolder& root, const char* mapId) {
+        return root.path() / mapId / (std::string(mapId) + ".des");
+    }
+    static void writeScene(const TempFolder& root, const char* mapId, const std::string& bytes) {
+        fs::create_directories(root.path() / mapId);
+        writeRaw(scenePath(root, mapId), bytes);
+    }
+    void startIn(const Text& folder) {
+        writeRaw(settingsFile(), folder);
+        editor.start();
+    }
+    void typeObject() {
+        view.name = "tree";
+        view.coords[0] = "10";
+        view.coords[1] = "-5";
+        view.coords[2] = "0";
+        view.model = "tree.mdl";
+    }
+    Text typedEntry() const { return composeObjectEntry("tree", "10", "-5", "0", "tree.mdl"); }
+
+    TempFolder program, game;
+    FakeView view;
+    ItemEditor editor{view};
+
+private:
+    Text savedFolder_;
+    fs::path savedCwd_;
+};
+
+TEST_F(Editor, StartFillsTheListAndLoadsTheFirstMapOnce) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+
+    EXPECT_EQ(view.folder, gameFolder());
+    EXPECT_EQ(readRaw(settingsFile()), gameFolder());  // written straight back
+    ASSERT_EQ(view.mapNames.size(), 22u);
+    EXPECT_EQ(view.mapNames[0], "\xD6\xD3\xC8\xE9\xB6\xB4");
+    EXPECT_EQ(view.mapNames[21], "\xCD\xFE\xD5\xF0\xB0\xCB\xB7\xBD");
+    EXPECT_EQ(view.selected, 0);
+    EXPECT_EQ(editor.mapId(), "sn01");
+    EXPECT_EQ(editor.sceneText(), kScene);
+    EXPECT_EQ(editor.objectCount(), 2);
+    EXPECT_EQ(editor.objectEntry(), "");
+    const std::vector<std::string> order{"folder changed", "clear list", "select 0", "preview"};
+    EXPECT_EQ(view.log, order);
+}
+
+TEST_F(Editor, FirstRunCreatesAnEmptySettingsFileAndReadsBesideTheProgram) {
+    writeScene(program, "sn01", kScene);  // relative path, from the program folder
+    editor.start();
+    EXPECT_EQ(view.folder, "");
+    ASSERT_TRUE(fs::exists(settingsFile()));
+    EXPECT_EQ(fs::file_size(settingsFile()), 0u);
+    EXPECT_EQ(editor.sceneText(), kScene);
+    EXPECT_EQ(editor.objectCount(), 2);
+}
+
+TEST_F(Editor, SettingsWithAZeroByteAreWrittenBackCut) {
+    startIn(std::string("C:\\G\\\0rest", 9));
+    EXPECT_EQ(view.folder, "C:\\G\\");
+    EXPECT_EQ(readRaw(settingsFile()), "C:\\G\\");
+}
+
+TEST_F(Editor, UnreadableSettingsFileIsNotErased) {
+    writeRaw(settingsFile(), gameFolder());
+    {
+        HeldFile held(settingsFile(), Hold::exclusive);
+        ASSERT_TRUE(held.ok());
+        editor.start();
+    }
+    EXPECT_EQ(view.folder, "");
+    EXPECT_EQ(view.countOf("folder changed"), 0u);
+    EXPECT_EQ(readRaw(settingsFile()), gameFolder());
+}
+
+TEST_F(Editor, MissingSceneLoadsAsEmptyWithCountZero) {
+    startIn(gameFolder());
+    EXPECT_EQ(editor.sceneText(), "");
+    EXPECT_EQ(editor.objectCount(), 0);
+}
+
+TEST_F(Editor, EmptiedCoordinateGetsItsZeroBack) {
+    startIn(gameFolder());
+    view.userSetsCoordinate(Axis::X, "");
+    EXPECT_EQ(view.coords[0], "0");
+    EXPECT_EQ(view.countOf("coordinate changed X"), 2u);  // the deletion, then the refill
+    view.userSetsCoordinate(Axis::Y, "-");
+    EXPECT_EQ(view.coords[1], "-");
+    EXPECT_EQ(view.countOf("coordinate changed Y"), 1u);
+}
+
+TEST_F(Editor, PreviewShowsTheEntryOrTheWholeFileWithoutPilingUp) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    EXPECT_EQ(view.preview, "");  // before any compose, entry alone: nothing
+    view.userTicksFullPreview(true);
+    EXPECT_EQ(view.preview, withEntryAdded(kScene, 2, ""));  // the text, "\r\n", count raised
+    view.userTicksFullPreview(false);
+
+    typeObject();
+    editor.composeEntry();
+    EXPECT_EQ(view.preview, typedEntry());
+    view.userTicksFullPreview(true);
+    const Text whole = withEntryAdded(kScene, 2, typedEntry());
+    EXPECT_EQ(view.preview, whole);
+    editor.composeEntry();
+    editor.composeEntry();
+    EXPECT_EQ(view.preview, whole);
+    EXPECT_EQ(editor.sceneText(), kScene);
+    EXPECT_EQ(editor.objectCount(), 2);
+    view.userTicksFullPreview(false);
+    EXPECT_EQ(view.preview, typedEntry());
+}
+
+TEST_F(Editor, AddWritesTheEntryRaisesTheCountAndReloads) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    typeObject();
+    editor.addEntry();
+
+    const Text once = withEntryAdded(kScene, 2, typedEntry());
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), once);
+    EXPECT_EQ(view.messages, std::vector<Text>{Text(kAddedMessage)});
+    EXPECT_EQ(editor.sceneText(), once);
+    EXPECT_EQ(editor.objectCount(), 3);
+    // The reload comes after the message is closed.
+    EXPECT_EQ(view.log.back(), "preview");
+    EXPECT_EQ(view.log[view.log.size() - 2], "message");
+
+    view.userTicksFullPreview(true);  // the entry is still composed: shown once more
+    EXPECT_EQ(view.preview, withEntryAdded(once, 3, typedEntry()));
+
+    editor.addEntry();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), withEntryAdded(once, 3, typedEntry()));
+    EXPECT_EQ(editor.objectCount(), 4);
+}
+
+TEST_F(Editor, AddGoesToThePickedMap) {
+    writeScene(game, "sn10", kScene);
+    startIn(gameFolder());
+    view.userPicksMap(9);
+    EXPECT_EQ(editor.mapId(), "sn10");
+    typeObject();
+    editor.addEntry();
+    EXPECT_EQ(readRaw(scenePath(game, "sn10")), withEntryAdded(kScene, 2, typedEntry()));
+}
+
+// Each way the scene file can be unfit for an add: nothing is written, the
+// user is told why and where.
+TEST_F(Editor, AddRefusesWhatItCannotWriteSafely) {
+    const std::string withZero("DummeyObjects 1\r\nObject a\0tail", 30);
+    const struct {
+        const char* name;
+        std::string content;  // empty: no file
+        bool readOnly;
+        bool hold;
+        Hold how;
+        std::string_view message;
+    } cases[] = {
+        {"missing file", "", false, false, Hold::exclusive, kUnreadableSceneMessage},
+        {"read-only file", kScene, true, false, Hold::exclusive, kUnreadableSceneMessage},
+        {"held exclusively", kScene, false, true, Hold::exclusive, kUnreadableSceneMessage},
+        {"no count line", "Scene\r\nObject a", false, false, Hold::exclusive, kNoCountLineMessage},
+        {"zero byte", withZero, false, false, Hold::exclusive, kTerminatorMessage},
+        {"0x1A byte", "DummeyObjects 1\r\n\x1A" "Object a", false, false, Hold::exclusive, kTerminatorMessage},
+        {"write refused", kScene, false, true, Hold::writing, kWriteFailedMessage},
+    };
+    for (const auto& c : cases) {
+        TempFolder root;
+        const Text folder = root.gbk() + "\\";
+        if (!c.content.empty()) writeScene(root, "sn01", c.content);
+        view = FakeView{};
+        view.editor = &editor;
+        startIn(folder);
+        if (c.readOnly) setReadOnly(scenePath(root, "sn01"), true);
+        typeObject();
+        {
+            std::unique_ptr<HeldFile> held;
+            if (c.hold) held = std::make_unique<HeldFile>(scenePath(root, "sn01"), c.how);
+            editor.addEntry();
+        }
+        const Text path = sceneFilePath(folder, "sn01");
+        EXPECT_EQ(view.messages, std::vector<Text>{textfile::concatTexts({c.message, "\r\n", path})}) << c.name;
+        if (!c.content.empty()) EXPECT_EQ(readRaw(scenePath(root, "sn01")), c.content) << c.name;
+        else EXPECT_FALSE(fs::exists(root.path() / "sn01")) << c.name;
+        if (c.readOnly) setReadOnly(scenePath(root, "sn01"), false);
+    }
+}
+
+TEST_F(Editor, AddUsesTheFileAsItIsNow) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    // Another program adds an entry after the load.
+    const Text edited = withEntryAdded(kScene, 2, "Object other\r\n{\r\n}");
+    writeRaw(scenePath(game, "sn01"), edited);
+    typeObject();
+    editor.addEntry();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), withEntryAdded(edited, 3, typedEntry()));
+    EXPECT_EQ(editor.objectCount(), 4);
+}
+
+TEST_F(Editor, FolderChangedBetweenLoadAndAddWritesTheNewFoldersOwnFile) {
+    TempFolder other;
+    const std::string otherScene = "Other copy\r\nDummeyObjects 7\r\nObject z";
+    writeScene(game, "sn01", kScene);
+    writeScene(other, "sn01", otherScene);
+    startIn(gameFolder());
+    view.nextChoice = {other.gbk() + "\\Zarvok.exe", true};
+    editor.chooseGameFolder();
+    EXPECT_EQ(view.folder, other.gbk() + "\\");
+    EXPECT_EQ(readRaw(settingsFile()), other.gbk() + "\\");
+    EXPECT_EQ(editor.sceneText(), kScene);  // choosing does not reload
+
+    typeObject();
+    editor.addEntry();
+    EXPECT_EQ(readRaw(scenePath(other, "sn01")), withEntryAdded(otherScene, 7, typedEntry()));
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+}
+
+TEST_F(Editor, CancelledDialogChangesNothing) {
+    startIn(gameFolder());
+    view.log.clear();
+    view.nextChoice = {"Zarvok.exe", false};
+    editor.chooseGameFolder();
+    EXPECT_EQ(view.folder, gameFolder());
+    EXPECT_EQ(readRaw(settingsFile()), gameFolder());
+    EXPECT_EQ(view.log, std::vector<std::string>{"dialog"});
+}
+
+TEST_F(Editor, ReleaseDropsTheLoadedValues) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    typeObject();
+    editor.composeEntry();
+    editor.release();
+    EXPECT_EQ(editor.sceneText(), "");
+    EXPECT_EQ(editor.objectEntry(), "");
+    EXPECT_EQ(editor.mapId(), "");
+}
+
+}  // namespace
