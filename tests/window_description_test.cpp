@@ -1,0 +1,49 @@
+#include "ui/window_description.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using namespace ui;
+
+namespace {
+
+TEST(WindowDescription, ControlsAreUniqueAndFitTheClientArea) {
+    std::set<std::string_view> names;
+    int32_t right = 0, bottom = 0;
+    for (const auto& c : kControls) {
+        EXPECT_TRUE(names.insert(c.name).second) << c.name;
+        if (!c.visible) continue;
+        const Rect r = windowRect(c);
+        right = std::max(right, r.left + r.width);
+        bottom = std::max(bottom, r.top + r.height);
+    }
+    EXPECT_EQ(right, 363);
+    EXPECT_EQ(bottom, 241);
+    EXPECT_EQ(kMainWindow.width, 385);
+    EXPECT_EQ(kMainWindow.height, 281);
+}
+
+TEST(WindowDescription, GroupBoxChildrenInWindowCoordinates) {
+    const struct {
+        size_t index;
+        int32_t left, top;
+    } cases[] = {{10, 57, 86}, {9, 57, 116}, {8, 57, 146}, {6, 34, 90}, {7, 34, 124}, {5, 34, 158}};
+    for (const auto& c : cases) {
+        const Rect r = windowRect(kControls[c.index]);
+        EXPECT_EQ(r.left, c.left) << c.index;
+        EXPECT_EQ(r.top, c.top) << c.index;
+    }
+}
+
+TEST(WindowDescription, TabOrderIsReverseDescriptionOrder) {
+    // Folder box, folder button, map list, check box, preview box, add button,
+    // X, Y, Z, name, model, preview button.
+    const std::array<int32_t, 12> want{20, 19, 17, 15, 14, 12, 10, 9, 8, 4, 2, 0};
+    EXPECT_EQ(focusOrder(), want);
+    EXPECT_EQ(kControls[20].editMode, EditMode::readOnly);
+    EXPECT_EQ(kControls[14].editMode, EditMode::multiLine);
+}
+
+}  // namespace
