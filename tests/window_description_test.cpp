@@ -47,3 +47,27 @@ TEST(WindowDescription, TabOrderIsReverseDescriptionOrder) {
 }
 
 }  // namespace
+
+#include "ui/coordinate_text.h"
+
+namespace {
+
+TEST(CoordinateBox, NormalisesOnFocusLoss) {
+    const struct {
+        const char* in;
+        const char* want;
+    } cases[] = {
+        {"007", "7"}, {"5-3", "5"}, {"99999999999", "2147483647"}, {"-99999999999", "-2147483648"},
+        {"0", ""}, {"-0", ""}, {"-", ""}, {"", ""}, {"12.5", "12"}, {"  +42x", "42"},
+        {"2147483648", "2147483647"}, {"-2147483648", "-2147483648"},
+        {"999999999999999999999999999", "2147483647"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::normaliseCoordinate(c.in), c.want) << c.in;
+}
+
+TEST(CoordinateBox, KeyFilterTakesDigitsAndMinusOnly) {
+    for (unsigned ch : {unsigned{'0'}, unsigned{'5'}, unsigned{'9'}, unsigned{'-'}, 8u /* backspace */, 22u /* Ctrl+V */}) EXPECT_TRUE(ui::coordinateBoxTakes(ch)) << ch;
+    for (unsigned ch : {unsigned{'a'}, unsigned{'.'}, unsigned{','}, unsigned{' '}, unsigned{'+'}, 0x4E2Du}) EXPECT_FALSE(ui::coordinateBoxTakes(ch)) << ch;
+}
+
+}  // namespace
