@@ -1,0 +1,74 @@
+// The main window built from its description, and the editor's view over it.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/editor_view.h"
+#include "core/item_editor.h"
+#include "ui/window_description.h"
+
+namespace ui {
+
+class MainWindowBinding : public core::EditorView {
+public:
+    MainWindowBinding();
+    ~MainWindowBinding() override;
+    MainWindowBinding(const MainWindowBinding&) = delete;
+    MainWindowBinding& operator=(const MainWindowBinding&) = delete;
+
+    // Builds the window hidden, runs the editor's start, then shows it with the
+    // focus in the folder box. False when the window could not be built.
+    bool create(HINSTANCE instance);
+    // The event loop, with Tab and Esc handled for every control; returns at close.
+    int run();
+    core::ItemEditor& editor() { return *editor_; }
+    HWND window() const { return window_; }
+    HWND control(int index) const { return controls_[static_cast<size_t>(index)]; }
+
+    // EditorView over the controls.
+    core::Text folderText() override;
+    void setFolderText(const core::Text& text) override;
+    int32_t selectedMapIndex() override;
+    void selectMap(int32_t index) override;
+    void clearMapList() override;
+    void addMapName(const core::Text& name) override;
+    core::Text objectName() override;
+    core::Text coordinateText(core::Axis axis) override;
+    void setCoordinateText(core::Axis axis, const core::Text& text) override;
+    core::Text modelName() override;
+    bool fullPreview() override;
+    void setPreviewText(const core::Text& text) override;
+    void showMessage(const core::Text& text) override;
+    core::ExecutablePathChoice askExecutablePath() override;
+
+private:
+    static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK coordinateProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    void onCommand(int index, int code);
+    void writeEdit(HWND edit, const std::wstring& text);
+    void contentChanged(int index);
+    void normaliseCoordinate(HWND edit);
+    int indexOf(HWND h) const;
+    int32_t scaled(int32_t v) const;
+
+    std::unique_ptr<core::ItemEditor> editor_;
+    HWND window_ = nullptr;
+    std::array<HWND, kControlCount> controls_{};
+    HFONT font_ = nullptr;
+    int dpi_ = 96;
+    bool eventsHeld_ = true;     // while building and after closing began
+    HWND writing_ = nullptr;     // the box our own write is changing
+    core::Text folderBytes_;     // the folder box's exact bytes, as the program wrote them
+    std::wstring dialogFileName_ = L"Zarvok.exe";
+    int indexAtDropDown_ = -1;
+    bool pickConfirmed_ = false;
+    HWND focusBeforeDeactivate_ = nullptr;
+    WNDPROC editProc_ = nullptr;
+};
+
+}  // namespace ui
