@@ -189,7 +189,9 @@ int MainWindowBinding::run() {
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {
         if (m.message == WM_KEYDOWN && (m.hwnd == window_ || IsChild(window_, m.hwnd))) {
-            if (m.wParam == VK_ESCAPE) {
+            // Esc closes the window, except that on an open map list it only
+            // closes the list.
+            if (m.wParam == VK_ESCAPE && !SendMessageW(controls_[mapList], CB_GETDROPPEDSTATE, 0, 0)) {
                 PostMessageW(window_, WM_CLOSE, 0, 0);
                 continue;
             }

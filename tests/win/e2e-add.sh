@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# End to end: the built program as its own process under Xvfb, driven from
+# outside with real keyboard and mouse input (xdotool). It picks the second
+# demo map, types an object, clicks the add button, confirms the message, and
+# closes with Esc. The scene file's bytes and the exit are checked.
+#   e2e-add.sh ADDER_EXE WINE_PREFIX
+set -euo pipefail
+exe=$1
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+here=$(cd "$(dirname "$0")" && pwd)
+scripts="$here/../../scripts"
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $1 seconds for the command after it to succeed.
+until_ok() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  fifo="$work/displayfd"
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r display <"$fifo"
+  export DISPLAY=":$display"
+fi
+[[ -f "$WINEPREFIX/system.reg" ]] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
+bash "$scripts/wine-fonts" "$WINEPREFIX"
+
+mkdir -p "$work/program"
+cp "$exe" "$work/program/adder.exe"
+bash "$scripts/make-demo" "$work/program" >/dev/null
+scene="$work/program/demo-game/sn02/sn02.des"
+before=$(cat "$scene"; echo x)
+settings_before=$(od -An -tx1 "$work/program/"$'\xe9\x85\x8d\xe7\xbd\xae'.cfg)
+
+wine "$work/program/adder.exe" &
+app_pid=$!
+title=$'\xe5\xb2\x9a\xe9\x94\x8b'   # the start of the window title
+until_ok 30 xdotool search --name "$title" || fail "the window did not appear"
+wid=$(xdotool search --name "$title" | head -n 1)
+until_ok 10 test "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" || xdotool windowfocus "$wid" || true
+
+# Focus starts in the folder box: Tab, Tab reaches the map list; Down picks map 2.
+xdotool key Tab Tab Down
+sleep 0.5
+# Map list, check box, preview box, add button, then X.
+xdotool key Tab Tab Tab Tab
+xdotool type --delay 30 "a12"         # the letter is refused by the box
+xdotool key Tab
+xdotool type --delay 30 -- "-3"
+xdotool key Tab
+xdotool type --delay 30 "007"         # becomes 7 when the focus leaves
+xdotool key Tab
+xdotool type --delay 30 "stone"
+xdotool key Tab
+xdotool type --delay 30 "stone.mdl"
+
+# Click the add button with the mouse (client 307,222 size 56x19; Wine's frame is 3, caption 19).
+read -r wx wy < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+xdotool mousemove $((wx + 3 + 335)) $((wy + 22 + 231)) click 1
+
+msgtitle=$'\xe4\xbf\xa1\xe6\x81\xaf\xef\xbc\x9a'   # the message box title
+until_ok 15 xdotool search --name "$msgtitle" || fail "no message box after the add"
+xdotool key Return
+until_ok 10 bash -c "! xdotool search --name '$msgtitle'" || fail "the message box did not close"
+
+entry=$'Object stone\r\n{\r\n  Position:  12 -3 7\r\n  Quaternion: -1.000 0.000 0.000 0.000\r\n  TextureAnimation: 0 0.000 0.000\r\n  Custom:\r\n  {\r\n    model=stone.mdl\r\n  }\r\n}'
+expected="${before%x}"
+expected="${expected/DummeyObjects 2/DummeyObjects 3}"$'\r\n'"$entry"
+actual=$(cat "$scene"; echo x)
+[[ "${actual%x}" == "$expected" ]] || { diff <(printf '%s' "$expected" | od -c) <(od -c "$scene") | head -20; fail "scene file bytes differ"; }
+[[ "$(od -An -tx1 "$work/program/"$'\xe9\x85\x8d\xe7\xbd\xae'.cfg)" == "$settings_before" ]] || fail "settings file changed"
+
+xdotool key Escape
+until_ok 15 bash -c "! kill -0 $app_pid" || fail "the program did not exit on Esc"
+wait "$app_pid" || fail "the program exited with an error"
+app_pid=""
+echo "1 passed, 0 failed"
