@@ -6,10 +6,8 @@
 #endif
 #include <windows.h>
 
-#include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "textfile/files.h"
 
@@ -103,24 +101,6 @@ bool readAll(HANDLE h, std::string& out) {
     return true;
 }
 
-// Renames by handle over the target, which fails while anyone holds the target.
-bool renameOver(HANDLE h, const std::wstring& target) {
-    const size_t nameBytes = target.size() * sizeof(wchar_t);
-    std::vector<unsigned char> buf(sizeof(FILE_RENAME_INFO) + nameBytes + sizeof(wchar_t), 0);
-    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buf.data());
-    info->ReplaceIfExists = TRUE;
-    info->RootDirectory = nullptr;
-    info->FileNameLength = static_cast<DWORD>(nameBytes);
-    std::memcpy(info->FileName, target.data(), nameBytes);
-    return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buf.size())) != 0;
-}
-
-bool markForDeletion(HANDLE h) {
-    FILE_DISPOSITION_INFO d{};
-    d.DeleteFile = TRUE;
-    return SetFileInformationByHandle(h, FileDispositionInfo, &d, sizeof d) != 0;
-}
-
 }  // namespace
 
 void enterProgramFolder() {
@@ -210,15 +190,15 @@ bool writeWholeFile(std::string_view path, const Bytes& data) {
     bool ok = data.empty() ||
               (WriteFile(out.get(), data.data(), static_cast<DWORD>(data.size()), &put, nullptr) &&
                put == data.size());
-    ok = ok && FlushFileBuffers(out.get()) && renameOver(out.get(), host);
+    ok = FlushFileBuffers(out.get()) && ok;
+    ok = out.reset() && ok;
+    // One rename, which fails while anyone holds the target. (Renaming by
+    // handle put the file under a wrong name in Wine after a file dialog had run.)
+    ok = ok && MoveFileExW(temp.c_str(), host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (!ok) {
-        markForDeletion(out.get());
-        out.reset();
         DeleteFileW(temp.c_str());
         return false;
     }
-    // The content is flushed and in place; a failing close changes nothing of it.
-    out.reset();
     return true;
 }
 

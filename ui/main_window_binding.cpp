@@ -91,7 +91,8 @@ MainWindowBinding::~MainWindowBinding() {
 int32_t MainWindowBinding::scaled(int32_t v) const { return MulDiv(v, dpi_, 96); }
 
 bool MainWindowBinding::create(HINSTANCE instance) {
-    WNDCLASSEXW wc{sizeof wc};
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -117,12 +118,10 @@ bool MainWindowBinding::create(HINSTANCE instance) {
     HMENU system = GetSystemMenu(window_, FALSE);
     for (UINT item : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(system, item, MF_BYCOMMAND);
 
-    NONCLIENTMETRICSW metrics{sizeof metrics};
     LOGFONTW lf{};
     GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
     lf.lfHeight = MulDiv(lf.lfHeight, dpi_, 96);
     font_ = CreateFontIndirectW(&lf);
-    (void)metrics;
 
     // Created in reverse description order: creation order is the Tab order.
     for (int i = kControlCount - 1; i >= 0; --i) {
@@ -172,7 +171,8 @@ bool MainWindowBinding::create(HINSTANCE instance) {
     // Rows one pixel taller than the font's default.
     const LRESULT row = SendMessageW(controls_[mapList], CB_GETITEMHEIGHT, 0, 0);
     if (row != CB_ERR && SendMessageW(controls_[mapList], CB_SETITEMHEIGHT, 0, row + 1) == CB_ERR) {
-        COMBOBOXINFO info{sizeof info};
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
         if (GetComboBoxInfo(controls_[mapList], &info)) SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, row + 1);
     }
 
