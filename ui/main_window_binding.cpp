@@ -90,6 +90,47 @@ MainWindowBinding::~MainWindowBinding() {
 
 int32_t MainWindowBinding::scaled(int32_t v) const { return MulDiv(v, dpi_, 96); }
 
+// The window's own DPI where Windows tells it (10 and later), else the system's.
+int MainWindowBinding::windowDpi(HWND window, int fallback) {
+    using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+    static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const UINT dpi = getDpi ? getDpi(window) : 0;
+    return dpi ? static_cast<int>(dpi) : fallback;
+}
+
+// Places every control and sizes the font from the 96-DPI design numbers for
+// the window's current DPI; run at creation and whenever the DPI changes.
+void MainWindowBinding::layOut() {
+    LOGFONTW lf{};
+    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+    lf.lfHeight = MulDiv(lf.lfHeight, dpi_, systemDpi_);  // the stock font is sized for the system DPI
+    HFONT font = CreateFontIndirectW(&lf);
+    for (int i = 0; i < kControlCount; ++i) {
+        HWND h = controls_[static_cast<size_t>(i)];
+        if (!h) continue;
+        const ControlRecord& c = kControls[static_cast<size_t>(i)];
+        const Rect r = windowRect(c);
+        // The open map list reaches 160 pixels below the control's top.
+        const int height = c.kind == ControlKind::ComboBox ? 160 : r.height;
+        SetWindowPos(h, nullptr, scaled(r.left), scaled(r.top), scaled(r.width), scaled(height),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    if (font_) DeleteObject(font_);
+    font_ = font;
+    // Rows one pixel taller than the font's default (the list box takes it
+    // where the combo box refuses it).
+    HWND list = controls_[mapList];
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+    const LRESULT row = SendMessageW(list, CB_GETITEMHEIGHT, 0, 0);
+    if (row != CB_ERR && SendMessageW(list, CB_SETITEMHEIGHT, 0, row + 1) == CB_ERR) {
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        if (GetComboBoxInfo(list, &info)) SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, row + 1);
+    }
+}
+
 bool MainWindowBinding::create(HINSTANCE instance) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -105,8 +146,9 @@ bool MainWindowBinding::create(HINSTANCE instance) {
     RegisterClassExW(&wc);
 
     HDC screen = GetDC(nullptr);
-    dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
+    systemDpi_ = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
+    dpi_ = systemDpi_;
 
     const int width = scaled(kMainWindow.width), height = scaled(kMainWindow.height);
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
@@ -115,23 +157,22 @@ bool MainWindowBinding::create(HINSTANCE instance) {
                               WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, left, top, width, height, nullptr, nullptr,
                               instance, this);
     if (!window_) return false;
+    dpi_ = windowDpi(window_, systemDpi_);
+    if (dpi_ != systemDpi_) {  // a monitor of its own DPI: size and centre again
+        SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - scaled(kMainWindow.width)) / 2,
+                     (GetSystemMetrics(SM_CYSCREEN) - scaled(kMainWindow.height)) / 2, scaled(kMainWindow.width),
+                     scaled(kMainWindow.height), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     HMENU system = GetSystemMenu(window_, FALSE);
     for (UINT item : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(system, item, MF_BYCOMMAND);
-
-    LOGFONTW lf{};
-    GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
-    lf.lfHeight = MulDiv(lf.lfHeight, dpi_, 96);
-    font_ = CreateFontIndirectW(&lf);
 
     // Created in reverse description order: creation order is the Tab order.
     for (int i = kControlCount - 1; i >= 0; --i) {
         const ControlRecord& c = kControls[static_cast<size_t>(i)];
         if (c.kind == ControlKind::CommonDlg) continue;
-        const Rect r = windowRect(c);
         const wchar_t* cls = L"STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE;
         DWORD exStyle = 0;
-        int height = scaled(r.height);
         switch (c.kind) {
         case ControlKind::EditBox:
             cls = L"EDIT";
@@ -149,32 +190,23 @@ bool MainWindowBinding::create(HINSTANCE instance) {
         case ControlKind::ComboBox:
             cls = L"COMBOBOX";
             style |= WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL;
-            height = scaled(160);  // the open list reaches 160 pixels below the top
             break;
         case ControlKind::Label: style |= SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX; break;
         case ControlKind::CommonDlg: break;
         }
-        HWND h = CreateWindowExW(exStyle, cls, toWide(c.text).c_str(), style, scaled(r.left), scaled(r.top),
-                                 scaled(r.width), height, window_, reinterpret_cast<HMENU>(INT_PTR{kFirstId + i}),
-                                 instance, nullptr);
+        HWND h = CreateWindowExW(exStyle, cls, toWide(c.text).c_str(), style, 0, 0, 0, 0, window_,
+                                 reinterpret_cast<HMENU>(INT_PTR{kFirstId + i}), instance, nullptr);
         if (!h) return false;
         controls_[static_cast<size_t>(i)] = h;
-        SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
         if (c.kind == ControlKind::EditBox) {
             editProc_ = reinterpret_cast<WNDPROC>(
-                SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(coordinateProc)));
+                SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
             SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         }
     }
     // The group box lies under the boxes it frames.
     SetWindowPos(controls_[groupBox], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    // Rows one pixel taller than the font's default.
-    const LRESULT row = SendMessageW(controls_[mapList], CB_GETITEMHEIGHT, 0, 0);
-    if (row != CB_ERR && SendMessageW(controls_[mapList], CB_SETITEMHEIGHT, 0, row + 1) == CB_ERR) {
-        COMBOBOXINFO info{};
-        info.cbSize = sizeof info;
-        if (GetComboBoxInfo(controls_[mapList], &info)) SendMessageW(info.hwndList, LB_SETITEMHEIGHT, 0, row + 1);
-    }
+    layOut();
 
     eventsHeld_ = false;
     editor_->start();
@@ -226,7 +258,7 @@ LRESULT CALLBACK MainWindowBinding::windowProc(HWND h, UINT msg, WPARAM wp, LPAR
 
 // Every edit box: characters code page 936 cannot hold are refused with a
 // beep; the coordinate boxes also filter keys and normalise on focus loss.
-LRESULT CALLBACK MainWindowBinding::coordinateProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK MainWindowBinding::editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<MainWindowBinding*>(GetWindowLongPtrW(h, GWLP_USERDATA));
     const int index = self->indexOf(h);
     const bool coordinate = index == xBox || index == yBox || index == zBox;
@@ -268,6 +300,14 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
         SetTextColor(dc, index == groupBox ? RGB(88, 48, 224) : GetSysColor(COLOR_BTNTEXT));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    case WM_DPICHANGED: {
+        dpi_ = HIWORD(wp);
+        const auto* suggested = reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        layOut();
+        return 0;
     }
     case WM_NEXTDLGCTL:
         if (HWND next = GetNextDlgTabItem(window_, GetFocus(), wp != 0)) SetFocus(next);

@@ -47,7 +47,7 @@ public:
 
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
-    static LRESULT CALLBACK coordinateProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     void onCommand(int index, int code);
     void writeEdit(HWND edit, const std::wstring& text);
@@ -55,12 +55,15 @@ private:
     void normaliseCoordinate(HWND edit);
     int indexOf(HWND h) const;
     int32_t scaled(int32_t v) const;
+    void layOut();
+    static int windowDpi(HWND window, int fallback);
 
     std::unique_ptr<core::ItemEditor> editor_;
     HWND window_ = nullptr;
     std::array<HWND, kControlCount> controls_{};
     HFONT font_ = nullptr;
     int dpi_ = 96;
+    int systemDpi_ = 96;
     bool eventsHeld_ = true;     // while building and after closing began
     HWND writing_ = nullptr;     // the box our own write is changing
     core::Text folderBytes_;     // the folder box's exact bytes, as the program wrote them
