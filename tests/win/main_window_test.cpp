@@ -297,6 +297,25 @@ TEST_F(Window, FolderBoxRefusesTypingAndOtherBoxesRefuseWhatGbkCannotHold) {
     });
 }
 
+TEST_F(Window, PastingWhatGbkCannotHoldIsRefused) {
+    drive([&] {
+        focusOn(nameBox);
+        type(L"ab");
+        ASSERT_TRUE(eventually([&] { return text(nameBox) == L"ab"; }));
+        const std::wstring thai = L"x\u0E01";
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (thai.size() + 1) * sizeof(wchar_t));
+        memcpy(GlobalLock(data), thai.c_str(), (thai.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+        SendMessageW(control(nameBox), WM_PASTE, 0, 0);
+        type(L"c");
+        EXPECT_TRUE(eventually([&] { return text(nameBox) == L"abc"; }));
+    });
+}
+
 TEST_F(Window, MapPicksLoadTheMapAndACancelledPickRestoresTheSelection) {
     drive([&] {
         // The whole file shows which map is loaded.
@@ -341,11 +360,15 @@ TEST_F(Window, PreviewThenAddWritesTheFileAndShowsTheMessage) {
         focusOn(modelBox);
         type(L"tree.mdl");
         ASSERT_TRUE(eventually([&] { return text(modelBox) == L"tree.mdl"; }));
+        // Z is normalised on leaving it, before the click is reported.
+        focusOn(zBox);
+        type(L"007");
+        ASSERT_TRUE(eventually([&] { return text(zBox) == L"007"; }));
         click(control(previewButton));
-        const std::wstring entry = wide(core::composeObjectEntry("tree", "12", "-3", "", "tree.mdl"));
-        ASSERT_TRUE(eventually([&] { return text(previewBox) == entry; }));
+        const core::Text entry = core::composeObjectEntry("tree", "12", "-3", "7", "tree.mdl");
+        ASSERT_TRUE(eventually([&] { return text(previewBox) == wide(entry); }));
         click(control(fullPreviewBox));
-        EXPECT_TRUE(eventually([&] { return text(previewBox) == wide(core::withEntryAdded(kScene1, 1, core::composeObjectEntry("tree", "12", "-3", "", "tree.mdl"))); }));
+        EXPECT_TRUE(eventually([&] { return text(previewBox) == wide(core::withEntryAdded(kScene1, 1, entry)); }));
 
         click(control(addButton));
         const std::wstring title = wide("\xD0\xC5\xCF\xA2\xA3\xBA");
@@ -359,7 +382,7 @@ TEST_F(Window, PreviewThenAddWritesTheFileAndShowsTheMessage) {
     EXPECT_TRUE(mainBlocked);
     EXPECT_EQ(message, wide(std::string(core::kAddedMessage)));
     EXPECT_EQ(readRaw(scene("sn01")),
-              core::withEntryAdded(kScene1, 1, core::composeObjectEntry("tree", "12", "-3", "", "tree.mdl")));
+              core::withEntryAdded(kScene1, 1, core::composeObjectEntry("tree", "12", "-3", "7", "tree.mdl")));
 }
 
 TEST_F(Window, FolderDialogConfirmedStoresTheFolderCancelledChangesNothing) {
@@ -387,6 +410,30 @@ TEST_F(Window, FolderDialogConfirmedStoresTheFolderCancelledChangesNothing) {
             EXPECT_EQ(readRaw(settingsFile()), want) << confirm;
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file holding bytes that are not GBK cannot be shown exactly, but
+// the start-up write-back must give the file back byte for byte.
+TEST(WindowSettings, InvalidGbkFolderIsWrittenBackUnchanged) {
+    TempFolder program;
+    const textfile::Text saved = textfile::programFolder();
+    textfile::overrideProgramFolder(program.gbk());
+    const std::string odd = "C:\\\x81\x30\xFF\\";
+    writeRaw(program.path() / fs::path(L"\u914D\u7F6E.cfg"), odd);
+    {
+        ui::MainWindowBinding binding;
+        ASSERT_TRUE(binding.create(GetModuleHandleW(nullptr)));
+        DestroyWindow(binding.window());
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {  // including the WM_QUIT of the close
+        }
+    }
+    EXPECT_EQ(readRaw(program.path() / fs::path(L"\u914D\u7F6E.cfg")), odd);
+    textfile::overrideProgramFolder(saved);
 }
 
 }  // namespace
