@@ -17,12 +17,6 @@ using namespace testsupport;
 
 namespace {
 
-bool noTemporaryLeft(const fs::path& folder) {
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find("tmp") != std::string::npos) return false;
-    return true;
-}
-
 // A 64 KiB tmpfs mounted for the test.
 class SmallDisk {
 public:

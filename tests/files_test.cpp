@@ -11,12 +11,6 @@ namespace {
 
 Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-bool noTemporaryLeft(const fs::path& folder) {
-    for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find("tmp") != std::string::npos) return false;
-    return true;
-}
-
 TEST(FolderOfExecutablePath, Table) {
     const struct {
         const char* exe;

@@ -4,6 +4,7 @@
 // No routine shows anything or throws: failures are empty results or false.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "textfile/text.h"
@@ -61,5 +62,8 @@ FileText readFileText(std::string_view path);
 
 // The scan of readFileText over bytes already read: how many form the text.
 size_t textBytesBeforeTerminator(const unsigned char* data, size_t n);
+
+// A whole file's content read for readFileText, cut by that scan.
+FileText textUpToTerminator(std::string content);
 
 }  // namespace textfile

@@ -32,6 +32,13 @@ size_t textBytesBeforeTerminator(const unsigned char* data, size_t n) {
     return n;
 }
 
+FileText textUpToTerminator(std::string content) {
+    const size_t n = textBytesBeforeTerminator(reinterpret_cast<const unsigned char*>(content.data()), content.size());
+    const bool cut = n < content.size();
+    content.resize(n);
+    return {std::move(content), ReadOutcome::read, cut};
+}
+
 }  // namespace textfile
 
 namespace textfile {

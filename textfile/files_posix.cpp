@@ -177,11 +177,7 @@ FileText readFileText(std::string_view path) {
     if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return {{}, ReadOutcome::refused, false};
     std::string content;
     if (!readAll(fd.get(), content)) return {{}, ReadOutcome::refused, false};
-    const size_t n = textBytesBeforeTerminator(reinterpret_cast<const unsigned char*>(content.data()),
-                                               content.size());
-    const bool cut = n < content.size();
-    content.resize(n);
-    return {std::move(content), ReadOutcome::read, cut};
+    return textUpToTerminator(std::move(content));
 }
 
 bool writeWholeFile(std::string_view path, const Bytes& data) {

@@ -154,11 +154,7 @@ FileText readFileText(std::string_view path) {
     if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError()), false};
     std::string content;
     if (!readAll(h.get(), content)) return {{}, ReadOutcome::refused, false};
-    const size_t n = textBytesBeforeTerminator(reinterpret_cast<const unsigned char*>(content.data()),
-                                               content.size());
-    const bool cut = n < content.size();
-    content.resize(n);
-    return {std::move(content), ReadOutcome::read, cut};
+    return textUpToTerminator(std::move(content));
 }
 
 bool writeWholeFile(std::string_view path, const Bytes& data) {

@@ -48,6 +48,12 @@ void writeRaw(const fs::path& p, const std::string& bytes) {
     f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+bool noTemporaryLeft(const fs::path& folder) {
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().find("tmp") != std::string::npos) return false;
+    return true;
+}
+
 std::string readRaw(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     std::ostringstream s;
