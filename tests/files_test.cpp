@@ -1,6 +1,12 @@
 #include "textfile/files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -187,6 +193,40 @@ TEST(ProgramFolder, IsTheExecutablesFolderAndTheCurrentDirectory) {
     EXPECT_NE(folder.back(), '\\');
     EXPECT_EQ(TempFolder::gbkPath(fs::current_path()), folder);
     overrideProgramFolder(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// Paths beyond 260 characters work like any other.
+TEST(Files, LongPaths) {
+    TempFolder dir;
+    Text gbk = dir.gbk();
+    std::vector<Text> folders;
+    for (int i = 0; i < 6; ++i) {
+        gbk += "\\" + std::string(60, static_cast<char>('a' + i));
+        folders.push_back(gbk);
+#ifdef _WIN32
+        // The C++ library's own calls stop at 260 characters on Windows.
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + fs::path(gbk).wstring()).c_str(), nullptr));
+#else
+        std::string s = gbk;  // plain ASCII
+        for (char& c : s)
+            if (c == '\\') c = '/';
+        fs::create_directory(s);
+#endif
+    }
+    const Text file = gbk + "\\sn01.des";
+    ASSERT_GT(file.size(), 400u);
+    EXPECT_TRUE(writeWholeFile(file, Bytes{'D', 'u'}));
+    EXPECT_EQ(readWholeFile(file).bytes, (Bytes{'D', 'u'}));
+    EXPECT_EQ(readFileText(file).text, "Du");
+#ifdef _WIN32
+    DeleteFileW((L"\\\\?\\" + fs::path(file).wstring()).c_str());
+    for (auto it = folders.rbegin(); it != folders.rend(); ++it)
+        RemoveDirectoryW((L"\\\\?\\" + fs::path(*it).wstring()).c_str());
+#endif
 }
 
 }  // namespace
