@@ -296,7 +296,11 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wp);
         const int index = indexOf(reinterpret_cast<HWND>(lp));
-        if (index == folderBox) break;  // read-only edit keeps its own colours
+        if (index == folderBox) {  // read-only, yet black on white like every edit box
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
         SetTextColor(dc, index == groupBox ? RGB(88, 48, 224) : GetSysColor(COLOR_BTNTEXT));
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
