@@ -1,0 +1,70 @@
+// Faults the whole-file write must survive on Windows: a writer process killed
+// at random moments, and a full disk.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/temp_folder.h"
+#include "textfile/files.h"
+
+using namespace testsupport;
+
+namespace {
+
+fs::path rewriterPath() {
+    wchar_t self[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    return fs::path(self).parent_path() / "rewriter.exe";
+}
+
+TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
+    TempFolder dir;
+    const fs::path file = dir.path() / "f.des";
+    const std::string a(300 * 1024, 'a');
+    const std::string b(200 * 1024 + 7, 'b');
+    ASSERT_TRUE(fs::exists(rewriterPath()));
+    std::mt19937 rng(99);
+    std::uniform_int_distribution<int> delayMs(20, 250);
+    int killedMidWrite = 0;
+    for (int run = 0; run < 30; ++run) {
+        writeRaw(file, a);
+        std::wstring command = L"\"" + rewriterPath().wstring() + L"\" \"" + file.wstring() + L"\"";
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        Sleep(static_cast<DWORD>(delayMs(rng)));
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+
+        const std::string now = readRaw(file);
+        ASSERT_TRUE(now == a || now == b) << "run " << run << ": " << now.size() << " bytes";
+        if (!noTemporaryLeft(dir.path())) ++killedMidWrite;
+        // The next write removes a temporary the dead writer left.
+        ASSERT_TRUE(textfile::writeWholeFile(dir.gbk() + "\\f.des", textfile::Bytes(a.begin(), a.end())));
+        ASSERT_TRUE(noTemporaryLeft(dir.path())) << "run " << run;
+    }
+    RecordProperty("killed_mid_write", killedMidWrite);
+    EXPECT_GT(killedMidWrite, 0);  // the kills must have hit writes in progress
+}
+
+// Drive Q: is a 64 KiB tmpfs that the test setup links into the Wine prefix.
+TEST(WriteWholeFileFaults, FullDiskKeepsTheOldContent) {
+    if (GetDriveTypeW(L"Q:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no small disk Q: (mounting needs root)";
+    const fs::path folder = L"Q:\\full-test";
+    fs::create_directories(folder);
+    const std::string old = "DummeyObjects 1\r\nObject a";
+    writeRaw(folder / "f.des", old);
+    EXPECT_FALSE(textfile::writeWholeFile("Q:\\full-test\\f.des", textfile::Bytes(200 * 1024, 'x')));
+    EXPECT_EQ(readRaw(folder / "f.des"), old);
+    EXPECT_TRUE(noTemporaryLeft(folder));
+    EXPECT_TRUE(textfile::writeWholeFile("Q:\\full-test\\f.des", textfile::Bytes(10, 'y')));
+    EXPECT_EQ(readRaw(folder / "f.des"), std::string(10, 'y'));
+    fs::remove_all(folder);
+}
+
+}  // namespace
