@@ -29,17 +29,7 @@ fs::path settingsName() {
 // both real folders, with the editor wired to a fake window.
 class Editor : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedFolder_ = textfile::programFolder();
-        savedCwd_ = fs::current_path();
-        textfile::overrideProgramFolder(program.gbk());
-        fs::current_path(program.path());
-        view.editor = &editor;
-    }
-    void TearDown() override {
-        fs::current_path(savedCwd_);
-        textfile::overrideProgramFolder(savedFolder_);
-    }
+    void SetUp() override { view.editor = &editor; }
 
     fs::path settingsFile() const { return program.path() / settingsName(); }
     Text gameFolder() const { return game.gbk() + "\\"; }
@@ -64,12 +54,9 @@ protected:
     Text typedEntry() const { return composeObjectEntry("tree", "10", "-5", "0", "tree.mdl"); }
 
     TempFolder program, game;
+    ProgramFolderScope scope{program};
     FakeView view;
     ItemEditor editor{view};
-
-private:
-    Text savedFolder_;
-    fs::path savedCwd_;
 };
 
 TEST_F(Editor, StartFillsTheListAndLoadsTheFirstMapOnce) {

@@ -28,11 +28,6 @@ TEST(GameFolderFromPath, Table) {
 
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = textfile::programFolder();
-        textfile::overrideProgramFolder(dir_.gbk());
-    }
-    void TearDown() override { textfile::overrideProgramFolder(saved_); }
     fs::path file() const {
 #ifdef _WIN32
         return dir_.path() / fs::path(L"\u914D\u7F6E.cfg");
@@ -42,7 +37,7 @@ protected:
     }
 
     TempFolder dir_;
-    textfile::Text saved_;
+    ProgramFolderScope scope_{dir_};
 };
 
 TEST_F(SettingsFile, LivesBesideTheExecutableUnderItsGbkName) {

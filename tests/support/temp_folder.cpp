@@ -1,5 +1,7 @@
 #include "support/temp_folder.h"
 
+#include "textfile/files.h"
+
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -41,6 +43,18 @@ textfile::Text TempFolder::gbkPath(const fs::path& p) {
     for (char& c : s)
         if (c == '/') c = '\\';
     return s;
+}
+
+ProgramFolderScope::ProgramFolderScope(const TempFolder& folder)
+    : savedFolder_(textfile::programFolder()), savedCwd_(fs::current_path()) {
+    textfile::overrideProgramFolder(folder.gbk());
+    fs::current_path(folder.path());
+}
+
+ProgramFolderScope::~ProgramFolderScope() {
+    std::error_code ec;
+    fs::current_path(savedCwd_, ec);
+    textfile::overrideProgramFolder(savedFolder_);
 }
 
 void writeRaw(const fs::path& p, const std::string& bytes) {

@@ -34,6 +34,20 @@ bool noTemporaryLeft(const fs::path& folder);
 std::string readRaw(const fs::path& p);
 void setReadOnly(const fs::path& p, bool readOnly);
 
+// Makes a folder the program folder and the current directory, as start-up
+// does, and puts both back at the end.
+class ProgramFolderScope {
+public:
+    explicit ProgramFolderScope(const TempFolder& folder);
+    ~ProgramFolderScope();
+    ProgramFolderScope(const ProgramFolderScope&) = delete;
+    ProgramFolderScope& operator=(const ProgramFolderScope&) = delete;
+
+private:
+    textfile::Text savedFolder_;
+    fs::path savedCwd_;
+};
+
 enum class Hold {
     exclusive,    // open, shares nothing
     readSharing,  // open for reading, lets others only read

@@ -125,21 +125,12 @@ HWND findDialog(const std::wstring& title) {
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedFolder_ = textfile::programFolder();
-        savedCwd_ = fs::current_path();
-        textfile::overrideProgramFolder(program_.gbk());
-        fs::current_path(program_.path());
         writeScene("sn01", kScene1);
         writeScene("sn02", kScene2);
         writeRaw(settingsFile(), folder());
         ASSERT_TRUE(binding_.create(GetModuleHandleW(nullptr)));
         uiThread_ = GetCurrentThreadId();
     }
-    void TearDown() override {
-        fs::current_path(savedCwd_);
-        textfile::overrideProgramFolder(savedFolder_);
-    }
-
     // Runs the event loop while the script drives the window from another
     // thread; the window is closed when the script ends, if it still exists.
     void drive(const std::function<void()>& script) {
@@ -187,12 +178,9 @@ protected:
     }
 
     TempFolder program_, game_;
+    ProgramFolderScope scope_{program_};
     ui::MainWindowBinding binding_;
     DWORD uiThread_ = 0;
-
-private:
-    textfile::Text savedFolder_;
-    fs::path savedCwd_;
 };
 
 TEST_F(Window, StartsWithTheFolderTheMapsAndTheFocusInTheFolderBox) {
@@ -420,8 +408,7 @@ namespace {
 // the start-up write-back must give the file back byte for byte.
 TEST(WindowSettings, InvalidGbkFolderIsWrittenBackUnchanged) {
     TempFolder program;
-    const textfile::Text saved = textfile::programFolder();
-    textfile::overrideProgramFolder(program.gbk());
+    ProgramFolderScope scope(program);
     const std::string odd = "C:\\\x81\x30\xFF\\";
     writeRaw(program.path() / fs::path(L"\u914D\u7F6E.cfg"), odd);
     {
@@ -433,7 +420,6 @@ TEST(WindowSettings, InvalidGbkFolderIsWrittenBackUnchanged) {
         }
     }
     EXPECT_EQ(readRaw(program.path() / fs::path(L"\u914D\u7F6E.cfg")), odd);
-    textfile::overrideProgramFolder(saved);
 }
 
 }  // namespace
