@@ -99,16 +99,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(numberToText(textToInt(numberToText(static_cast<int32_t>(size)))) ==
           numberToText(static_cast<int32_t>(size)));
 
-    // The scene functions: the count reading never fails or overreads, and
-    // the entry always lands at the very end after one line break.
+    // The scene functions: the count reading never fails or overreads; the
+    // result is the plain definition (replace over the joined text); and when
+    // the scene itself holds the old count line, the entry lands unchanged at
+    // the very end after one line break.
     const auto count = core::readObjectCount(text);
     const int32_t c = count.value_or(static_cast<int32_t>(size) - 7);
     const Text added = core::withEntryAdded(text, c, third);
-    const Text tail = concatTexts({"\r\n", third});
-    check(added.size() >= tail.size() && added.compare(added.size() - tail.size(), tail.size(), tail) == 0);
-    check(added.size() == text.size() + tail.size() ||
-          added.size() == text.size() + tail.size() +
-                              (numberToText(static_cast<double>(c) + 1.0).size() -
-                               numberToText(c).size()));
+    const Text oldLine = concatTexts({core::kCountMarker, numberToText(c)});
+    const Text newLine = concatTexts({core::kCountMarker, numberToText(static_cast<double>(c) + 1.0)});
+    check(added == replaceText(concatTexts({text, "\r\n", third}), oldLine, newLine, kFromFirstByte, 1, false));
+    if (scanFor(text, 0, oldLine, false).found) {
+        const Text tail = concatTexts({"\r\n", third});
+        check(added.size() >= tail.size() && added.compare(added.size() - tail.size(), tail.size(), tail) == 0);
+    }
     return 0;
 }
