@@ -9,8 +9,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdio>
-#include <memory>
 #include <new>
 
 #include "textfile/files.h"

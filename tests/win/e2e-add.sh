@@ -53,7 +53,8 @@ app_pid=$!
 title=$'\xe5\xb2\x9a\xe9\x94\x8b'   # the start of the window title
 until_ok 30 xdotool search --name "$title" || fail "the window did not appear"
 wid=$(xdotool search --name "$title" | head -n 1)
-until_ok 10 test "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" || xdotool windowfocus "$wid" || true
+# Wine gives its window the X focus itself; wait for that, asking again each time.
+until_ok 10 bash -c "[[ \"\$(xdotool getwindowfocus 2>/dev/null)\" == $wid ]]" || xdotool windowfocus "$wid" || true
 
 # Focus starts in the folder box: Tab, Tab reaches the map list; Down picks map 2.
 xdotool key Tab Tab Down
