@@ -22,13 +22,19 @@ void ItemEditor::start() {
     loadMap();  // selecting raised nothing: this is the one load at start-up
 }
 
-void ItemEditor::saveGameFolder() { storeGameFolder(view_.folderText()); }
+void ItemEditor::saveGameFolder() { folderSaved_ = storeGameFolder(view_.folderText()); }
 
 void ItemEditor::chooseGameFolder() {
     const ExecutablePathChoice choice = view_.askExecutablePath();
     // A cancel keeps the folder; the dialog's old name would give another one.
     if (!choice.confirmed) return;
-    view_.setFolderText(gameFolderFromPath(choice.path));
+    folderSaved_ = false;
+    view_.setFolderText(gameFolderFromPath(choice.path));  // saves it, nested
+    // The box keeps the folder for this run either way; say that the next
+    // start will not know it. (The start-up write-back stays silent.)
+    if (!folderSaved_) view_.showMessage(concatTexts({kSettingsNotSavedMessage, "\r\n", settingsFilePath()}));
+    // What is shown must be the file an add would now write.
+    loadMap();
 }
 
 void ItemEditor::loadMap() {

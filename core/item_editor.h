@@ -30,6 +30,12 @@ inline constexpr std::string_view kWriteFailedMessage =
     "\xD0\xB4\xC8\xEB\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xCE\xC4\xBC\xFE\xB1\xA3\xB3\xD6"
     "\xD4\xAD\xD1\xF9\xA3\xAC\xCE\xEF\xC6\xB7\xCE\xB4\xCC\xED\xBC\xD3\xA3\xBA";
 
+// A folder chosen in the dialog could not be written to the settings file;
+// followed by "\r\n" and the settings file's path.
+inline constexpr std::string_view kSettingsNotSavedMessage =
+    "\xCE\xDE\xB7\xA8\xB1\xA3\xB4\xE6\xC9\xE8\xD6\xC3\xCE\xC4\xBC\xFE\xA3\xAC\xCF\xC2\xB4\xCE\xC6\xF4\xB6\xAF\xCA"
+    "\xB1\xD0\xE8\xD2\xAA\xD6\xD8\xD0\xC2\xD1\xA1\xD4\xF1\xD3\xCE\xCF\xB7\xC4\xBF\xC2\xBC\xA3\xBA";
+
 class ItemEditor {
 public:
     explicit ItemEditor(EditorView& view) : view_(view) {}
@@ -57,6 +63,7 @@ private:
     Text objectEntry_;
     int32_t objectCount_ = 0;
     Text mapId_;
+    bool folderSaved_ = false;  // how the latest saveGameFolder went
 };
 
 }  // namespace core

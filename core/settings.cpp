@@ -10,7 +10,10 @@ Text settingsFilePath() { return concatTexts({programFolder(), "\\", kSettingsFi
 
 LoadedGameFolder loadGameFolder() {
     const WholeFile file = readWholeFile(settingsFilePath());
-    return {bytesToText(file.bytes), file.outcome == ReadOutcome::refused};
+    Text folder = bytesToText(file.bytes);
+    // Editors add a line break on saving; no Windows path ends in CR or LF.
+    while (!folder.empty() && (folder.back() == '\r' || folder.back() == '\n')) folder.pop_back();
+    return {std::move(folder), file.outcome == ReadOutcome::refused};
 }
 
 bool storeGameFolder(std::string_view folder) {

@@ -15,7 +15,7 @@ inline constexpr std::string_view kSettingsFileName = "\xC5\xE4\xD6\xC3.cfg";
 textfile::Text settingsFilePath();
 
 struct LoadedGameFolder {
-    textfile::Text folder;  // up to the first zero byte; empty when none
+    textfile::Text folder;  // up to the first zero byte, trailing CR and LF dropped; empty when none
     bool unreadable;        // the file is there but could not be read
 };
 

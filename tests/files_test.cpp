@@ -195,6 +195,26 @@ TEST(ProgramFolder, IsTheExecutablesFolderAndTheCurrentDirectory) {
     overrideProgramFolder(saved);
 }
 
+// A relative path means the program folder's file, wherever the current
+// directory has gone since start-up (a file dialog moves it).
+TEST(Files, RelativePathsResolveFromTheProgramFolderNotTheCurrentDirectory) {
+    TempFolder program, elsewhere;
+    ProgramFolderScope scope(program);
+    for (const TempFolder* root : {&program, &elsewhere}) {
+        fs::create_directories(root->path() / "sn01");
+        writeRaw(root->path() / "sn01" / "sn01.des", root == &program ? "mine" : "other");
+    }
+    fs::current_path(elsewhere.path());
+    EXPECT_EQ(readFileText("sn01\\sn01.des").text, "mine");
+    EXPECT_EQ(readWholeFile("sn01\\sn01.des").bytes, bytesOf("mine"));
+    ASSERT_TRUE(writeWholeFile("sn01\\sn01.des", bytesOf("new")));
+    EXPECT_EQ(readRaw(program.path() / "sn01" / "sn01.des"), "new");
+    EXPECT_EQ(readRaw(elsewhere.path() / "sn01" / "sn01.des"), "other");
+    EXPECT_EQ(resolvedPath("sn01\\sn01.des"), program.gbk() + "\\sn01\\sn01.des");
+    for (const char* absolute : {"C:\\x", "c:y", "\\\\server\\s", "\\root", "/tmp/x"})
+        EXPECT_EQ(resolvedPath(absolute), absolute);
+}
+
 }  // namespace
 
 namespace {

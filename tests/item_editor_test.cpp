@@ -241,7 +241,13 @@ TEST_F(Editor, FolderChangedBetweenLoadAndAddWritesTheNewFoldersOwnFile) {
     editor.chooseGameFolder();
     EXPECT_EQ(view.folder, other.gbk() + "\\");
     EXPECT_EQ(readRaw(settingsFile()), other.gbk() + "\\");
-    EXPECT_EQ(editor.sceneText(), kScene);  // choosing does not reload
+    EXPECT_TRUE(view.messages.empty());
+    // The new folder's map is loaded at once: the preview shows what an add will write.
+    EXPECT_EQ(editor.sceneText(), otherScene);
+    EXPECT_EQ(editor.objectCount(), 7);
+    view.userTicksFullPreview(true);
+    EXPECT_EQ(view.preview, withEntryAdded(otherScene, 7, ""));
+    writeRaw(scenePath(other, "sn01"), otherScene);  // unchanged, and the add still reads it fresh
 
     typeObject();
     editor.addEntry();
@@ -257,6 +263,25 @@ TEST_F(Editor, CancelledDialogChangesNothing) {
     EXPECT_EQ(view.folder, gameFolder());
     EXPECT_EQ(readRaw(settingsFile()), gameFolder());
     EXPECT_EQ(view.log, std::vector<std::string>{"dialog"});
+}
+
+// The folder stays in the box for this run, but the user is told the next
+// start will not know it; the start-up write-back stays silent.
+TEST_F(Editor, ChosenFolderThatCannotBeSavedIsShownAndReported) {
+    writeScene(game, "sn01", kScene);
+    startIn("");
+    setReadOnly(settingsFile(), true);
+    editor.start();
+    EXPECT_TRUE(view.messages.empty());
+
+    view.nextChoice = {game.gbk() + "\\Zarvok.exe", true};
+    editor.chooseGameFolder();
+    EXPECT_EQ(view.folder, gameFolder());
+    EXPECT_EQ(readRaw(settingsFile()), "");
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], std::string(kSettingsNotSavedMessage) + "\r\n" + program.gbk() + "\\\xC5\xE4\xD6\xC3.cfg");
+    EXPECT_EQ(editor.sceneText(), kScene);  // and the folder is used
+    setReadOnly(settingsFile(), false);
 }
 
 TEST_F(Editor, ReleaseDropsTheLoadedValues) {

@@ -59,7 +59,9 @@ TEST_F(SettingsFile, StoresAndLoadsRawBytes) {
     } cases[] = {
         {"C:\\Games\\X\\", "C:\\Games\\X\\"},
         {"D:\\\xD3\xCE\xCF\xB7\\", "D:\\\xD3\xCE\xCF\xB7\\"},
-        {"C:\\G\\\r\n", "C:\\G\\\r\n"},                  // a line break is part of the folder
+        {"C:\\G\\\r\n", "C:\\G\\"},                        // an editor's trailing line break is dropped
+        {"C:\\G\\\n\r\n\n", "C:\\G\\"},
+        {"C:\\G\r\n\\", "C:\\G\r\n\\"},                // only at the end
         {std::string("C:\\A\\\0junk", 10), "C:\\A\\"},  // a zero byte ends it
         {"", ""},
     };

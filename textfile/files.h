@@ -41,6 +41,12 @@ Text programFolder();
 // is left alone).
 void overrideProgramFolder(std::string_view folder);
 
+// The path every routine here opens: a relative path (no leading "\" or "/",
+// no drive) is taken from the program folder, so a dialog or anything else
+// that moves the current directory never changes which file is meant. Other
+// paths, and every path before a program folder is known, pass unchanged.
+Text resolvedPath(std::string_view path);
+
 // The folder part of an executable's full path: everything before the last
 // "\" that begins a character of code page 936 (lead bytes 0x81..0xFE).
 Text folderOfExecutablePath(std::string_view exePath);

@@ -53,4 +53,13 @@ Text programFolder() { return programFolderValue(); }
 
 void overrideProgramFolder(std::string_view folder) { programFolderValue() = Text(folder); }
 
+Text resolvedPath(std::string_view path) {
+    const bool rooted = !path.empty() && (path[0] == '\\' || path[0] == '/');
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    const Text& folder = programFolderValue();
+    if (path.empty() || rooted || drive || folder.empty()) return Text(path);
+    return concatTexts({folder, "\\", path});
+}
+
 }  // namespace textfile

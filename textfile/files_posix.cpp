@@ -32,10 +32,11 @@ bool convert(const char* to, const char* from, std::string_view in, std::string&
     return true;
 }
 
-// GBK path to the host's UTF-8 path. After the conversion every 0x5C is a
-// real backslash (UTF-8 never uses it inside a character).
+// GBK path to the host's UTF-8 path, relative ones taken from the program
+// folder. After the conversion every 0x5C is a real backslash (UTF-8 never
+// uses it inside a character).
 bool hostPath(std::string_view path, std::string& out) {
-    if (path.empty() || !convert("UTF-8", "GBK", path, out)) return false;
+    if (path.empty() || !convert("UTF-8", "GBK", resolvedPath(path), out)) return false;
     for (char& c : out)
         if (c == '\\') c = '/';
     return true;

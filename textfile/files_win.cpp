@@ -10,42 +10,16 @@
 #include <string>
 
 #include "textfile/files.h"
+#include "textfile/wide_text.h"
 
 namespace textfile {
 namespace {
 
-constexpr UINT kGbk = 936;
-
-bool widen(std::string_view gbk, std::wstring& out) {
-    out.clear();
-    if (gbk.empty()) return true;
-    const int n = MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()),
-                                      nullptr, 0);
-    if (n <= 0) return false;
-    out.resize(static_cast<size_t>(n));
-    return MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, gbk.data(), static_cast<int>(gbk.size()),
-                               out.data(), n) == n;
-}
-
-// Lossless only: a character code page 936 cannot hold fails the conversion.
-bool narrow(const std::wstring& wide, std::string& out) {
-    out.clear();
-    if (wide.empty()) return true;
-    BOOL lossy = FALSE;
-    const int n = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                      nullptr, 0, nullptr, &lossy);
-    if (n <= 0 || lossy) return false;
-    out.resize(static_cast<size_t>(n));
-    WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), out.data(), n,
-                        nullptr, &lossy);
-    return !lossy;
-}
-
-// The absolute \\?\ form of a GBK path (relative paths resolve against the
-// current directory, as they would without the prefix).
+// The absolute \\?\ form of a GBK path; a relative path resolves from the
+// program folder, never from whatever the current directory has become.
 bool hostPath(std::string_view path, std::wstring& out) {
     std::wstring wide;
-    if (path.empty() || !widen(path, wide)) return false;
+    if (path.empty() || !gbkToWide(resolvedPath(path), wide)) return false;
     DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (n == 0) return false;
     std::wstring full(n, L'\0');
@@ -118,13 +92,13 @@ void enterProgramFolder() {
     const size_t slash = exe.rfind(L'\\');
     if (slash != std::wstring::npos) SetCurrentDirectoryW(exe.substr(0, slash == 2 ? 3 : slash).c_str());
     std::string gbk;
-    if (!narrow(exe, gbk)) {
+    if (!wideToGbk(exe, gbk)) {
         // A folder name outside code page 936: its short form is plain ASCII.
         DWORD n = GetShortPathNameW(exe.c_str(), nullptr, 0);
         std::wstring shortExe(n, L'\0');
         n = n ? GetShortPathNameW(exe.c_str(), shortExe.data(), n) : 0;
         shortExe.resize(n);
-        if (n == 0 || !narrow(shortExe, gbk)) return;
+        if (n == 0 || !wideToGbk(shortExe, gbk)) return;
     }
     overrideProgramFolder(folderOfExecutablePath(gbk));
 }
