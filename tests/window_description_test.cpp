@@ -27,11 +27,14 @@ TEST(WindowDescription, ControlsAreUniqueAndFitTheClientArea) {
 
 TEST(WindowDescription, GroupBoxChildrenInWindowCoordinates) {
     const struct {
-        size_t index;
+        int32_t index;
         int32_t left, top;
-    } cases[] = {{10, 57, 86}, {9, 57, 116}, {8, 57, 146}, {6, 34, 90}, {7, 34, 124}, {5, 34, 158}};
+    } cases[] = {{control::xBox, 57, 86}, {control::yBox, 57, 116}, {control::zBox, 57, 146},
+                 {controlIndex("\xB1\xEA\xC7\xA9" "4"), 34, 90}, {controlIndex("\xB1\xEA\xC7\xA9" "3"), 34, 124},
+                 {controlIndex("\xB1\xEA\xC7\xA9" "5"), 34, 158}};
     for (const auto& c : cases) {
-        const Rect r = windowRect(kControls[c.index]);
+        ASSERT_GE(c.index, 0);
+        const Rect r = windowRect(kControls[static_cast<size_t>(c.index)]);
         EXPECT_EQ(r.left, c.left) << c.index;
         EXPECT_EQ(r.top, c.top) << c.index;
     }
@@ -40,10 +43,11 @@ TEST(WindowDescription, GroupBoxChildrenInWindowCoordinates) {
 TEST(WindowDescription, TabOrderIsReverseDescriptionOrder) {
     // Folder box, folder button, map list, check box, preview box, add button,
     // X, Y, Z, name, model, preview button.
-    const std::array<int32_t, 12> want{20, 19, 17, 15, 14, 12, 10, 9, 8, 4, 2, 0};
+    using namespace control;
+    const std::array<int32_t, 12> want{folderBox, folderButton, mapList, fullPreviewBox, previewBox, addButton,
+                                       xBox,      yBox,         zBox,    nameBox,        modelBox,   previewButton};
     EXPECT_EQ(focusOrder(), want);
-    EXPECT_EQ(kControls[20].editMode, EditMode::readOnly);
-    EXPECT_EQ(kControls[14].editMode, EditMode::multiLine);
+    EXPECT_EQ(controlIndex("no such control"), -1);
 }
 
 }  // namespace

@@ -1,4 +1,8 @@
 // The main window built from its description, and the editor's view over it.
+// One class, its concerns in files of their own: main_window_binding.cpp
+// (events), window_controls.cpp (building the window), window_layout.cpp
+// (places, DPI, font), message_loop.cpp (keyboard), edit_filter.cpp (what the
+// edit boxes take), main_window_view.cpp (the EditorView over the controls).
 #pragma once
 
 #include <windows.h>
@@ -16,6 +20,8 @@ namespace ui {
 class MainWindowBinding : public core::EditorView {
 public:
     MainWindowBinding();
+    // Destroys the window if it is still there: no message reaches this
+    // object once it is gone.
     ~MainWindowBinding() override;
     MainWindowBinding(const MainWindowBinding&) = delete;
     MainWindowBinding& operator=(const MainWindowBinding&) = delete;
@@ -48,20 +54,28 @@ public:
 private:
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM);
+    static void filterEdit(HWND edit, MainWindowBinding* owner);  // nullptr: let go of it
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT editMessage(HWND edit, UINT msg, WPARAM wp, LPARAM lp);
+    bool createControls(HINSTANCE instance);
     void onCommand(int index, int code);
     void writeEdit(HWND edit, const std::wstring& text);
     void contentChanged(int index);
     void normaliseCoordinate(HWND edit);
+    void showWideMessage(const std::wstring& text);
+    HWND nextInTabOrder(HWND from, bool backwards) const;
     int indexOf(HWND h) const;
     int32_t scaled(int32_t v) const;
     void layOut();
+    void centreLine(HWND edit, NCCALCSIZE_PARAMS& sizes) const;
+    void paintLineMargins(HWND edit) const;
     static int windowDpi(HWND window, int fallback);
 
     std::unique_ptr<core::ItemEditor> editor_;
     HWND window_ = nullptr;
     std::array<HWND, kControlCount> controls_{};
     HFONT font_ = nullptr;
+    int lineHeight_ = 0;         // the font's line height, for centring one-line boxes
     int dpi_ = 96;
     int systemDpi_ = 96;
     bool eventsHeld_ = true;     // while building and after closing began
@@ -71,7 +85,6 @@ private:
     int indexAtDropDown_ = -1;
     bool pickConfirmed_ = false;
     HWND focusBeforeDeactivate_ = nullptr;
-    WNDPROC editProc_ = nullptr;
 };
 
 }  // namespace ui

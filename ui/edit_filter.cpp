@@ -1,0 +1,75 @@
+// What the edit boxes take: characters code page 936 cannot hold are refused
+// with a beep, however they arrive; the coordinate boxes also filter keys and
+// normalise on focus loss; one-line boxes keep their line in the middle.
+#include "ui/clipboard.h"
+#include "ui/coordinate_text.h"
+#include "ui/gbk_text.h"
+#include "ui/main_window_binding.h"
+
+namespace ui {
+namespace {
+WNDPROC originalEditProc = nullptr;  // the same for every EDIT window
+}
+
+void MainWindowBinding::filterEdit(HWND edit, MainWindowBinding* owner) {
+    if (owner) {
+        const auto previous =
+            reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProc)));
+        if (!originalEditProc) originalEditProc = previous;
+    }
+    SetWindowLongPtrW(edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(owner));
+}
+
+LRESULT CALLBACK MainWindowBinding::editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<MainWindowBinding*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    return self ? self->editMessage(h, msg, wp, lp) : CallWindowProcW(originalEditProc, h, msg, wp, lp);
+}
+
+LRESULT MainWindowBinding::editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    const int index = indexOf(h);
+    const bool coordinate = index == control::xBox || index == control::yBox || index == control::zBox;
+    const bool oneLine = index >= 0 && kControls[static_cast<size_t>(index)].editMode != EditMode::multiLine;
+    switch (msg) {
+    case WM_CHAR:
+        if (coordinate && !coordinateBoxTakes(static_cast<unsigned>(wp))) return 0;
+        if (wp >= 32 && !fitsGbk(std::wstring(1, static_cast<wchar_t>(wp)))) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+        break;
+    case WM_PASTE:
+        if (!fitsGbk(clipboardText(h))) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+        break;
+    case WM_NCCALCSIZE:
+        if (oneLine && wp) {
+            const LRESULT r = CallWindowProcW(originalEditProc, h, msg, wp, lp);
+            centreLine(h, *reinterpret_cast<NCCALCSIZE_PARAMS*>(lp));
+            return r;
+        }
+        break;
+    case WM_NCPAINT:
+        if (oneLine) {
+            const LRESULT r = CallWindowProcW(originalEditProc, h, msg, wp, lp);
+            paintLineMargins(h);
+            return r;
+        }
+        break;
+    default:
+        break;
+    }
+    const LRESULT r = CallWindowProcW(originalEditProc, h, msg, wp, lp);
+    if (msg == WM_KILLFOCUS && coordinate && !eventsHeld_) normaliseCoordinate(h);
+    return r;
+}
+
+void MainWindowBinding::normaliseCoordinate(HWND edit) {
+    const std::optional<core::Text> now = windowGbk(edit);
+    if (!now) return;  // the key filter lets nothing outside code page 936 in
+    const std::string normal = ui::normaliseCoordinate(*now);
+    if (normal != *now) writeEdit(edit, shownText(normal));
+}
+
+}  // namespace ui

@@ -1,0 +1,118 @@
+// The editor's view over the controls, the message box and the file dialog.
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <vector>
+
+#include "textfile/wide_text.h"
+#include "ui/gbk_text.h"
+#include "ui/main_window_binding.h"
+
+namespace ui {
+namespace {
+
+using namespace control;
+
+// "xin xi:" - the message box title.
+constexpr char kMessageTitle[] = "\xD0\xC5\xCF\xA2\xA3\xBA";
+// "The chosen path holds characters GBK cannot represent; the game folder is
+// unchanged:" followed by "\r\n" and the path as chosen.
+constexpr char kPathOutsideGbkMessage[] =
+    "\xCB\xF9\xD1\xA1\xC2\xB7\xBE\xB6\xBA\xAC\xD3\xD0 GBK \xCE\xDE\xB7\xA8\xB1\xED\xCA\xBE\xB5\xC4\xD7\xD6\xB7\xFB"
+    "\xA3\xAC\xD3\xCE\xCF\xB7\xC4\xBF\xC2\xBC\xCE\xB4\xB8\xFC\xB8\xC4\xA3\xBA";
+
+int axisIndex(core::Axis axis) { return axis == core::Axis::X ? xBox : axis == core::Axis::Y ? yBox : zBox; }
+
+// Every way text enters a box is filtered to code page 936, so a box never
+// holds what it cannot give back.
+core::Text boxText(HWND h) { return windowGbk(h).value_or(core::Text()); }
+
+}  // namespace
+
+core::Text MainWindowBinding::folderText() { return folderBytes_; }
+
+void MainWindowBinding::setFolderText(const core::Text& text) {
+    folderBytes_ = text;  // only the program writes this box: its bytes stay exact
+    writeEdit(controls_[folderBox], shownText(text));
+}
+
+int32_t MainWindowBinding::selectedMapIndex() {
+    const LRESULT r = SendMessageW(controls_[mapList], CB_GETCURSEL, 0, 0);
+    return r == CB_ERR ? -1 : static_cast<int32_t>(r);
+}
+
+void MainWindowBinding::selectMap(int32_t index) {
+    const auto count = static_cast<int32_t>(SendMessageW(controls_[mapList], CB_GETCOUNT, 0, 0));
+    // Past the end selects the last item; CB_SETCURSEL alone would clear.
+    if (index >= count) index = count - 1;
+    if (index < -1) index = -1;
+    SendMessageW(controls_[mapList], CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+void MainWindowBinding::clearMapList() { SendMessageW(controls_[mapList], CB_RESETCONTENT, 0, 0); }
+
+void MainWindowBinding::addMapName(const core::Text& name) {
+    SendMessageW(controls_[mapList], CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shownText(name).c_str()));
+}
+
+core::Text MainWindowBinding::objectName() { return boxText(controls_[nameBox]); }
+
+core::Text MainWindowBinding::coordinateText(core::Axis axis) {
+    return boxText(controls_[static_cast<size_t>(axisIndex(axis))]);
+}
+
+void MainWindowBinding::setCoordinateText(core::Axis axis, const core::Text& text) {
+    HWND box = controls_[static_cast<size_t>(axisIndex(axis))];
+    writeEdit(box, shownText(text));
+    // The refilled "0" is selected, so the next digit typed replaces it
+    // instead of landing in front of it.
+    SendMessageW(box, EM_SETSEL, 0, -1);
+}
+
+core::Text MainWindowBinding::modelName() { return boxText(controls_[modelBox]); }
+
+bool MainWindowBinding::fullPreview() {
+    return SendMessageW(controls_[fullPreviewBox], BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void MainWindowBinding::setPreviewText(const core::Text& text) {
+    SetWindowTextW(controls_[previewBox], shownText(text).c_str());
+}
+
+void MainWindowBinding::showMessage(const core::Text& text) { showWideMessage(shownText(text)); }
+
+void MainWindowBinding::showWideMessage(const std::wstring& text) {
+    HWND focus = GetFocus();
+    MessageBoxW(nullptr, text.c_str(), shownText(kMessageTitle).c_str(), MB_OK | MB_TASKMODAL);
+    // The box leaves no active window behind.
+    SetForegroundWindow(window_);
+    if (focus && IsChild(window_, focus)) SetFocus(focus);
+}
+
+core::ExecutablePathChoice MainWindowBinding::askExecutablePath() {
+    std::vector<wchar_t> buffer(32768, L'\0');
+    dialogFileName_.copy(buffer.data(), buffer.size() - 1);
+    OPENFILENAMEW o{};
+    o.lStructSize = sizeof o;
+    o.hwndOwner = window_;
+    o.lpstrFilter = L"Zarvok.exe\0Zarvok.exe\0";
+    o.nFilterIndex = 1;
+    o.lpstrFile = buffer.data();
+    o.nMaxFile = static_cast<DWORD>(buffer.size());
+    // NOCHANGEDIR: browsing must not move the current directory (relative
+    // scene paths are resolved from the program folder in any case).
+    o.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    const bool confirmed = GetOpenFileNameW(&o) != 0;
+    if (confirmed) dialogFileName_ = buffer.data();
+    std::string path;
+    const bool fits = textfile::wideToGbk(dialogFileName_, path);
+    if (confirmed && !fits) {
+        // Stored as GBK it would hold a '?' and no add could ever find its files.
+        showWideMessage(shownText(kPathOutsideGbkMessage) + L"\r\n" + dialogFileName_);
+        return {core::Text(), false};
+    }
+    return {fits ? path : core::Text(), confirmed};
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+// The event loop and the keyboard: Tab and Shift+Tab move through the
+// description's focus order, Esc closes, and nothing else moves the focus.
+#include "ui/main_window_binding.h"
+
+namespace ui {
+
+HWND MainWindowBinding::nextInTabOrder(HWND from, bool backwards) const {
+    const auto order = focusOrder();
+    const int n = static_cast<int>(order.size());
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (controls_[static_cast<size_t>(order[static_cast<size_t>(i)])] == from) at = i;
+    // From outside the order (the window itself), Tab starts at either end.
+    const int next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
+    return controls_[static_cast<size_t>(order[static_cast<size_t>(next)])];
+}
+
+int MainWindowBinding::run() {
+    MSG m;
+    while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        if (m.message == WM_KEYDOWN && (m.hwnd == window_ || IsChild(window_, m.hwnd))) {
+            // Esc closes the window, except that on an open map list it only
+            // closes the list.
+            if (m.wParam == VK_ESCAPE && !SendMessageW(controls_[control::mapList], CB_GETDROPPEDSTATE, 0, 0)) {
+                PostMessageW(window_, WM_CLOSE, 0, 0);
+                continue;
+            }
+            if (m.wParam == VK_TAB) {
+                // No TranslateMessage: the preview box gets no tab character.
+                SetFocus(nextInTabOrder(GetFocus(), GetKeyState(VK_SHIFT) < 0));
+                continue;
+            }
+            // Arrow keys belong to the control (caret, list); dialog handling
+            // would turn them into focus moves off buttons and the check box.
+            if (m.wParam == VK_LEFT || m.wParam == VK_RIGHT || m.wParam == VK_UP || m.wParam == VK_DOWN) {
+                TranslateMessage(&m);
+                DispatchMessageW(&m);
+                continue;
+            }
+        }
+        if (IsDialogMessageW(window_, &m)) continue;
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
+    return 0;
+}
+
+}  // namespace ui
