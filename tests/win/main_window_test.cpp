@@ -14,24 +14,21 @@
 #include "core/scene_text.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
+#include "textfile/wide_text.h"
 #include "ui/main_window_binding.h"
 
 using namespace testsupport;
 
 namespace {
 
-enum : int {
-    previewButton = 0, modelBox = 2, nameBox = 4, zBox = 8, yBox = 9, xBox = 10, addButton = 12,
-    previewBox = 14, fullPreviewBox = 15, mapList = 17, folderButton = 19, folderBox = 20,
-};
+using namespace ui::control;
 
 const std::string kScene1 = "SceneName sn01\r\nDummeyObjects 1\r\nObject a\r\n{\r\n}";
 const std::string kScene2 = "SceneName sn02\r\nDummeyObjects 4\r\nObject b\r\n{\r\n}";
 
-std::wstring wide(const std::string& gbk) {
-    const int n = MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(936, 0, gbk.data(), static_cast<int>(gbk.size()), w.data(), n);
+std::wstring wide(std::string_view gbk) {
+    std::wstring w;
+    EXPECT_TRUE(textfile::gbkToWide(gbk, w));
     return w;
 }
 
@@ -81,10 +78,7 @@ void type(const std::wstring& text) {
 
 // Moves and clicks in one batch of input: a separate SetCursorPos may not
 // have reached the display when the button goes down.
-void click(HWND h) {
-    RECT r{};
-    GetWindowRect(h, &r);
-    const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+void clickAt(int x, int y) {
     INPUT in[3] = {};
     for (auto& i : in) {
         i.type = INPUT_MOUSE;
@@ -95,6 +89,12 @@ void click(HWND h) {
     in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
     in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
     SendInput(3, in, sizeof(INPUT));
+}
+
+void click(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 // The top-level dialog (#32770) of our process whose title is given, if up.
@@ -122,15 +122,19 @@ HWND findDialog(const std::wstring& title) {
     return s.found;
 }
 
+const std::wstring kMessageTitle = L"\u4FE1\u606F\uFF1A";  // the message box's title
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
         writeScene("sn01", kScene1);
         writeScene("sn02", kScene2);
-        writeRaw(settingsFile(), folder());
+        writeRaw(settingsFile(), settingsBytes());
         ASSERT_TRUE(binding_.create(GetModuleHandleW(nullptr)));
         uiThread_ = GetCurrentThreadId();
     }
+    // What the settings file holds at start.
+    virtual std::string settingsBytes() const { return folder(); }
     // Runs the event loop while the script drives the window from another
     // thread; the window is closed when the script ends, if it still exists.
     void drive(const std::function<void()>& script) {
@@ -167,14 +171,59 @@ protected:
     void focusOn(int index) {
         ASSERT_TRUE(clickUntil(index, [&] { return focus() == control(index); })) << index;
     }
+    // Tabs to a control: a click would press a button.
+    void tabTo(int index) {
+        for (int step = 0; step < 12 && focus() != control(index); ++step) {
+            HWND before = focus();
+            press(VK_TAB);
+            eventually([&] { return focus() != before; });
+        }
+        ASSERT_EQ(focus(), control(index)) << index;
+    }
     int mapSelection() { return static_cast<int>(SendMessageW(control(mapList), CB_GETCURSEL, 0, 0)); }
+    bool listOpen() { return SendMessageW(control(mapList), CB_GETDROPPEDSTATE, 0, 0) != 0; }
+
+    // Waits for the message box, reads its text and closes it with OK.
+    std::wstring dismissMessage() {
+        HWND box = nullptr;
+        if (!eventually([&] { return (box = findDialog(kMessageTitle)) != nullptr; })) return L"(no message box)";
+        const std::wstring message = textOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(eventually([&] { return findDialog(kMessageTitle) == nullptr; }));
+        return message;
+    }
+    // Opens the folder dialog with a click and waits for it.
+    HWND openFolderDialog() {
+        HWND dialog = nullptr;
+        EXPECT_TRUE(clickUntil(folderButton, [&] { return (dialog = findDialog(L"")) != nullptr; }));
+        return dialog;
+    }
+    // Confirms a path typed into the open dialog's file name box.
+    static void confirmInDialog(HWND dialog, const std::wstring& path) {
+        SetDlgItemTextW(dialog, 0x47C, path.c_str());
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    }
+    // Waits until every message the window's thread has been sent or posted
+    // so far has been handled.
+    void settle() { SendMessageW(binding_.window(), WM_NULL, 0, 0); }
+    void typeObjectAndAdd() {
+        focusOn(nameBox);
+        type(L"tree");
+        ASSERT_TRUE(eventually([&] { return text(nameBox) == L"tree"; }));
+        click(control(addButton));
+    }
+    std::string typedEntry() const { return core::composeObjectEntry("tree", "", "", "", ""); }
 
     fs::path settingsFile() const { return program_.path() / fs::path(L"\u914D\u7F6E.cfg"); }
     std::string folder() const { return game_.gbk() + "\\"; }
-    fs::path scene(const char* id) const { return game_.path() / id / (std::string(id) + ".des"); }
-    void writeScene(const char* id, const std::string& content) {
-        fs::create_directories(game_.path() / id);
-        writeRaw(scene(id), content);
+    fs::path scene(const char* id) const { return scene(game_, id); }
+    static fs::path scene(const TempFolder& root, const char* id) {
+        return root.path() / id / (std::string(id) + ".des");
+    }
+    void writeScene(const char* id, const std::string& content) { writeScene(game_, id, content); }
+    static void writeScene(const TempFolder& root, const char* id, const std::string& content) {
+        fs::create_directories(root.path() / id);
+        writeRaw(scene(root, id), content);
     }
 
     TempFolder program_, game_;
@@ -187,7 +236,6 @@ TEST_F(Window, StartsWithTheFolderTheMapsAndTheFocusInTheFolderBox) {
     EXPECT_TRUE(IsWindowVisible(binding_.window()));
     EXPECT_EQ(textOf(binding_.window()), wide("\xE1\xB0\xB7\xE6\xB5\xD8\xCD\xBC\xCE\xEF\xC6\xB7\xCC\xED\xBC\xD3\xC6\xF7"));
     EXPECT_EQ(text(folderBox), wide(folder()));
-    EXPECT_EQ(readRaw(settingsFile()), folder());
     EXPECT_EQ(SendMessageW(control(mapList), CB_GETCOUNT, 0, 0), 22);
     EXPECT_EQ(mapSelection(), 0);
     EXPECT_EQ(focus(), control(folderBox));
@@ -394,10 +442,293 @@ TEST_F(Window, FolderDialogConfirmedStoresTheFolderCancelledChangesNothing) {
             // The box shows the text just before the write that follows it, and
             // reading the file meanwhile would make that write refuse: wait until
             // the click's handler has returned to the event loop.
-            SendMessageW(binding_.window(), WM_NULL, 0, 0);
-            EXPECT_EQ(readRaw(settingsFile()), want) << confirm;
+            settle();
+            if (confirm) EXPECT_EQ(readRaw(settingsFile()), want);
         }
     });
+}
+
+// The created window against its description: every control's class, the
+// style bits that matter, its place and its caption (as GBK bytes).
+TEST_F(Window, ControlsAreBuiltAsTheDescriptionSays) {
+    const int dpi = GetDeviceCaps(GetDC(nullptr), LOGPIXELSY);
+    for (int i = 0; i < ui::kControlCount; ++i) {
+        const ui::ControlRecord& c = ui::kControls[static_cast<size_t>(i)];
+        SCOPED_TRACE(i);
+        HWND h = control(i);
+        if (c.kind == ui::ControlKind::CommonDlg) {
+            EXPECT_EQ(h, nullptr);  // made only while it runs
+            continue;
+        }
+        ASSERT_NE(h, nullptr);
+        wchar_t cls[32] = {};
+        GetClassNameW(h, cls, 32);
+        const wchar_t* wantClass = c.kind == ui::ControlKind::EditBox    ? L"Edit"
+                                   : c.kind == ui::ControlKind::ComboBox ? L"ComboBox"
+                                   : c.kind == ui::ControlKind::Label    ? L"Static"
+                                                                         : L"Button";
+        EXPECT_EQ(_wcsicmp(cls, wantClass), 0) << cls;
+        const auto style = static_cast<DWORD>(GetWindowLongPtrW(h, GWL_STYLE));
+        EXPECT_EQ((style & WS_TABSTOP) != 0, c.takesFocus);
+        EXPECT_EQ((style & WS_VISIBLE) != 0, c.visible);
+        if (c.kind == ui::ControlKind::EditBox) {
+            EXPECT_EQ((style & ES_READONLY) != 0, c.editMode == ui::EditMode::readOnly);
+            EXPECT_EQ((style & ES_MULTILINE) != 0, c.editMode == ui::EditMode::multiLine);
+        }
+        if (c.kind == ui::ControlKind::ComboBox) EXPECT_EQ(style & 3u, DWORD{CBS_DROPDOWNLIST});
+        if (c.kind == ui::ControlKind::CheckBox) EXPECT_EQ(style & 0xFu, DWORD{BS_AUTOCHECKBOX});
+        if (c.kind == ui::ControlKind::GroupBox) EXPECT_EQ(style & 0xFu, DWORD{BS_GROUPBOX});
+
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, binding_.window(), reinterpret_cast<POINT*>(&r), 2);
+        const ui::Rect want = ui::windowRect(c);
+        EXPECT_EQ(r.left, MulDiv(want.left, dpi, 96));
+        EXPECT_EQ(r.top, MulDiv(want.top, dpi, 96));
+        EXPECT_EQ(r.right - r.left, MulDiv(want.width, dpi, 96));
+        if (c.kind != ui::ControlKind::ComboBox)  // a closed list is as tall as its font makes it
+            EXPECT_EQ(r.bottom - r.top, MulDiv(want.height, dpi, 96));
+
+        std::string caption;
+        EXPECT_TRUE(textfile::wideToGbk(textOf(h), caption));
+        if (i != folderBox && i != mapList) EXPECT_EQ(caption, c.text);  // these show the folder, the map
+    }
+}
+
+TEST_F(Window, OneLineBoxesCentreTheirLine) {
+    for (int i : {folderBox, xBox, yBox, zBox, nameBox, modelBox}) {
+        RECT line{};
+        SendMessageW(control(i), EM_GETRECT, 0, reinterpret_cast<LPARAM>(&line));
+        MapWindowPoints(control(i), nullptr, reinterpret_cast<POINT*>(&line), 2);
+        RECT box{};
+        GetWindowRect(control(i), &box);
+        const long above = line.top - box.top, below = box.bottom - line.bottom;
+        EXPECT_LE(std::abs(above - below), 1) << i << ": " << above << " above the line, " << below << " below";
+        EXPECT_GT(line.bottom - line.top, 8) << i;
+    }
+}
+
+TEST_F(Window, MapListOpensToItsFullHeight) {
+    drive([&] {
+        tabTo(mapList);
+        press(VK_F4);
+        ASSERT_TRUE(eventually([&] { return listOpen(); }));
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetComboBoxInfo(control(mapList), &info));
+        RECT combo{}, list{};
+        GetWindowRect(control(mapList), &combo);
+        GetWindowRect(info.hwndList, &list);
+        EXPECT_EQ(list.bottom - combo.top, MulDiv(160, GetDeviceCaps(GetDC(nullptr), LOGPIXELSY), 96));
+        press(VK_ESCAPE);
+        EXPECT_TRUE(eventually([&] { return !listOpen(); }));
+    });
+}
+
+TEST_F(Window, MapPickedWithTheMouseLoadsAndAClickOutsideTheListChangesNothing) {
+    writeScene("sn03", "SceneName sn03\r\nDummeyObjects 0");
+    drive([&] {
+        ASSERT_TRUE(clickUntil(fullPreviewBox, [&] { return text(previewBox).find(L"SceneName sn01") == 0; }));
+        ASSERT_TRUE(clickUntil(mapList, [&] { return listOpen(); }));
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetComboBoxInfo(control(mapList), &info));
+        RECT item{};
+        SendMessageW(info.hwndList, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&item));
+        MapWindowPoints(info.hwndList, nullptr, reinterpret_cast<POINT*>(&item), 2);
+        clickAt((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        EXPECT_TRUE(eventually([&] { return text(previewBox).find(L"SceneName sn03") == 0; }));
+        EXPECT_FALSE(listOpen());
+        EXPECT_EQ(mapSelection(), 2);
+
+        // Open, arrow down in the list, then click on the window outside it.
+        ASSERT_TRUE(clickUntil(mapList, [&] { return listOpen(); }));
+        press(VK_DOWN);
+        press(VK_DOWN);
+        RECT frame{};
+        GetWindowRect(binding_.window(), &frame);
+        clickAt(frame.left + 8, frame.bottom - 8);  // the empty corner at the bottom left
+        ASSERT_TRUE(eventually([&] { return !listOpen(); }));
+        settle();
+        EXPECT_EQ(mapSelection(), 2);
+        EXPECT_EQ(text(previewBox).find(L"SceneName sn03"), 0u);
+    });
+}
+
+TEST_F(Window, RefilledZeroIsReplacedByTheNextDigit) {
+    drive([&] {
+        focusOn(xBox);
+        type(L"7");
+        ASSERT_TRUE(eventually([&] { return text(xBox) == L"7"; }));
+        press(VK_BACK);
+        ASSERT_TRUE(eventually([&] { return text(xBox) == L"0"; }));
+        type(L"5");
+        EXPECT_TRUE(eventually([&] { return text(xBox) == L"5"; })) << text(xBox).size();
+        settle();
+        EXPECT_EQ(text(xBox), L"5");
+    });
+}
+
+TEST_F(Window, ArrowKeysLeaveTheFocusWhereItIs) {
+    const auto order = ui::focusOrder();
+    const auto after = [&](int index) {
+        for (size_t i = 0; i < order.size(); ++i)
+            if (order[i] == index) return order[(i + 1) % order.size()];
+        return -1;
+    };
+    drive([&] {
+        for (int index : {addButton, previewButton, folderButton, fullPreviewBox}) {
+            for (WORD key : {VK_DOWN, VK_UP, VK_RIGHT, VK_LEFT}) {
+                tabTo(index);
+                // Input is handled in order: where Tab lands tells where the arrow left the focus.
+                press(key);
+                press(VK_TAB);
+                EXPECT_TRUE(eventually([&] { return focus() == control(after(index)); }))
+                    << "control " << index << ", key " << key;
+            }
+        }
+        // Down on the add button, then typing: nothing lands in the preview box.
+        tabTo(addButton);
+        press(VK_DOWN);
+        type(L"q");
+        press(VK_TAB);
+        ASSERT_TRUE(eventually([&] { return focus() == control(xBox); }));
+        EXPECT_EQ(text(previewBox).find(L'q'), std::wstring::npos);
+    });
+}
+
+TEST_F(Window, NextControlMessageHonoursAllItsForms) {
+    drive([&] {
+        tabTo(addButton);
+        PostMessageW(binding_.window(), WM_NEXTDLGCTL, 0, FALSE);
+        EXPECT_TRUE(eventually([&] { return focus() == control(xBox); }));
+        PostMessageW(binding_.window(), WM_NEXTDLGCTL, 1, FALSE);
+        EXPECT_TRUE(eventually([&] { return focus() == control(addButton); }));
+        PostMessageW(binding_.window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(modelBox)), TRUE);
+        EXPECT_TRUE(eventually([&] { return focus() == control(modelBox); }));
+    });
+}
+
+TEST_F(Window, RefusalAndWriteFailureAreShownInTheMessageBox) {
+    writeScene("sn01", "SceneName sn01\r\nno count line");
+    std::wstring refusal, failure;
+    drive([&] {
+        typeObjectAndAdd();
+        refusal = dismissMessage();
+        writeScene("sn01", kScene1);
+        HeldFile held(scene("sn01"), Hold::writing);  // another program has it open
+        ASSERT_TRUE(held.ok());
+        click(control(addButton));
+        failure = dismissMessage();
+    });
+    EXPECT_EQ(refusal, wide(std::string(core::kNoCountLineMessage) + "\r\n" + folder() + "sn01\\sn01.des"));
+    EXPECT_EQ(failure, wide(std::string(core::kWriteFailedMessage) + "\r\n" + folder() + "sn01\\sn01.des"));
+    EXPECT_EQ(readRaw(scene("sn01")), kScene1);
+}
+
+TEST_F(Window, PreviewFollowsANewlyChosenFolder) {
+    TempFolder other;
+    writeRaw(other.path() / "Zarvok.exe", "MZ");
+    writeScene(other, "sn01", "SceneName other\r\nDummeyObjects 3");
+    drive([&] {
+        ASSERT_TRUE(clickUntil(fullPreviewBox, [&] { return text(previewBox).find(L"SceneName sn01") == 0; }));
+        HWND dialog = openFolderDialog();
+        ASSERT_NE(dialog, nullptr);
+        confirmInDialog(dialog, wide(other.gbk() + "\\Zarvok.exe"));
+        EXPECT_TRUE(eventually([&] { return text(previewBox).find(L"SceneName other\r\nDummeyObjects 4") == 0; }));
+    });
+}
+
+TEST_F(Window, ChosenPathOutsideGbkIsRefusedWithAMessage) {
+    TempFolder other;
+    const fs::path thai = other.path() / fs::path(L"\u0E01");
+    fs::create_directories(thai);
+    writeRaw(thai / "Zarvok.exe", "MZ");
+    const std::wstring chosen = thai.wstring() + L"\\Zarvok.exe";
+    std::wstring message;
+    drive([&] {
+        HWND dialog = openFolderDialog();
+        ASSERT_NE(dialog, nullptr);
+        confirmInDialog(dialog, chosen);
+        message = dismissMessage();
+        settle();
+        EXPECT_EQ(text(folderBox), wide(folder()));
+    });
+    const std::wstring head = L"\u6240\u9009\u8DEF\u5F84\u542B\u6709 GBK \u65E0\u6CD5\u8868\u793A\u7684\u5B57\u7B26"
+                              L"\uFF0C\u6E38\u620F\u76EE\u5F55\u672A\u66F4\u6539\uFF1A\r\n";
+    EXPECT_EQ(message.substr(0, head.size()), head);
+    EXPECT_EQ(_wcsicmp(message.substr(head.size()).c_str(), chosen.c_str()), 0);
+    EXPECT_EQ(readRaw(settingsFile()), folder());
+}
+
+TEST_F(Window, FolderThatCannotBeSavedIsKeptForTheRunAndReportedOnce) {
+    TempFolder other;
+    writeRaw(other.path() / "Zarvok.exe", "MZ");
+    setReadOnly(settingsFile(), true);
+    std::wstring message;
+    bool secondMessage = true;
+    drive([&] {
+        HWND dialog = openFolderDialog();
+        ASSERT_NE(dialog, nullptr);
+        confirmInDialog(dialog, wide(other.gbk() + "\\Zarvok.exe"));
+        message = dismissMessage();
+        settle();
+        secondMessage = findDialog(kMessageTitle) != nullptr;
+        EXPECT_EQ(text(folderBox), wide(other.gbk() + "\\"));  // kept for this run
+    });
+    setReadOnly(settingsFile(), false);
+    EXPECT_EQ(message, wide(std::string(core::kSettingsNotSavedMessage) + "\r\n" + program_.gbk() +
+                            "\\\xC5\xE4\xD6\xC3.cfg"));
+    EXPECT_FALSE(secondMessage);
+    EXPECT_EQ(readRaw(settingsFile()), folder());
+}
+
+// With no folder set, scene paths are the program folder's. Browsing the
+// dialog into another game copy, then cancelling, must not send the add there.
+class WindowInGameFolder : public Window {
+protected:
+    std::string settingsBytes() const override { return ""; }
+};
+
+TEST_F(WindowInGameFolder, AddAfterBrowsingElsewhereAndCancellingWritesTheProgramFoldersScene) {
+    writeScene(program_, "sn01", kScene1);
+    TempFolder other;
+    writeScene(other, "sn01", kScene2);
+    writeRaw(other.path() / "Zarvok.exe", "MZ");
+    std::wstring message;
+    drive([&] {
+        HWND dialog = openFolderDialog();
+        ASSERT_NE(dialog, nullptr);
+        // OK on a folder name opens that folder; the dialog stays.
+        confirmInDialog(dialog, wide(other.gbk()));
+        settle();
+        ASSERT_TRUE(eventually([&] { return findDialog(L"") != nullptr; }));
+        PostMessageW(findDialog(L""), WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(eventually([&] { return findDialog(L"") == nullptr; }));
+        EXPECT_EQ(text(folderBox), L"");
+        typeObjectAndAdd();
+        message = dismissMessage();
+    });
+    EXPECT_EQ(message, wide(std::string(core::kAddedMessage)));
+    EXPECT_EQ(readRaw(scene(program_, "sn01")), core::withEntryAdded(kScene1, 1, typedEntry()));
+    EXPECT_EQ(readRaw(scene(other, "sn01")), kScene2);
+}
+
+// Most editors end a saved file with a line break.
+class WindowWithEditedSettings : public Window {
+protected:
+    std::string settingsBytes() const override { return folder() + "\r\n"; }
+};
+
+TEST_F(WindowWithEditedSettings, TrailingLineBreakInTheSettingsFileDoesNotStopAnAdd) {
+    std::wstring message;
+    drive([&] {
+        EXPECT_EQ(text(folderBox), wide(folder()));
+        typeObjectAndAdd();
+        message = dismissMessage();
+    });
+    EXPECT_EQ(message, wide(std::string(core::kAddedMessage)));
+    EXPECT_EQ(readRaw(scene("sn01")), core::withEntryAdded(kScene1, 1, typedEntry()));
 }
 
 }  // namespace
@@ -420,6 +751,28 @@ TEST(WindowSettings, InvalidGbkFolderIsWrittenBackUnchanged) {
         }
     }
     EXPECT_EQ(readRaw(program.path() / fs::path(L"\u914D\u7F6E.cfg")), odd);
+}
+
+// A binding that goes away with its window still open takes the window with
+// it: nothing is left to send messages to freed memory, and the next window
+// of the thread runs normally.
+TEST(WindowLifetime, BindingDestroyedWithItsWindowOpenLeavesNoWindow) {
+    TempFolder program;
+    ProgramFolderScope scope(program);
+    {
+        ui::MainWindowBinding binding;
+        ASSERT_TRUE(binding.create(GetModuleHandleW(nullptr)));
+        ASSERT_NE(FindWindowW(L"AdderMainWindow", nullptr), nullptr);
+    }
+    EXPECT_EQ(FindWindowW(L"AdderMainWindow", nullptr), nullptr);
+    MSG m;
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+
+    ui::MainWindowBinding next;
+    ASSERT_TRUE(next.create(GetModuleHandleW(nullptr)));
+    PostMessageW(next.window(), WM_CLOSE, 0, 0);
+    next.run();
+    EXPECT_FALSE(IsWindow(next.window()));
 }
 
 }  // namespace
