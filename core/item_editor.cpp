@@ -4,6 +4,7 @@
 #include "core/map_catalogue.h"
 #include "core/scene_text.h"
 #include "core/settings.h"
+#include "textfile/digest.h"
 #include "textfile/files.h"
 
 namespace core {
@@ -65,6 +66,17 @@ void ItemEditor::refreshPreview() {
         view_.setPreviewText(objectEntry_);
 }
 
+namespace {
+
+// The success message, with a second line when the backup could not be kept.
+Text changeMessage(std::string_view done, const ReplaceResult& result, std::string_view tail,
+                   std::string_view mapId) {
+    if (result.backedUp) return concatTexts({done, tail});
+    return concatTexts({done, tail, "\r\n", kNoBackupOpening, mapId, kNoBackupClosing});
+}
+
+}  // namespace
+
 void ItemEditor::addEntry() {
     composeEntry();
     const Text path = sceneFilePath(view_.folderText(), mapId_);
@@ -82,17 +94,59 @@ void ItemEditor::addEntry() {
         refusal = kNoCountLineMessage;
 
     if (refusal.empty()) {
-        sceneText_ = withEntryAdded(current.text, *count, objectEntry_);
-        if (writeWholeFile(path, textToBytes(sceneText_)))
-            view_.showMessage(Text(kAddedMessage));
-        else
+        AddedScene added = withEntryAddedAndChange(current.text, *count, objectEntry_);
+        sceneText_ = std::move(added.text);
+        const ReplaceResult result =
+            writeWholeFileKeepingBackup(path, sceneText_, concatTexts({path, kBackupSuffix}));
+        if (result.written) {
+            // Without a digest the file could not be checked later: such an
+            // add is simply not offered for undo.
+            if (const auto digest = sha256(sceneText_))
+                history_.push_back({path, mapId_, *digest, sceneText_.size(), std::move(added.change)});
+            view_.showMessage(changeMessage(kAddedMessage, result, "", mapId_));
+        } else {
             refusal = kWriteFailedMessage;
+        }
     }
     if (!refusal.empty()) view_.showMessage(concatTexts({refusal, "\r\n", path}));
     loadMap();
 }
 
+void ItemEditor::undoLastAdd() {
+    if (history_.empty()) {
+        view_.beep();
+        return;
+    }
+    // A refused undo stays first in line: the user can fix the cause and try again.
+    const AddRecord& last = history_.back();
+    const Text shownPath = resolvedPath(last.path);
+    const FileText current = readFileText(last.path);
+    std::string_view refusal;
+    std::optional<Text> before;
+    if (current.outcome != ReadOutcome::read || current.text.empty()) {
+        refusal = kUnreadableForUndoMessage;
+    } else if (current.cut || current.text.size() != last.writtenSize || sha256(current.text) != last.written ||
+               !(before = textBeforeChange(current.text, last.change))) {
+        refusal = kChangedSinceAddMessage;
+    }
+    if (refusal.empty()) {
+        const ReplaceResult result =
+            writeWholeFileKeepingBackup(last.path, *before, concatTexts({last.path, kBackupSuffix}));
+        if (!result.written) refusal = kUndoWriteFailedMessage;
+        else {
+            const Text message = changeMessage(kUndoneMessage, result, concatTexts({"\r\n", shownPath}), last.mapId);
+            const bool shown = resolvedPath(sceneFilePath(view_.folderText(), mapId_)) == shownPath;
+            history_.pop_back();
+            view_.showMessage(message);
+            if (shown) loadMap();  // count and preview follow the file
+            return;
+        }
+    }
+    view_.showMessage(concatTexts({refusal, "\r\n", shownPath}));
+}
+
 void ItemEditor::release() {
+    history_.clear();
     sceneText_.clear();
     objectEntry_.clear();
     mapId_.clear();

@@ -1,5 +1,7 @@
 #include "core/scene_text.h"
 
+#include <algorithm>
+
 namespace core {
 
 using namespace textfile;
@@ -41,27 +43,55 @@ std::optional<int32_t> readObjectCount(std::string_view sceneText) {
 }
 
 Text withEntryAdded(std::string_view sceneText, int32_t count, std::string_view entry) {
+    return withEntryAddedAndChange(sceneText, count, entry).text;
+}
+
+AddedScene withEntryAddedAndChange(std::string_view sceneText, int32_t count, std::string_view entry) {
     const Text oldLine = concatTexts({kCountMarker, numberToText(count)});
     const Text newLine = concatTexts({kCountMarker, numberToText(static_cast<double>(count) + 1.0)});
+    AddedScene out;
+    out.change.oldSize = sceneText.size();
 
     // The first match in sceneText + "\r\n" + entry lies inside sceneText
     // whenever sceneText holds one at all, and the walk by characters is the
     // same there; so the usual case is built in one exact-size copy.
     const TextScan s = scanFor(sceneText, 0, oldLine, false);
     if (s.found) {
-        Text out;
-        out.reserve(sceneText.size() - oldLine.size() + newLine.size() + kLineBreak.size() +
-                    entry.size());
-        out.append(sceneText.substr(0, s.at));
-        out.append(newLine);
-        out.append(sceneText.substr(s.at + oldLine.size()));
-        out.append(kLineBreak);
-        out.append(entry);
+        out.text.reserve(sceneText.size() - oldLine.size() + newLine.size() + kLineBreak.size() + entry.size());
+        out.text.append(sceneText.substr(0, s.at));
+        out.text.append(newLine);
+        out.text.append(sceneText.substr(s.at + oldLine.size()));
+        out.text.append(kLineBreak);
+        out.text.append(entry);
+        out.change.at = s.at;
+        out.change.replaced = Text(sceneText.substr(s.at, oldLine.size()));
+        out.change.replacementSize = newLine.size();
         return out;
     }
     // The match may straddle the seam or lie in the entry.
-    return replaceText(concatTexts({sceneText, kLineBreak, entry}), oldLine, newLine,
-                       kFromFirstByte, 1, false);
+    out.text = concatTexts({sceneText, kLineBreak, entry});
+    const TextScan joined = scanFor(out.text, 0, oldLine, false);
+    if (joined.found) {
+        out.change.at = joined.at;
+        out.change.replaced = out.text.substr(joined.at, oldLine.size());
+        out.change.replacementSize = newLine.size();
+        out.text.replace(joined.at, oldLine.size(), newLine);
+    }
+    return out;
+}
+
+std::optional<Text> textBeforeChange(std::string_view text, const SceneChange& change) {
+    if (text.size() < change.at + change.replacementSize) return std::nullopt;
+    const size_t afterSize = text.size() - change.at - change.replacementSize;
+    if (change.at + change.replaced.size() + afterSize < change.oldSize) return std::nullopt;
+    Text out;
+    out.reserve(change.oldSize);
+    out.append(text.substr(0, std::min(change.at, change.oldSize)));
+    if (out.size() < change.oldSize)
+        out.append(std::string_view(change.replaced).substr(0, change.oldSize - out.size()));
+    if (out.size() < change.oldSize)
+        out.append(text.substr(change.at + change.replacementSize, change.oldSize - out.size()));
+    return out;
 }
 
 }  // namespace core

@@ -23,4 +23,24 @@ std::optional<int32_t> readObjectCount(std::string_view sceneText);
 // marker followed by `count` becomes the marker followed by count + 1.
 Text withEntryAdded(std::string_view sceneText, int32_t count, std::string_view entry);
 
+// What withEntryAdded changed: enough to give back the text it started from,
+// in a few bytes rather than a copy of it.
+struct SceneChange {
+    size_t oldSize = 0;      // the scene text's size before the add
+    size_t at = 0;           // where the count line's text was replaced, in the new text
+    Text replaced;           // the bytes that stood there before
+    size_t replacementSize = 0;  // how many bytes stand there now
+};
+
+struct AddedScene {
+    Text text;  // exactly withEntryAdded's result
+    SceneChange change;
+};
+
+AddedScene withEntryAddedAndChange(std::string_view sceneText, int32_t count, std::string_view entry);
+
+// The text the change started from, given the text it made; nothing when the
+// text cannot be the one it made (too short for it).
+std::optional<Text> textBeforeChange(std::string_view text, const SceneChange& change);
+
 }  // namespace core

@@ -51,41 +51,51 @@ TEST(WriteWholeFileFaults, FullDiskKeepsTheOldContent) {
     EXPECT_EQ(readRaw(dir.path() / "disk" / "f.des"), std::string(10, 'y'));
 }
 
-// A child rewrites the file with A and B in turn and is killed at a random
-// moment; the file must then hold A or B whole, and the next write must leave
-// no temporary behind.
+// A child rewrites the file with A and B in turn, keeping a backup or not,
+// and is killed at a random moment; the file must then hold A or B whole, the
+// backup (once there) A or B whole too, and the next write must leave no
+// temporary behind.
 TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
-    TempFolder dir;
-    const fs::path file = dir.path() / "f.des";
-    const Text path = dir.gbk() + "\\f.des";
     const std::string a(300 * 1024, 'a');
     const std::string b(200 * 1024 + 7, 'b');
-    std::mt19937 rng(4242);
-    std::uniform_int_distribution<int> delayUs(0, 20000);
-    int killedMidWrite = 0;
-    for (int run = 0; run < 150; ++run) {
-        writeRaw(file, a);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int i = 0;; ++i) {
-                const std::string& next = (i % 2) ? a : b;
-                writeWholeFile(path, Bytes(next.begin(), next.end()));
+    for (bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "with backup" : "without backup");
+        TempFolder dir;
+        const fs::path file = dir.path() / "f.des", backupFile = dir.path() / "f.des.bak";
+        const Text path = dir.gbk() + "\\f.des", backup = dir.gbk() + "\\f.des.bak";
+        const auto write = [&](const std::string& content) {
+            return withBackup ? writeWholeFileKeepingBackup(path, content, backup).written
+                              : writeWholeFile(path, Bytes(content.begin(), content.end()));
+        };
+        std::mt19937 rng(4242);
+        std::uniform_int_distribution<int> delayUs(0, 20000);
+        int killedMidWrite = 0;
+        for (int run = 0; run < 150; ++run) {
+            writeRaw(file, a);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (int i = 0;; ++i) write((i % 2) ? a : b);
             }
-        }
-        usleep(static_cast<useconds_t>(delayUs(rng)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+            usleep(static_cast<useconds_t>(delayUs(rng)));
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
 
-        const std::string now = readRaw(file);
-        ASSERT_TRUE(now == a || now == b) << "run " << run << ": " << now.size() << " bytes";
-        if (!noTemporaryLeft(dir.path())) ++killedMidWrite;
-        ASSERT_TRUE(writeWholeFile(path, Bytes(a.begin(), a.end()))) << "run " << run;
-        ASSERT_TRUE(noTemporaryLeft(dir.path())) << "run " << run;
+            const std::string now = readRaw(file);
+            ASSERT_TRUE(now == a || now == b) << "run " << run << ": " << now.size() << " bytes";
+            if (fs::exists(backupFile)) {
+                const std::string kept = readRaw(backupFile);
+                ASSERT_TRUE(kept == a || kept == b) << "run " << run << ": backup " << kept.size() << " bytes";
+            }
+            if (!noTemporaryLeft(dir.path())) ++killedMidWrite;
+            ASSERT_TRUE(write(a)) << "run " << run;
+            ASSERT_TRUE(noTemporaryLeft(dir.path())) << "run " << run;
+            if (withBackup) ASSERT_EQ(readRaw(backupFile), now) << "run " << run;
+        }
+        // Most kills land in the middle of a write; the test must have seen some.
+        EXPECT_GT(killedMidWrite, 0);
     }
-    // Most kills land in the middle of a write; the test must have seen some.
-    EXPECT_GT(killedMidWrite, 0);
 }
 
 }  // namespace

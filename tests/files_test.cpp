@@ -195,6 +195,73 @@ TEST(ProgramFolder, IsTheExecutablesFolderAndTheCurrentDirectory) {
     overrideProgramFolder(saved);
 }
 
+// The old file itself becomes the backup: exactly its bytes, the older backup
+// replaced; a new file has nothing to back up.
+TEST(WriteWholeFileKeepingBackup, OldContentGoesToTheBackup) {
+    TempFolder dir;
+    const Text path = dir.gbk() + "\\f.des", backup = dir.gbk() + "\\f.des.bak";
+    ReplaceResult r = writeWholeFileKeepingBackup(path, "first", backup);
+    EXPECT_TRUE(r.written);
+    EXPECT_FALSE(r.backedUp);
+    EXPECT_FALSE(fs::exists(dir.path() / "f.des.bak"));
+
+    r = writeWholeFileKeepingBackup(path, "second", backup);
+    EXPECT_TRUE(r.written && r.backedUp);
+    EXPECT_EQ(readRaw(dir.path() / "f.des"), "second");
+    EXPECT_EQ(readRaw(dir.path() / "f.des.bak"), "first");
+
+    r = writeWholeFileKeepingBackup(path, "", backup);
+    EXPECT_TRUE(r.written && r.backedUp);
+    EXPECT_EQ(readRaw(dir.path() / "f.des"), "");
+    EXPECT_EQ(readRaw(dir.path() / "f.des.bak"), "second");
+    EXPECT_TRUE(noTemporaryLeft(dir.path()));
+
+    // Refused writes leave both files alone.
+    setReadOnly(dir.path() / "f.des", true);
+    r = writeWholeFileKeepingBackup(path, "third", backup);
+    EXPECT_FALSE(r.written || r.backedUp);
+    setReadOnly(dir.path() / "f.des", false);
+    EXPECT_EQ(readRaw(dir.path() / "f.des.bak"), "second");
+}
+
+// The replaced file keeps what a saved file keeps.
+TEST(WriteWholeFileKeepingBackup, KeepsTheFilesPermissions) {
+    TempFolder dir;
+    const fs::path file = dir.path() / "f.des";
+    writeRaw(file, "old");
+#ifdef _WIN32
+    const std::wstring host = file.wstring();
+    ASSERT_TRUE(SetFileAttributesW(host.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    WIN32_FILE_ATTRIBUTE_DATA before{};
+    ASSERT_TRUE(GetFileAttributesExW(host.c_str(), GetFileExInfoStandard, &before));
+    Sleep(50);  // a new file would get a later creation time
+#else
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+    ASSERT_TRUE(writeWholeFileKeepingBackup(dir.gbk() + "\\f.des", "new", dir.gbk() + "\\f.des.bak").written);
+    EXPECT_EQ(readRaw(file), "new");
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA after{};
+    ASSERT_TRUE(GetFileAttributesExW(host.c_str(), GetFileExInfoStandard, &after));
+    EXPECT_TRUE(after.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN);
+    // Wine cannot set a creation time on a Linux file system: check that
+    // where the system can keep one at all.
+    const fs::path probe = dir.path() / "probe";
+    writeRaw(probe, "");
+    HANDLE h = CreateFileW(probe.wstring().c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const FILETIME old{0x12345678, 0x01A00000};
+    const bool settable = SetFileTime(h, &old, nullptr, nullptr);
+    CloseHandle(h);
+    WIN32_FILE_ATTRIBUTE_DATA probed{};
+    GetFileAttributesExW(probe.wstring().c_str(), GetFileExInfoStandard, &probed);
+    if (settable && CompareFileTime(&probed.ftCreationTime, &old) == 0)
+        EXPECT_EQ(CompareFileTime(&after.ftCreationTime, &before.ftCreationTime), 0);
+#else
+    EXPECT_EQ(fs::status(file).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+#endif
+}
+
 // A relative path means the program folder's file, wherever the current
 // directory has gone since start-up (a file dialog moves it).
 TEST(Files, RelativePathsResolveFromTheProgramFolderNotTheCurrentDirectory) {

@@ -284,6 +284,146 @@ TEST_F(Editor, ChosenFolderThatCannotBeSavedIsShownAndReported) {
     setReadOnly(settingsFile(), false);
 }
 
+// The backup beside the scene file holds exactly what the file held just
+// before the tool's latest change to it.
+TEST_F(Editor, EveryAddKeepsTheBytesBeforeItAsBackup) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    const fs::path backup = game.path() / "sn01" / "sn01.des.bak";
+    typeObject();
+    editor.addEntry();
+    EXPECT_EQ(readRaw(backup), kScene);
+    const std::string once = readRaw(scenePath(game, "sn01"));
+    editor.addEntry();
+    EXPECT_EQ(readRaw(backup), once);
+    EXPECT_EQ(view.messages, (std::vector<Text>{Text(kAddedMessage), Text(kAddedMessage)}));
+    EXPECT_TRUE(noTemporaryLeft(game.path() / "sn01"));
+}
+
+// A backup place that cannot be taken does not stop the add; the message
+// says the backup is missing, naming the map's own file.
+TEST_F(Editor, AddGoesAheadWhenTheBackupCannotBeKept) {
+    const struct {
+        const char* name;
+        bool readOnly;
+        bool held;
+    } cases[] = {{"read-only backup", true, false}, {"backup held by another program", false, true}};
+    for (const auto& c : cases) {
+        TempFolder root;
+        writeScene(root, "sn02", kScene);
+        const fs::path backup = root.path() / "sn02" / "sn02.des.bak";
+        writeRaw(backup, "older backup");
+        view = FakeView{};
+        view.editor = &editor;
+        startIn(root.gbk() + "\\");
+        view.userPicksMap(1);
+        typeObject();
+        if (c.readOnly) setReadOnly(backup, true);
+        {
+            std::unique_ptr<HeldFile> held;
+            if (c.held) held = std::make_unique<HeldFile>(backup, Hold::exclusive);
+            editor.addEntry();
+        }
+        if (c.readOnly) setReadOnly(backup, false);
+        EXPECT_EQ(readRaw(scenePath(root, "sn02")), withEntryAdded(kScene, 2, typedEntry())) << c.name;
+        EXPECT_EQ(readRaw(backup), "older backup") << c.name;
+        EXPECT_EQ(view.messages,
+                  std::vector<Text>{std::string(kAddedMessage) +
+                                    "\r\n\xA3\xA8\xCE\xB4\xC4\xDC\xB1\xA3\xB4\xE6\xB1\xB8\xB7\xDD\xCE\xC4\xBC\xFE "
+                                    "sn02.des.bak\xA3\xA9"})
+            << c.name;
+        EXPECT_TRUE(noTemporaryLeft(root.path() / "sn02")) << c.name;
+    }
+}
+
+TEST_F(Editor, UndoTakesBackEveryAddOfTheRunNewestFirst) {
+    const Text scene2 = "Scene two\r\nDummeyObjects 0";
+    writeScene(game, "sn01", kScene);
+    writeScene(game, "sn02", scene2);
+    startIn(gameFolder());
+    EXPECT_FALSE(editor.canUndo());
+    typeObject();
+    editor.addEntry();          // sn01
+    view.userPicksMap(1);
+    editor.addEntry();          // sn02
+    view.userPicksMap(0);
+    view.name = "rock";
+    editor.addEntry();          // sn01 again
+    EXPECT_TRUE(editor.canUndo());
+    view.messages.clear();
+
+    const Text afterOne = withEntryAdded(kScene, 2, typedEntry());
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), afterOne);
+    EXPECT_EQ(editor.sceneText(), afterOne);  // the map shown is loaded again
+    EXPECT_EQ(editor.objectCount(), 3);
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn02")), scene2);
+    EXPECT_EQ(editor.sceneText(), afterOne);  // another map's undo leaves the one shown alone
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    EXPECT_EQ(readRaw(scenePath(game, "sn02")), scene2);
+    EXPECT_EQ(editor.objectCount(), 2);
+    EXPECT_FALSE(editor.canUndo());
+
+    const Text where1 = game.gbk() + "\\sn01\\sn01.des", where2 = game.gbk() + "\\sn02\\sn02.des";
+    EXPECT_EQ(view.messages, (std::vector<Text>{std::string(kUndoneMessage) + "\r\n" + where1,
+                                                std::string(kUndoneMessage) + "\r\n" + where2,
+                                                std::string(kUndoneMessage) + "\r\n" + where1}));
+    // Undo goes through the same safe replace: the backup holds what the undo replaced.
+    EXPECT_EQ(readRaw(game.path() / "sn01" / "sn01.des.bak"), afterOne);
+
+    view.log.clear();
+    editor.undoLastAdd();  // nothing left: a beep, nothing else
+    EXPECT_EQ(view.log, std::vector<std::string>{"beep"});
+    EXPECT_EQ(view.messages.size(), 3u);
+}
+
+// The undo writes nothing unless the file holds exactly what the add wrote;
+// refused, it stays first in line for when the cause is gone.
+TEST_F(Editor, UndoIsRefusedWhenItCannotBeDoneSafely) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    typeObject();
+    editor.addEntry();
+    const std::string added = readRaw(scenePath(game, "sn01"));
+    const Text where = game.gbk() + "\\sn01\\sn01.des";
+    const struct {
+        const char* name;
+        std::string content;  // what the file holds meanwhile; empty: removed
+        bool hold;
+        Hold how;
+        std::string_view message;
+    } cases[] = {
+        {"edited by another program", added + " ", false, Hold::exclusive, kChangedSinceAddMessage},
+        {"same size, other bytes", "X" + added.substr(1), false, Hold::exclusive, kChangedSinceAddMessage},
+        {"cut at a zero byte", added + std::string(1, '\0'), false, Hold::exclusive, kChangedSinceAddMessage},
+        {"removed", "", false, Hold::exclusive, kUnreadableForUndoMessage},
+        {"held exclusively", added, true, Hold::exclusive, kUnreadableForUndoMessage},
+        {"write refused", added, true, Hold::writing, kUndoWriteFailedMessage},
+    };
+    for (const auto& c : cases) {
+        if (c.content.empty())
+            fs::remove(scenePath(game, "sn01"));
+        else
+            writeRaw(scenePath(game, "sn01"), c.content);
+        view.messages.clear();
+        {
+            std::unique_ptr<HeldFile> held;
+            if (c.hold) held = std::make_unique<HeldFile>(scenePath(game, "sn01"), c.how);
+            editor.undoLastAdd();
+        }
+        EXPECT_EQ(view.messages, std::vector<Text>{textfile::concatTexts({c.message, "\r\n", where})}) << c.name;
+        if (!c.content.empty()) EXPECT_EQ(readRaw(scenePath(game, "sn01")), c.content) << c.name;
+        EXPECT_TRUE(editor.canUndo()) << c.name;
+    }
+    // The cause gone, the same undo goes through.
+    writeRaw(scenePath(game, "sn01"), added);
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    EXPECT_FALSE(editor.canUndo());
+}
+
 TEST_F(Editor, ReleaseDropsTheLoadedValues) {
     writeScene(game, "sn01", kScene);
     startIn(gameFolder());

@@ -126,4 +126,30 @@ TEST(WithEntryAdded, SameAsReplaceOverJoinedText) {
     }
 }
 
+// An undo rebuilds the text before the add from the text after it, wherever
+// the count line stood, whatever its letter case and width.
+TEST(SceneChange, GivesBackTheTextBeforeTheAdd) {
+    const struct {
+        std::string scene;
+        int32_t count;
+        std::string entry;
+    } cases[] = {
+        {"Scene\r\nDummeyObjects 2\r\nObject a", 2, "Object b"},
+        {"Scene\r\ndummeyobjects 9\r\nObject a", 9, "Object b"},     // case-blind match, digits grow
+        {"Scene\r\nDummeyObjects 99", 99, "Object b\r\n{\r\n}"},     // count line at the end
+        {"DummeyObjects -1\r\nx", -1, "e"},                           // digits shrink
+        {"Scene\r\nDummeyObjects", 3, "3 DummeyObjects 3"},           // the match straddles the seam
+        {"Scene without a count", 4, "DummeyObjects 4"},              // the match lies in the entry
+        {"Scene without a count", 4, "no match at all"},
+    };
+    for (const auto& c : cases) {
+        const AddedScene added = withEntryAddedAndChange(c.scene, c.count, c.entry);
+        EXPECT_EQ(added.text, withEntryAdded(c.scene, c.count, c.entry)) << c.scene;
+        EXPECT_EQ(textBeforeChange(added.text, added.change), std::optional<Text>(c.scene)) << c.scene;
+        EXPECT_LE(added.change.replaced.size(), 32u);  // a few bytes, not a copy of the file
+    }
+    const AddedScene added = withEntryAddedAndChange("Scene\r\nDummeyObjects 2\r\nObject a", 2, "Object b");
+    EXPECT_EQ(textBeforeChange("short", added.change), std::nullopt);
+}
+
 }  // namespace

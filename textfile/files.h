@@ -61,6 +61,19 @@ WholeFile readWholeFile(std::string_view path);
 // a file another program has open at all. Creates a missing file.
 bool writeWholeFile(std::string_view path, const Bytes& data);
 
+struct ReplaceResult {
+    bool written;   // the file holds the new content (else it is as it was)
+    bool backedUp;  // its previous content is now under the backup path
+};
+
+// writeWholeFile, with the same refusals and the same old-or-new promise, that
+// also keeps the file's previous content under backupPath (replacing an older
+// backup) without copying it where the file system allows: the old file itself
+// takes that name. A backup that cannot be made (its place read-only or held
+// by another program, say) does not stop the write. The file's mode bits
+// (Windows: attributes, creation time and access list) are carried over.
+ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath);
+
 // Opens an existing file for reading and writing while others may do both;
 // a read-only file is refused. The text ends before the first 0x00 or 0x1A
 // byte; a byte from 0x80 up takes the next byte along unless that one is 0x00.

@@ -122,7 +122,7 @@ bool syncFolderOf(const std::string& file) {
     return dir.ok() && fsync(dir.get()) == 0;
 }
 
-bool writeFully(int fd, const Bytes& data) {
+bool writeFully(int fd, std::string_view data) {
     if (data.empty()) return true;
     ssize_t put;
     do {
@@ -179,48 +179,121 @@ FileText readFileText(std::string_view path) {
     return textUpToTerminator(std::move(content));
 }
 
-bool writeWholeFile(std::string_view path, const Bytes& data) {
+namespace {
+
+// Removes a temporary left by a process that died mid-write. One that another
+// writer still holds is left alone (its lock tells): false.
+bool removeStaleTemporary(const std::string& temp) {
+    Fd stale(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!stale.ok()) return true;
+    if (flock(stale.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    ::unlink(temp.c_str());
+    return true;
+}
+
+// The old file's bytes copied to a new file, for file systems without hard links.
+bool copyFile(const std::string& from, const std::string& to) {
+    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.ok()) return false;
+    struct stat st {};
+    if (fstat(in.get(), &st) != 0) return false;
+    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
+    if (!out.ok()) return false;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        if (!writeFully(out.get(), std::string_view(buffer, static_cast<size_t>(got)))) return false;
+    }
+    return fsync(out.get()) == 0 && out.reset();
+}
+
+// Puts the target's current file under a temporary backup name, without
+// copying where the file system allows: a second name for the same file. The
+// backup's own place must be free to take: not a folder, not read-only, not
+// held open by another program.
+bool prepareBackup(const std::string& target, const std::string& backup, const std::string& backupTemp) {
+    struct stat st {};
+    if (::stat(backup.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return false;
+        Fd held(::open(backup.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!held.ok() || flock(held.get(), LOCK_EX | LOCK_NB) != 0 || someoneHasItOpen(held.get())) return false;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    if (!removeStaleTemporary(backupTemp)) return false;
+    if (::link(target.c_str(), backupTemp.c_str()) == 0) return true;
+    if (copyFile(target, backupTemp)) return true;
+    ::unlink(backupTemp.c_str());
+    return false;
+}
+
+ReplaceResult replaceWholeFile(std::string_view path, std::string_view data, std::string_view backupPath) {
+    const ReplaceResult failed{false, false};
     std::string host;
-    if (path.empty() || !hostPath(path, host)) return false;
+    if (path.empty() || !hostPath(path, host)) return failed;
 
     struct stat st {};
     const bool present = ::stat(host.c_str(), &st) == 0;
-    if (!present && errno != ENOENT) return false;
+    if (!present && errno != ENOENT) return failed;
     mode_t mode = 0666 & ~[] { const mode_t m = umask(0); umask(m); return m; }();
     Fd target;
     if (present) {
-        if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return false;
+        if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return failed;
         mode = st.st_mode & 07777;
         // Exclusive: nobody else may have the file open at all. The lock is
         // held until the new content is in place, so two writers queue up.
         target = Fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
         if (!target.ok() || flock(target.get(), LOCK_EX | LOCK_NB) != 0 || someoneHasItOpen(target.get()))
-            return false;
+            return failed;
     }
 
-    // Same folder, so the final rename stays on one file system. A temporary
-    // left by a process that died mid-write is removed first; one that another
-    // writer still holds is left alone (its lock tells).
+    // Same folder, so the final rename stays on one file system.
     const std::string temp = host + ".adder-tmp";
-    {
-        Fd stale(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-        if (stale.ok()) {
-            if (flock(stale.get(), LOCK_EX | LOCK_NB) != 0) return false;
-            ::unlink(temp.c_str());
-        }
-    }
+    if (!removeStaleTemporary(temp)) return failed;
     Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.ok()) return false;  // a missing folder fails here, creating nothing
+    if (!out.ok()) return failed;  // a missing folder fails here, creating nothing
     bool ok = flock(out.get(), LOCK_EX | LOCK_NB) == 0 && fchmod(out.get(), mode) == 0 &&
               writeFully(out.get(), data) && fsync(out.get()) == 0;
     ok = out.reset() && ok;
-    if (!ok || ::rename(temp.c_str(), host.c_str()) != 0) {
+    if (!ok) {
         ::unlink(temp.c_str());
-        return false;
+        return failed;
     }
-    // The rename is done; making it durable is best effort.
+
+    // The backup takes its place only once the new content has: until then an
+    // older backup stays as it was.
+    std::string backup, backupTemp;
+    bool backedUp = false;
+    if (present && !backupPath.empty() && hostPath(backupPath, backup)) {
+        backupTemp = backup + ".adder-tmp";
+        backedUp = prepareBackup(host, backup, backupTemp);
+    }
+    if (::rename(temp.c_str(), host.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        if (backedUp) ::unlink(backupTemp.c_str());
+        return failed;
+    }
+    if (backedUp && ::rename(backupTemp.c_str(), backup.c_str()) != 0) {
+        ::unlink(backupTemp.c_str());
+        backedUp = false;
+    }
+    // The renames are done; making them durable is best effort.
     syncFolderOf(host);
-    return true;
+    return {true, backedUp};
+}
+
+}  // namespace
+
+bool writeWholeFile(std::string_view path, const Bytes& data) {
+    return replaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), {})
+        .written;
+}
+
+ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath) {
+    return replaceWholeFile(path, data, backupPath);
 }
 
 }  // namespace textfile

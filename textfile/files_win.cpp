@@ -6,6 +6,8 @@
 #endif
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <new>
 #include <string>
 
@@ -131,45 +133,143 @@ FileText readFileText(std::string_view path) {
     return textUpToTerminator(std::move(content));
 }
 
-bool writeWholeFile(std::string_view path, const Bytes& data) {
-    std::wstring host;
-    if (path.empty() || !hostPath(path, host)) return false;
+namespace {
 
-    const DWORD attributes = GetFileAttributesW(host.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;  // the folder is missing
-    } else {
-        // Wine lets an administrator truncate a read-only file: check it ourselves.
-        if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-        // Exclusive: refused when anyone else has the file open at all.
-        Handle probe(CreateFileW(host.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr));
-        if (!probe.ok()) return false;
+// What a saved file keeps of the file it replaces. The new content is a new
+// file, so these are copied over before it takes the old one's place.
+struct Keep {
+    DWORD attributes = 0;
+    FILETIME created{};
+    PSECURITY_DESCRIPTOR security = nullptr;  // LocalFree'd
+    PACL dacl = nullptr;                      // inside security
+    bool daclProtected = false;
+    ~Keep() {
+        if (security) LocalFree(security);
     }
+};
+
+// The old file must be free to replace: not read-only (Wine lets an
+// administrator replace one: checked here), not a folder, and open by nobody
+// (an exclusive open is refused otherwise).
+bool probeReplaceable(const std::wstring& host, DWORD attributes, Keep* keep) {
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+    Handle probe(CreateFileW(host.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!probe.ok()) return false;
+    if (keep) {
+        keep->attributes = attributes;
+        GetFileTime(probe.get(), &keep->created, nullptr, nullptr);
+        if (GetSecurityInfo(probe.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &keep->dacl,
+                            nullptr, &keep->security) != ERROR_SUCCESS) {
+            keep->security = nullptr;
+            keep->dacl = nullptr;
+        } else {
+            SECURITY_DESCRIPTOR_CONTROL control = 0;
+            DWORD revision = 0;
+            GetSecurityDescriptorControl(keep->security, &control, &revision);
+            keep->daclProtected = (control & SE_DACL_PROTECTED) != 0;
+        }
+    }
+    return true;
+}
+
+// Best effort: the content is what matters, so none of these stops a write.
+void carryOver(HANDLE temp, const Keep& keep) {
+    if (keep.created.dwLowDateTime || keep.created.dwHighDateTime) SetFileTime(temp, &keep.created, nullptr, nullptr);
+    if (keep.dacl) {
+        // Inherited entries come from the folder again; the file's own stay.
+        const SECURITY_INFORMATION how = DACL_SECURITY_INFORMATION | (keep.daclProtected
+                                                                          ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        SetSecurityInfo(temp, SE_FILE_OBJECT, how, nullptr, nullptr, keep.dacl, nullptr);
+    }
+}
+
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The target's current file under a temporary backup name: a second name for
+// the same file where the file system allows (NTFS), else a copy (FAT). The
+// backup's own place must be free to take.
+bool prepareBackup(const std::wstring& target, const std::wstring& backup, const std::wstring& backupTemp) {
+    const DWORD attributes = GetFileAttributesW(backup.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !probeReplaceable(backup, attributes, nullptr)) return false;
+    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
+    DeleteFileW(backupTemp.c_str());  // left by a writer that died
+    if (CreateHardLinkW(backupTemp.c_str(), target.c_str(), nullptr)) return true;
+    if (CopyFileW(target.c_str(), backupTemp.c_str(), TRUE)) return true;
+    DeleteFileW(backupTemp.c_str());
+    return false;
+}
+
+ReplaceResult replaceWholeFile(std::string_view path, std::string_view data, std::string_view backupPath) {
+    const ReplaceResult failed{false, false};
+    std::wstring host;
+    if (path.empty() || !hostPath(path, host)) return failed;
+
+    Keep keep;
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    const bool present = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!present && GetLastError() != ERROR_FILE_NOT_FOUND) return failed;  // the folder is missing
+    if (present && !probeReplaceable(host, attributes, &keep)) return failed;
 
     // The new content goes to a temporary file beside the target. One left by
     // a process that died mid-write is deleted first; one another writer still
     // holds cannot be deleted and makes this write fail.
     const std::wstring temp = host + L".adder-tmp";
     DeleteFileW(temp.c_str());
-    Handle out(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                           nullptr));
-    if (!out.ok()) return false;
+    Handle out(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out.ok()) return failed;
     DWORD put = 0;
     // WriteFile on a full disk may succeed having written fewer bytes.
     bool ok = data.empty() ||
               (WriteFile(out.get(), data.data(), static_cast<DWORD>(data.size()), &put, nullptr) &&
                put == data.size());
     ok = FlushFileBuffers(out.get()) && ok;
+    if (ok && present) carryOver(out.get(), keep);
     ok = out.reset() && ok;
-    // One rename, which fails while anyone holds the target. (Renaming by
-    // handle put the file under a wrong name in Wine after a file dialog had run.)
-    ok = ok && MoveFileExW(temp.c_str(), host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (ok && present && (attributes & kKeptAttributes))
+        SetFileAttributesW(temp.c_str(), attributes & kKeptAttributes);
     if (!ok) {
         DeleteFileW(temp.c_str());
-        return false;
+        return failed;
     }
-    return true;
+
+    // The backup takes its place only once the new content has: until then an
+    // older backup stays as it was.
+    std::wstring backup, backupTemp;
+    bool backedUp = false;
+    if (present && !backupPath.empty() && hostPath(backupPath, backup)) {
+        backupTemp = backup + L".adder-tmp";
+        backedUp = prepareBackup(host, backup, backupTemp);
+    }
+    // One rename, which fails while anyone holds the target. (Renaming by
+    // handle put the file under a wrong name in Wine after a file dialog had
+    // run; ReplaceFileW is not atomic under Wine, and one of its documented
+    // failures leaves the target missing.)
+    if (!MoveFileExW(temp.c_str(), host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(temp.c_str());
+        if (backedUp) DeleteFileW(backupTemp.c_str());
+        return failed;
+    }
+    if (backedUp &&
+        !MoveFileExW(backupTemp.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(backupTemp.c_str());
+        backedUp = false;
+    }
+    return {true, backedUp};
+}
+
+}  // namespace
+
+bool writeWholeFile(std::string_view path, const Bytes& data) {
+    return replaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), {})
+        .written;
+}
+
+ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath) {
+    return replaceWholeFile(path, data, backupPath);
 }
 
 }  // namespace textfile

@@ -74,6 +74,17 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (target && IsChild(window_, target)) SetFocus(target);
         return 0;
     }
+    case WM_INITMENUPOPUP:
+        if (HIWORD(lp))  // the system menu
+            EnableMenuItem(reinterpret_cast<HMENU>(wp), kUndoCommand,
+                           MF_BYCOMMAND | (editor_->canUndo() ? MF_ENABLED : MF_GRAYED));
+        break;
+    case WM_SYSCOMMAND:
+        if ((wp & 0xFFF0) == kUndoCommand) {
+            if (!eventsHeld_) editor_->undoLastAdd();
+            return 0;
+        }
+        break;
     case WM_ACTIVATE:
         // A plain window does not give the focus back to its control by itself.
         if (LOWORD(wp) == WA_INACTIVE)

@@ -49,6 +49,7 @@ public:
     bool fullPreview() override;
     void setPreviewText(const core::Text& text) override;
     void showMessage(const core::Text& text) override;
+    void beep() override;
     core::ExecutablePathChoice askExecutablePath() override;
 
 private:
@@ -64,6 +65,7 @@ private:
     void normaliseCoordinate(HWND edit);
     void showWideMessage(const std::wstring& text);
     HWND nextInTabOrder(HWND from, bool backwards) const;
+    bool focusInEditableBox() const;
     int indexOf(HWND h) const;
     int32_t scaled(int32_t v) const;
     void layOut();

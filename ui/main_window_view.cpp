@@ -82,6 +82,8 @@ void MainWindowBinding::setPreviewText(const core::Text& text) {
 
 void MainWindowBinding::showMessage(const core::Text& text) { showWideMessage(shownText(text)); }
 
+void MainWindowBinding::beep() { MessageBeep(MB_OK); }
+
 void MainWindowBinding::showWideMessage(const std::wstring& text) {
     HWND focus = GetFocus();
     MessageBoxW(nullptr, text.c_str(), shownText(kMessageTitle).c_str(), MB_OK | MB_TASKMODAL);

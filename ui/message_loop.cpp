@@ -1,6 +1,7 @@
 // The event loop and the keyboard: Tab and Shift+Tab move through the
 // description's focus order, Esc closes, and nothing else moves the focus.
 #include "ui/main_window_binding.h"
+#include "ui/window_messages.h"
 
 namespace ui {
 
@@ -13,6 +14,13 @@ HWND MainWindowBinding::nextInTabOrder(HWND from, bool backwards) const {
     // From outside the order (the window itself), Tab starts at either end.
     const int next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
     return controls_[static_cast<size_t>(order[static_cast<size_t>(next)])];
+}
+
+// Where Ctrl+Z means undo typing, as in any text box.
+bool MainWindowBinding::focusInEditableBox() const {
+    const int index = indexOf(GetFocus());
+    if (index < 0 || kControls[static_cast<size_t>(index)].kind != ControlKind::EditBox) return false;
+    return kControls[static_cast<size_t>(index)].editMode != EditMode::readOnly;
 }
 
 int MainWindowBinding::run() {
@@ -28,6 +36,13 @@ int MainWindowBinding::run() {
             if (m.wParam == VK_TAB) {
                 // No TranslateMessage: the preview box gets no tab character.
                 SetFocus(nextInTabOrder(GetFocus(), GetKeyState(VK_SHIFT) < 0));
+                continue;
+            }
+            // Ctrl+Z takes back the last add, except in a box the user types
+            // in, where it keeps its usual meaning (as in the file manager).
+            if (m.wParam == 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+                !focusInEditableBox()) {
+                editor_->undoLastAdd();
                 continue;
             }
             // Arrow keys belong to the control (caret, list); dialog handling

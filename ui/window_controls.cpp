@@ -82,6 +82,10 @@ bool MainWindowBinding::create(HINSTANCE instance) {
     }
     HMENU system = GetSystemMenu(window_, FALSE);
     for (UINT item : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(system, item, MF_BYCOMMAND);
+    // Undo sits above Close, greyed until there is an add to take back.
+    InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kUndoCommand,
+                shownText(kUndoMenuText).c_str());
+    InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
 
     if (!createControls(instance)) return false;
     layOut();

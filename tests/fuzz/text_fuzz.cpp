@@ -113,5 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Text tail = concatTexts({"\r\n", third});
         check(added.size() >= tail.size() && added.compare(added.size() - tail.size(), tail.size(), tail) == 0);
     }
+    // What an undo rebuilds from the text the add wrote is the text it started from.
+    const core::AddedScene withChange = core::withEntryAddedAndChange(text, c, third);
+    check(withChange.text == added);
+    check(core::textBeforeChange(withChange.text, withChange.change) == std::optional<Text>(text));
     return 0;
 }

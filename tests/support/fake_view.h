@@ -58,6 +58,7 @@ public:
         messages.push_back(t);
         log.push_back("message");
     }
+    void beep() override { log.push_back("beep"); }
     core::ExecutablePathChoice askExecutablePath() override {
         log.push_back("dialog");
         return nextChoice;

@@ -20,36 +20,48 @@ fs::path rewriterPath() {
 }
 
 TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
-    TempFolder dir;
-    const fs::path file = dir.path() / "f.des";
     const std::string a(300 * 1024, 'a');
     const std::string b(200 * 1024 + 7, 'b');
     ASSERT_TRUE(fs::exists(rewriterPath()));
-    std::mt19937 rng(99);
-    std::uniform_int_distribution<int> delayMs(20, 250);
-    int killedMidWrite = 0;
-    for (int run = 0; run < 30; ++run) {
-        writeRaw(file, a);
-        std::wstring command = L"\"" + rewriterPath().wstring() + L"\" \"" + file.wstring() + L"\"";
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        Sleep(static_cast<DWORD>(delayMs(rng)));
-        TerminateProcess(pi.hProcess, 1);
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
+    for (bool withBackup : {false, true}) {
+        SCOPED_TRACE(withBackup ? "with backup" : "without backup");
+        TempFolder dir;
+        const fs::path file = dir.path() / "f.des", backupFile = dir.path() / "f.des.bak";
+        std::mt19937 rng(99);
+        std::uniform_int_distribution<int> delayMs(20, 250);
+        int killedMidWrite = 0;
+        for (int run = 0; run < 30; ++run) {
+            writeRaw(file, a);
+            std::wstring command = L"\"" + rewriterPath().wstring() + L"\" \"" + file.wstring() + L"\"";
+            if (withBackup) command += L" \"" + backupFile.wstring() + L"\"";
+            STARTUPINFOW si{};
+            si.cb = sizeof si;
+            PROCESS_INFORMATION pi{};
+            ASSERT_TRUE(
+                CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+            Sleep(static_cast<DWORD>(delayMs(rng)));
+            TerminateProcess(pi.hProcess, 1);
+            WaitForSingleObject(pi.hProcess, INFINITE);
+            CloseHandle(pi.hThread);
+            CloseHandle(pi.hProcess);
 
-        const std::string now = readRaw(file);
-        ASSERT_TRUE(now == a || now == b) << "run " << run << ": " << now.size() << " bytes";
-        if (!noTemporaryLeft(dir.path())) ++killedMidWrite;
-        // The next write removes a temporary the dead writer left.
-        ASSERT_TRUE(textfile::writeWholeFile(dir.gbk() + "\\f.des", textfile::Bytes(a.begin(), a.end())));
-        ASSERT_TRUE(noTemporaryLeft(dir.path())) << "run " << run;
+            const std::string now = readRaw(file);
+            ASSERT_TRUE(now == a || now == b) << "run " << run << ": " << now.size() << " bytes";
+            if (fs::exists(backupFile)) {
+                const std::string kept = readRaw(backupFile);
+                ASSERT_TRUE(kept == a || kept == b) << "run " << run << ": backup " << kept.size() << " bytes";
+            }
+            if (!noTemporaryLeft(dir.path())) ++killedMidWrite;
+            // The next write removes a temporary the dead writer left.
+            const textfile::Text path = dir.gbk() + "\\f.des";
+            ASSERT_TRUE(withBackup ? textfile::writeWholeFileKeepingBackup(path, a, path + ".bak").backedUp
+                                   : textfile::writeWholeFile(path, textfile::Bytes(a.begin(), a.end())));
+            ASSERT_TRUE(noTemporaryLeft(dir.path())) << "run " << run;
+            if (withBackup) ASSERT_EQ(readRaw(backupFile), now) << "run " << run;
+        }
+        RecordProperty(withBackup ? "killed_mid_write_with_backup" : "killed_mid_write", killedMidWrite);
+        EXPECT_GT(killedMidWrite, 0);  // the kills must have hit writes in progress
     }
-    RecordProperty("killed_mid_write", killedMidWrite);
-    EXPECT_GT(killedMidWrite, 0);  // the kills must have hit writes in progress
 }
 
 // Drive Q: is a 64 KiB tmpfs that the test setup links into the Wine prefix.

@@ -1,0 +1,25 @@
+// What the editor remembers of each add made in this run, to take it back:
+// where it wrote, a digest of exactly what it wrote, and the few bytes that
+// lead back to the text before it. Never a copy of the file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/scene_text.h"
+#include "textfile/digest.h"
+
+namespace core {
+
+struct AddRecord {
+    Text path;                  // the scene file the add wrote, as the editor named it
+    Text mapId;                 // its map, for the backup's name
+    textfile::Digest written;   // of the whole content written
+    uint64_t writtenSize = 0;
+    SceneChange change;
+};
+
+// Newest last.
+using AddHistory = std::vector<AddRecord>;
+
+}  // namespace core
