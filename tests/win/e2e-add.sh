@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End to end: the built program as its own process under Xvfb, driven from
 # outside with real keyboard and mouse input (xdotool). It picks the second
-# demo map, types an object, clicks the add button, confirms the message, and
-# closes with Esc. The scene file's bytes and the exit are checked.
+# demo map, types an object, clicks the add button, confirms the message,
+# undoes the add with Ctrl+Z, and closes with Esc. The scene file's bytes after
+# the add and after the undo, and the exit, are checked.
 #   e2e-add.sh ADDER_EXE WINE_PREFIX
 set -euo pipefail
 exe=$1
@@ -84,6 +85,17 @@ expected="${before%x}"
 expected="${expected/DummeyObjects 2/DummeyObjects 3}"$'\r\n'"$entry"
 actual=$(cat "$scene"; echo x)
 [[ "${actual%x}" == "$expected" ]] || { diff <(printf '%s' "$expected" | od -c) <(od -c "$scene") | head -20; fail "scene file bytes differ"; }
+
+# Ctrl+Z with the focus on the add button takes the add back: the file has its
+# original bytes again, and the backup beside it holds what the add wrote.
+xdotool key ctrl+z
+until_ok 15 xdotool search --name "$msgtitle" || fail "no message box after Ctrl+Z"
+xdotool key Return
+until_ok 10 bash -c "! xdotool search --name '$msgtitle'" || fail "the message box did not close"
+actual=$(cat "$scene"; echo x)
+[[ "$actual" == "$before" ]] || fail "the undo did not restore the original bytes"
+actual=$(cat "$scene.bak"; echo x)
+[[ "${actual%x}" == "$expected" ]] || fail "the backup does not hold what the add wrote"
 
 xdotool key Escape
 until_ok 15 bash -c "! kill -0 $app_pid" || fail "the program did not exit on Esc"

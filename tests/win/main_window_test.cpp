@@ -683,6 +683,82 @@ TEST_F(Window, FolderThatCannotBeSavedIsKeptForTheRunAndReportedOnce) {
     EXPECT_EQ(readRaw(settingsFile()), folder());
 }
 
+void pressWith(WORD modifier, WORD vk) {
+    sendKey(modifier, false);
+    press(vk);
+    sendKey(modifier, true);
+}
+
+const std::wstring kUndone = L"\u5DF2\u64A4\u9500\u4E0A\u6B21\u6DFB\u52A0\uFF1A\r\n";  // "the last add was undone:"
+
+TEST_F(Window, CtrlZOutsideTheTextBoxesUndoesTheLastAdd) {
+    std::wstring added, undone;
+    drive([&] {
+        typeObjectAndAdd();
+        added = dismissMessage();
+        tabTo(addButton);
+        pressWith(VK_CONTROL, 'Z');
+        undone = dismissMessage();
+        // Nothing left to undo: a beep and no message.
+        pressWith(VK_CONTROL, 'Z');
+        settle();
+        EXPECT_EQ(findDialog(kMessageTitle), nullptr);
+    });
+    EXPECT_EQ(added, wide(std::string(core::kAddedMessage)));
+    EXPECT_EQ(undone, kUndone + wide(folder()) + L"sn01\\sn01.des");
+    EXPECT_EQ(readRaw(scene("sn01")), kScene1);
+    EXPECT_EQ(readRaw(fs::path(scene("sn01")) += ".bak"), core::withEntryAdded(kScene1, 1, typedEntry()));
+}
+
+TEST_F(Window, CtrlZInATextBoxOnlyUndoesTyping) {
+    drive([&] {
+        typeObjectAndAdd();
+        dismissMessage();
+        focusOn(nameBox);
+        SendMessageW(control(nameBox), EM_SETSEL, 4, 4);
+        SendMessageW(control(nameBox), EM_EMPTYUNDOBUFFER, 0, 0);
+        type(L"x");
+        ASSERT_TRUE(eventually([&] { return text(nameBox) == L"treex"; }));
+        pressWith(VK_CONTROL, 'Z');
+        EXPECT_TRUE(eventually([&] { return text(nameBox) == L"tree"; })) << text(nameBox).size();
+        settle();
+        EXPECT_EQ(findDialog(kMessageTitle), nullptr);
+    });
+    EXPECT_EQ(readRaw(scene("sn01")), core::withEntryAdded(kScene1, 1, typedEntry()));
+}
+
+TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
+    HMENU menu = GetSystemMenu(binding_.window(), FALSE);
+    const auto state = [&] { return GetMenuState(menu, 0x0110, MF_BYCOMMAND); };
+    const auto menuOpen = [] {  // a popup menu window is up
+        HWND popup = FindWindowW(L"#32768", nullptr);
+        return popup && IsWindowVisible(popup);
+    };
+    ASSERT_NE(state(), static_cast<UINT>(-1));
+    std::wstring undone;
+    bool greyedBefore = false, enabledAfter = false;
+    drive([&] {
+        tabTo(addButton);
+        pressWith(VK_MENU, VK_SPACE);
+        ASSERT_TRUE(eventually(menuOpen));
+        greyedBefore = (state() & MF_GRAYED) != 0;
+        press(VK_ESCAPE);
+        ASSERT_TRUE(eventually([&] { return !menuOpen(); }));
+
+        typeObjectAndAdd();
+        dismissMessage();
+        pressWith(VK_MENU, VK_SPACE);
+        ASSERT_TRUE(eventually(menuOpen));
+        enabledAfter = (state() & MF_GRAYED) == 0;
+        press('U');  // the item's access key
+        undone = dismissMessage();
+    });
+    EXPECT_TRUE(greyedBefore);
+    EXPECT_TRUE(enabledAfter);
+    EXPECT_EQ(undone, kUndone + wide(folder()) + L"sn01\\sn01.des");
+    EXPECT_EQ(readRaw(scene("sn01")), kScene1);
+}
+
 // With no folder set, scene paths are the program folder's. Browsing the
 // dialog into another game copy, then cancelling, must not send the add there.
 class WindowInGameFolder : public Window {
