@@ -74,14 +74,15 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (target && IsChild(window_, target)) SetFocus(target);
         return 0;
     }
+    case WM_INITMENU:
     case WM_INITMENUPOPUP:
-        if (HIWORD(lp))  // the system menu
-            EnableMenuItem(reinterpret_cast<HMENU>(wp), kUndoCommand,
-                           MF_BYCOMMAND | (editor_->canUndo() ? MF_ENABLED : MF_GRAYED));
+        // However the system menu opens (keyboard, or a right click on the
+        // title bar, which Wine reports as an ordinary popup).
+        updateUndoItem();
         break;
     case WM_SYSCOMMAND:
         if ((wp & 0xFFF0) == kUndoCommand) {
-            if (!eventsHeld_) editor_->undoLastAdd();
+            if (!eventsHeld_) undo();
             return 0;
         }
         break;
@@ -123,7 +124,10 @@ void MainWindowBinding::onCommand(int index, int code) {
         if (code == BN_CLICKED) editor_->refreshPreview();
         break;
     case addButton:
-        if (code == BN_CLICKED) editor_->addEntry();
+        if (code == BN_CLICKED) {
+            editor_->addEntry();
+            updateUndoItem();
+        }
         break;
     case mapList:
         if (code == CBN_DROPDOWN) {
@@ -140,6 +144,17 @@ void MainWindowBinding::onCommand(int index, int code) {
     default:
         break;
     }
+}
+
+void MainWindowBinding::undo() {
+    editor_->undoLastAdd();
+    updateUndoItem();
+}
+
+// Greyed while there is nothing to undo.
+void MainWindowBinding::updateUndoItem() {
+    EnableMenuItem(GetSystemMenu(window_, FALSE), kUndoCommand,
+                   MF_BYCOMMAND | (editor_->canUndo() ? MF_ENABLED : MF_GRAYED));
 }
 
 void MainWindowBinding::contentChanged(int index) {

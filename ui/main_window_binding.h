@@ -60,6 +60,8 @@ private:
     LRESULT editMessage(HWND edit, UINT msg, WPARAM wp, LPARAM lp);
     bool createControls(HINSTANCE instance);
     void onCommand(int index, int code);
+    void undo();
+    void updateUndoItem();
     void writeEdit(HWND edit, const std::wstring& text);
     void contentChanged(int index);
     void normaliseCoordinate(HWND edit);

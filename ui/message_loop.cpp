@@ -42,7 +42,7 @@ int MainWindowBinding::run() {
             // in, where it keeps its usual meaning (as in the file manager).
             if (m.wParam == 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
                 !focusInEditableBox()) {
-                editor_->undoLastAdd();
+                undo();
                 continue;
             }
             // Arrow keys belong to the control (caret, list); dialog handling

@@ -190,6 +190,9 @@ protected:
         const std::wstring message = textOf(GetDlgItem(box, 0xFFFF));
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(eventually([&] { return findDialog(kMessageTitle) == nullptr; }));
+        // Input typed next must reach the window again, not the closing box.
+        EXPECT_TRUE(eventually([&] { return GetForegroundWindow() == binding_.window() && focus() != nullptr; }));
+        settle();
         return message;
     }
     // Opens the folder dialog with a click and waits for it.
@@ -727,12 +730,22 @@ TEST_F(Window, CtrlZInATextBoxOnlyUndoesTyping) {
     EXPECT_EQ(readRaw(scene("sn01")), core::withEntryAdded(kScene1, 1, typedEntry()));
 }
 
+// The system menu's undo item: greyed while there is nothing to undo,
+// enabled once an add was made, and choosing it undoes.
 TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
     HMENU menu = GetSystemMenu(binding_.window(), FALSE);
     const auto state = [&] { return GetMenuState(menu, 0x0110, MF_BYCOMMAND); };
     const auto menuOpen = [] {  // a popup menu window is up
-        HWND popup = FindWindowW(L"#32768", nullptr);
-        return popup && IsWindowVisible(popup);
+        bool open = false;
+        EnumWindows(
+            [](HWND h, LPARAM lp) -> BOOL {
+                wchar_t cls[16] = {};
+                GetClassNameW(h, cls, 16);
+                if (std::wstring(cls) == L"#32768" && IsWindowVisible(h)) *reinterpret_cast<bool*>(lp) = true;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&open));
+        return open;
     };
     ASSERT_NE(state(), static_cast<UINT>(-1));
     std::wstring undone;
@@ -747,7 +760,20 @@ TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
 
         typeObjectAndAdd();
         dismissMessage();
-        pressWith(VK_MENU, VK_SPACE);
+        // The other way in: a right click on the title bar.
+        RECT frame{};
+        GetWindowRect(binding_.window(), &frame);
+        const int x = (frame.left + frame.right) / 2, y = frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2;
+        INPUT in[3] = {};
+        for (auto& i : in) {
+            i.type = INPUT_MOUSE;
+            i.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+            i.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+            i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+        }
+        in[1].mi.dwFlags |= MOUSEEVENTF_RIGHTDOWN;
+        in[2].mi.dwFlags |= MOUSEEVENTF_RIGHTUP;
+        SendInput(3, in, sizeof(INPUT));
         ASSERT_TRUE(eventually(menuOpen));
         enabledAfter = (state() & MF_GRAYED) == 0;
         press('U');  // the item's access key
