@@ -223,6 +223,12 @@ bool prepareBackup(const std::string& target, const std::string& backup, const s
     } else if (errno != ENOENT) {
         return false;
     }
+    // A writer killed between linking and renaming leaves a second name of
+    // the very file we hold locked: its lock is ours, so it cannot be stale-checked.
+    struct stat left {}, current {};
+    if (::lstat(backupTemp.c_str(), &left) == 0 && ::stat(target.c_str(), &current) == 0 &&
+        left.st_dev == current.st_dev && left.st_ino == current.st_ino)
+        ::unlink(backupTemp.c_str());
     if (!removeStaleTemporary(backupTemp)) return false;
     if (::link(target.c_str(), backupTemp.c_str()) == 0) return true;
     if (copyFile(target, backupTemp)) return true;
