@@ -11,6 +11,11 @@ namespace core {
 
 using namespace textfile;
 
+namespace {
+// Gives the text's memory back; assigning an empty text may keep it.
+void releaseText(Text& text) { Text().swap(text); }
+}  // namespace
+
 void ItemEditor::start() {
     const LoadedGameFolder loaded = loadGameFolder();
     // Writing the box stores it straight back. A settings file that is there
@@ -40,6 +45,7 @@ void ItemEditor::chooseGameFolder() {
 
 void ItemEditor::loadMap() {
     mapId_ = mapIdForIndex(view_.selectedMapIndex());
+    releaseText(sceneText_);  // never the old and the new scene at once
     sceneText_ = readFileText(sceneFilePath(view_.folderText(), mapId_)).text;
     objectCount_ = readObjectCount(sceneText_).value_or(0);
     refreshPreview();
@@ -80,10 +86,13 @@ Text changeMessage(std::string_view done, const ReplaceResult& result, std::stri
 void ItemEditor::addEntry() {
     composeEntry();
     const Text path = sceneFilePath(view_.folderText(), mapId_);
+    // The add reloads the file in the end: the loaded text is not needed
+    // meanwhile, and keeping it would make three copies of a large scene.
+    releaseText(sceneText_);
     // The file as it is now, at the path about to be written: another
     // program's edits since the load are kept, and a folder changed since the
     // load never receives another copy's text.
-    const FileText current = readFileText(path);
+    FileText current = readFileText(path);
     const std::optional<int32_t> count = readObjectCount(current.text);
     std::string_view refusal;
     if (current.cut)
@@ -95,19 +104,23 @@ void ItemEditor::addEntry() {
 
     if (refusal.empty()) {
         AddedScene added = withEntryAddedAndChange(current.text, *count, objectEntry_);
-        sceneText_ = std::move(added.text);
+        releaseText(current.text);
         const ReplaceResult result =
-            writeWholeFileKeepingBackup(path, sceneText_, concatTexts({path, kBackupSuffix}));
+            writeWholeFileKeepingBackup(path, added.text, concatTexts({path, kBackupSuffix}));
         if (result.written) {
             // Without a digest the file could not be checked later: such an
             // add is simply not offered for undo.
-            if (const auto digest = sha256(sceneText_))
-                history_.push_back({path, mapId_, *digest, sceneText_.size(), std::move(added.change)});
+            if (const auto digest = sha256(added.text))
+                history_.push_back({path, mapId_, *digest, added.text.size(), std::move(added.change)});
+        }
+        releaseText(added.text);
+        if (result.written) {
             view_.showMessage(changeMessage(kAddedMessage, result, "", mapId_));
         } else {
             refusal = kWriteFailedMessage;
         }
     }
+    releaseText(current.text);
     if (!refusal.empty()) view_.showMessage(concatTexts({refusal, "\r\n", path}));
     loadMap();
 }
@@ -120,7 +133,7 @@ void ItemEditor::undoLastAdd() {
     // A refused undo stays first in line: the user can fix the cause and try again.
     const AddRecord& last = history_.back();
     const Text shownPath = resolvedPath(last.path);
-    const FileText current = readFileText(last.path);
+    FileText current = readFileText(last.path);
     std::string_view refusal;
     std::optional<Text> before;
     if (current.outcome != ReadOutcome::read || current.text.empty()) {
@@ -130,8 +143,10 @@ void ItemEditor::undoLastAdd() {
         refusal = kChangedSinceAddMessage;
     }
     if (refusal.empty()) {
+        releaseText(current.text);
         const ReplaceResult result =
             writeWholeFileKeepingBackup(last.path, *before, concatTexts({last.path, kBackupSuffix}));
+        before.reset();
         if (!result.written) refusal = kUndoWriteFailedMessage;
         else {
             const Text message = changeMessage(kUndoneMessage, result, concatTexts({"\r\n", shownPath}), last.mapId);

@@ -91,7 +91,9 @@ TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
             if (!noTemporaryLeft(dir.path())) ++killedMidWrite;
             ASSERT_TRUE(write(a)) << "run " << run;
             ASSERT_TRUE(noTemporaryLeft(dir.path())) << "run " << run;
-            if (withBackup) ASSERT_EQ(readRaw(backupFile), now) << "run " << run;
+            if (withBackup) {
+                ASSERT_EQ(readRaw(backupFile), now) << "run " << run;
+            }
         }
         // Most kills land in the middle of a write; the test must have seen some.
         EXPECT_GT(killedMidWrite, 0);

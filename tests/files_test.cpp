@@ -43,6 +43,10 @@ TEST(ReadFileText, StopsAtTheFirstTerminator) {
         {std::string("abc\0def", 7), "abc", true},
         {"abc\x1A" "def", "abc", true},
         {"\xC4\x1A\x41", "\xC4\x1A\x41", false},  // 0x1A as a second byte is kept
+        {"\xC4\xC4\x1A\x41", "\xC4\xC4", true},      // ...but not after a whole character
+        {"a\xC4\xC4\xC4\x1A\x1A", "a\xC4\xC4\xC4\x1A", true},
+        {std::string("a\xC4\xC4\0", 4), "a\xC4\xC4", true},
+        {std::string("a\xC4\xC4\xC4\0", 5), "a\xC4\xC4", true},
         {std::string("ab\xC4\0A", 5), "ab", true},
         {"ab\xC4", "ab\xC4", false},
         {"a\r\n b", "a\r\n b", false},
@@ -254,8 +258,9 @@ TEST(WriteWholeFileKeepingBackup, KeepsTheFilesPermissions) {
     CloseHandle(h);
     WIN32_FILE_ATTRIBUTE_DATA probed{};
     GetFileAttributesExW(probe.wstring().c_str(), GetFileExInfoStandard, &probed);
-    if (settable && CompareFileTime(&probed.ftCreationTime, &old) == 0)
+    if (settable && CompareFileTime(&probed.ftCreationTime, &old) == 0) {
         EXPECT_EQ(CompareFileTime(&after.ftCreationTime, &before.ftCreationTime), 0);
+    }
 #else
     EXPECT_EQ(fs::status(file).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);

@@ -414,7 +414,9 @@ TEST_F(Editor, UndoIsRefusedWhenItCannotBeDoneSafely) {
             editor.undoLastAdd();
         }
         EXPECT_EQ(view.messages, std::vector<Text>{textfile::concatTexts({c.message, "\r\n", where})}) << c.name;
-        if (!c.content.empty()) EXPECT_EQ(readRaw(scenePath(game, "sn01")), c.content) << c.name;
+        if (!c.content.empty()) {
+            EXPECT_EQ(readRaw(scenePath(game, "sn01")), c.content) << c.name;
+        }
         EXPECT_TRUE(editor.canUndo()) << c.name;
     }
     // The cause gone, the same undo goes through.

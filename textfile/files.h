@@ -79,9 +79,6 @@ ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_vie
 // byte; a byte from 0x80 up takes the next byte along unless that one is 0x00.
 FileText readFileText(std::string_view path);
 
-// The scan of readFileText over bytes already read: how many form the text.
-size_t textBytesBeforeTerminator(const unsigned char* data, size_t n);
-
 // A whole file's content read for readFileText, cut by that scan.
 FileText textUpToTerminator(std::string content);
 

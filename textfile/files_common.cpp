@@ -16,22 +16,6 @@ Text folderOfExecutablePath(std::string_view exePath) {
     return Text(exePath.substr(0, lastSeparator));
 }
 
-size_t textBytesBeforeTerminator(const unsigned char* data, size_t n) {
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char c = data[i];
-        if (c == 0x00 || c == 0x1A) return i;
-        if (c >= 0x80) {
-            if (i + 1 < n && data[i + 1] == 0x00) return i;
-            // A last byte from 0x80 up with nothing after it stays in the text.
-            i += (i + 1 < n) ? 2 : 1;
-            continue;
-        }
-        ++i;
-    }
-    return n;
-}
-
 FileText textUpToTerminator(std::string content) {
     const size_t n = textBytesBeforeTerminator(reinterpret_cast<const unsigned char*>(content.data()), content.size());
     const bool cut = n < content.size();

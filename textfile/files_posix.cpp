@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <new>
@@ -102,16 +103,21 @@ bool readAll(int fd, std::string& out) {
     out.clear();
     if (length == 0) return true;
     try {
-        out.resize(length);
+        out.reserve(length);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    ssize_t got;
-    do {
-        got = ::read(fd, out.data(), length);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) return false;
-    out.resize(static_cast<size_t>(got));
+    // Through a small buffer rather than into a resized string: resizing
+    // fills the whole string with zeros first, which costs about half as much
+    // again as the read on a large file.
+    char chunk[1 << 16];
+    while (out.size() < length) {
+        const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, length - out.size()));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) break;
+        out.append(chunk, static_cast<size_t>(got));
+    }
     return true;
 }
 

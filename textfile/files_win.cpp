@@ -8,8 +8,10 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "textfile/files.h"
 #include "textfile/wide_text.h"
@@ -60,20 +62,28 @@ ReadOutcome outcomeOfOpenError(DWORD err) {
                                                                         : ReadOutcome::refused;
 }
 
-// One read request for the whole length; ReadFile may give fewer bytes.
+// Through a small buffer rather than into a resized string: resizing fills
+// the whole string with zeros first, which costs about half as much again as
+// the read on a large file. ReadFile may give fewer bytes than asked.
 bool readAll(HANDLE h, std::string& out) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h, &size) || size.QuadPart > 0x7FFFFFFF) return false;  // lengths are 32-bit
+    const size_t length = static_cast<size_t>(size.QuadPart);
     out.clear();
-    if (size.QuadPart == 0) return true;
+    if (length == 0) return true;
     try {
-        out.resize(static_cast<size_t>(size.QuadPart));
+        out.reserve(length);
     } catch (const std::bad_alloc&) {
         return false;
     }
-    DWORD got = 0;
-    if (!ReadFile(h, out.data(), static_cast<DWORD>(out.size()), &got, nullptr)) return false;
-    out.resize(got);
+    std::vector<char> chunk(size_t{1} << 16);
+    while (out.size() < length) {
+        DWORD got = 0;
+        const DWORD ask = static_cast<DWORD>(std::min(chunk.size(), length - out.size()));
+        if (!ReadFile(h, chunk.data(), ask, &got, nullptr)) return false;
+        if (got == 0) break;
+        out.append(chunk.data(), got);
+    }
     return true;
 }
 

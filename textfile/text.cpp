@@ -222,3 +222,40 @@ Text member(const TextList& list, int32_t i) {
 }
 
 }  // namespace textfile
+
+namespace textfile {
+
+namespace {
+
+// Whether the byte before `at` is a lead byte still waiting for its second
+// byte. A byte below 0x80 always ends a character (alone or as a second
+// byte), so only the run of bytes from 0x80 up just before `at` matters: it
+// pairs up from its start, and an odd run leaves a lead byte open.
+bool leadByteOpenBefore(const unsigned char* data, size_t at) {
+    size_t run = 0;
+    while (run < at && isLeadByte(data[at - 1 - run])) ++run;
+    return run % 2 == 1;
+}
+
+}  // namespace
+
+// Scanning byte by byte costs more than the rest of reading a large scene,
+// so the terminators are looked for with memchr and each hit is then placed
+// among the characters. Every run looked at ends at a byte below 0x80, so the
+// look-backs add up to at most one pass.
+size_t textBytesBeforeTerminator(const unsigned char* data, size_t n) {
+    const void* zero = std::memchr(data, 0x00, n);
+    const size_t limit = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - data) : n;
+    for (size_t from = 0; from < limit;) {
+        const void* hit = std::memchr(data + from, 0x1A, limit - from);
+        if (!hit) break;
+        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - data);
+        if (!leadByteOpenBefore(data, at)) return at;
+        from = at + 1;  // the second byte of a character
+    }
+    if (limit == n) return n;
+    // A lead byte whose second byte is 0x00 goes with it.
+    return leadByteOpenBefore(data, limit) ? limit - 1 : limit;
+}
+
+}  // namespace textfile

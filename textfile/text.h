@@ -76,4 +76,9 @@ TextScan scanFor(std::string_view text, size_t from, std::string_view find, bool
 // A byte of 0x80 or above begins a two-byte character.
 constexpr bool isLeadByte(unsigned char c) { return c >= 0x80; }
 
+// How many of the bytes form a text read from a file: the text ends before
+// the first 0x00 or 0x1A byte that begins a character, and before a lead byte
+// whose second byte is 0x00. A 0x1A second byte belongs to its character.
+size_t textBytesBeforeTerminator(const unsigned char* data, size_t n);
+
 }  // namespace textfile

@@ -70,6 +70,24 @@ void replaceProperties(std::string_view text, std::string_view find, std::string
 
 }  // namespace
 
+// The terminator scan is the byte-by-byte reading of its rule.
+size_t plainTextBytesBeforeTerminator(std::string_view in) {
+    for (size_t i = 0; i < in.size();) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c == 0x00 || c == 0x1A) return i;
+        if (!isLeadByte(c)) {
+            ++i;
+        } else if (i + 1 == in.size()) {
+            return in.size();
+        } else if (in[i + 1] == '\0') {
+            return i;
+        } else {
+            i += 2;
+        }
+    }
+    return in.size();
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     std::string_view parts[3];
@@ -85,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string_view text = parts[0], sep = parts[1], third = parts[2];
 
+    check(textBytesBeforeTerminator(data, size) == plainTextBytesBeforeTerminator(in));
     splitProperties(text, sep);
     replaceProperties(text, sep, third);
 

@@ -57,7 +57,9 @@ TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
             ASSERT_TRUE(withBackup ? textfile::writeWholeFileKeepingBackup(path, a, path + ".bak").backedUp
                                    : textfile::writeWholeFile(path, textfile::Bytes(a.begin(), a.end())));
             ASSERT_TRUE(noTemporaryLeft(dir.path())) << "run " << run;
-            if (withBackup) ASSERT_EQ(readRaw(backupFile), now) << "run " << run;
+            if (withBackup) {
+                ASSERT_EQ(readRaw(backupFile), now) << "run " << run;
+            }
         }
         RecordProperty(withBackup ? "killed_mid_write_with_backup" : "killed_mid_write", killedMidWrite);
         EXPECT_GT(killedMidWrite, 0);  // the kills must have hit writes in progress

@@ -446,7 +446,9 @@ TEST_F(Window, FolderDialogConfirmedStoresTheFolderCancelledChangesNothing) {
             // reading the file meanwhile would make that write refuse: wait until
             // the click's handler has returned to the event loop.
             settle();
-            if (confirm) EXPECT_EQ(readRaw(settingsFile()), want);
+            if (confirm) {
+                EXPECT_EQ(readRaw(settingsFile()), want);
+            }
         }
     });
 }
@@ -478,9 +480,15 @@ TEST_F(Window, ControlsAreBuiltAsTheDescriptionSays) {
             EXPECT_EQ((style & ES_READONLY) != 0, c.editMode == ui::EditMode::readOnly);
             EXPECT_EQ((style & ES_MULTILINE) != 0, c.editMode == ui::EditMode::multiLine);
         }
-        if (c.kind == ui::ControlKind::ComboBox) EXPECT_EQ(style & 3u, DWORD{CBS_DROPDOWNLIST});
-        if (c.kind == ui::ControlKind::CheckBox) EXPECT_EQ(style & 0xFu, DWORD{BS_AUTOCHECKBOX});
-        if (c.kind == ui::ControlKind::GroupBox) EXPECT_EQ(style & 0xFu, DWORD{BS_GROUPBOX});
+        if (c.kind == ui::ControlKind::ComboBox) {
+            EXPECT_EQ(style & 3u, DWORD{CBS_DROPDOWNLIST});
+        }
+        if (c.kind == ui::ControlKind::CheckBox) {
+            EXPECT_EQ(style & 0xFu, DWORD{BS_AUTOCHECKBOX});
+        }
+        if (c.kind == ui::ControlKind::GroupBox) {
+            EXPECT_EQ(style & 0xFu, DWORD{BS_GROUPBOX});
+        }
 
         RECT r{};
         GetWindowRect(h, &r);
@@ -489,12 +497,15 @@ TEST_F(Window, ControlsAreBuiltAsTheDescriptionSays) {
         EXPECT_EQ(r.left, MulDiv(want.left, dpi, 96));
         EXPECT_EQ(r.top, MulDiv(want.top, dpi, 96));
         EXPECT_EQ(r.right - r.left, MulDiv(want.width, dpi, 96));
-        if (c.kind != ui::ControlKind::ComboBox)  // a closed list is as tall as its font makes it
+        if (c.kind != ui::ControlKind::ComboBox) {  // a closed list is as tall as its font makes it
             EXPECT_EQ(r.bottom - r.top, MulDiv(want.height, dpi, 96));
+        }
 
         std::string caption;
         EXPECT_TRUE(textfile::wideToGbk(textOf(h), caption));
-        if (i != folderBox && i != mapList) EXPECT_EQ(caption, c.text);  // these show the folder, the map
+        if (i != folderBox && i != mapList) {  // these show the folder, the map
+            EXPECT_EQ(caption, c.text);
+        }
     }
 }
 

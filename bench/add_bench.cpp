@@ -1,0 +1,274 @@
+// One whole add on a large scene file, three ways side by side in each
+// iteration, on the same file on disk:
+//   editor   ItemEditor::addEntry over a view that keeps nothing: fresh read,
+//            count, compose, safe replace with backup, digest, reload;
+//   minimal  the least the job needs, in this process: read the file into a
+//            buffer of its size, one pass building the new bytes, write a
+//            temporary file, flush it, rename, flush the folder, read the file
+//            back;
+//   script   a Python script doing the same replace, as a whole process.
+// Reported: median times, ratio_to_minimal (goal: at most 1.15),
+// ratio_to_script (goal: below 1), and peak memory over the file size
+// (editor goal: at most 2.1), counting what each holds before it starts.
+// POSIX only (Linux /proc for the peak memory).
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/editor_view.h"
+#include "core/entry_template.h"
+#include "core/item_editor.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+extern char** environ;
+
+namespace {
+
+constexpr char kCountMarker[] = "DummeyObjects ";
+
+// The window as an add sees it: map 1 picked, the fields filled, the short
+// preview; messages and previews go nowhere.
+class QuietView : public core::EditorView {
+public:
+    explicit QuietView(core::Text folder) : folder_(std::move(folder)) {}
+    core::Text folderText() override { return folder_; }
+    void setFolderText(const core::Text& text) override { folder_ = text; }
+    int32_t selectedMapIndex() override { return 0; }
+    void selectMap(int32_t) override {}
+    void clearMapList() override {}
+    void addMapName(const core::Text&) override {}
+    core::Text objectName() override { return "bench-rock"; }
+    core::Text coordinateText(core::Axis a) override { return a == core::Axis::Y ? "-12" : "345"; }
+    void setCoordinateText(core::Axis, const core::Text&) override {}
+    core::Text modelName() override { return "rock.mdl"; }
+    bool fullPreview() override { return false; }
+    void setPreviewText(const core::Text&) override {}
+    void showMessage(const core::Text&) override {}
+    void beep() override {}
+    core::ExecutablePathChoice askExecutablePath() override { return {"", false}; }
+
+private:
+    core::Text folder_;
+};
+
+std::string benchFolder() {
+    const char* given = std::getenv("ADDER_BENCH_DIR");
+    const fs::path root = given ? fs::path(given) : fs::temp_directory_path();
+    const fs::path dir = root / ("adder-add-bench-" + std::to_string(getpid()));
+    fs::create_directories(dir / "sn01");
+    return dir.string();
+}
+
+void writeScene(const std::string& path, size_t bytes) {
+    std::string s = "SceneName bench\r\nDummeyObjects 1000000\r\n";
+    s.reserve(bytes + 256);
+    for (int i = 0; s.size() < bytes; ++i) {
+        s += "\r\n";
+        s += core::composeObjectEntry("obj" + std::to_string(i), std::to_string(i % 4096), "12",
+                                      std::to_string(-i % 977), "tree.mdl");
+    }
+    std::ofstream(path, std::ios::binary).write(s.data(), static_cast<std::streamsize>(s.size()));
+}
+
+long statusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::strtol(line.c_str() + n + 1, nullptr, 10);
+    return -1;
+}
+
+// Makes VmHWM start again from what is resident now.
+void resetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double peakOverSize(long rssBeforeKiB, size_t heldBefore, size_t fileSize) {
+    const double peak = static_cast<double>(statusKiB("VmHWM:") - rssBeforeKiB) * 1024.0 + static_cast<double>(heldBefore);
+    return peak / static_cast<double>(fileSize);
+}
+
+bool readFully(int fd, char* to, size_t n) {
+    while (n > 0) {
+        const ssize_t got = ::read(fd, to, n);
+        if (got <= 0) return false;
+        to += got;
+        n -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool writeFully(int fd, const char* from, size_t n) {
+    while (n > 0) {
+        const ssize_t put = ::write(fd, from, n);
+        if (put <= 0) return false;
+        from += put;
+        n -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+char* readWhole(const std::string& path, size_t& size) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    fstat(fd, &st);
+    size = static_cast<size_t>(st.st_size);
+    char* buffer = static_cast<char*>(std::malloc(size));
+    if (!readFully(fd, buffer, size)) std::abort();
+    ::close(fd);
+    return buffer;
+}
+
+// The least an add needs, as a small C program would do it.
+void minimalAdd(const std::string& path, const std::string& folder, const std::string& entry) {
+    size_t size = 0;
+    char* old = readWhole(path, size);
+    const char* marker = static_cast<const char*>(memmem(old, size, kCountMarker, sizeof kCountMarker - 1));
+    if (!marker) std::abort();
+    const char* number = marker + sizeof kCountMarker - 1;
+    const char* lineEnd = static_cast<const char*>(memmem(number, size - static_cast<size_t>(number - old), "\r\n", 2));
+    const std::string newNumber = std::to_string(std::strtol(number, nullptr, 10) + 1);
+    const size_t head = static_cast<size_t>(number - old), tail = size - static_cast<size_t>(lineEnd - old);
+    const size_t newSize = head + newNumber.size() + tail + 2 + entry.size();
+    char* out = static_cast<char*>(std::malloc(newSize));
+    char* at = out;
+    std::memcpy(at, old, head), at += head;
+    std::memcpy(at, newNumber.data(), newNumber.size()), at += newNumber.size();
+    std::memcpy(at, lineEnd, tail), at += tail;
+    std::memcpy(at, "\r\n", 2), at += 2;
+    std::memcpy(at, entry.data(), entry.size());
+    std::free(old);
+
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!writeFully(fd, out, newSize) || fsync(fd) != 0) std::abort();
+    ::close(fd);
+    std::free(out);
+    if (::rename(temp.c_str(), path.c_str()) != 0) std::abort();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    fsync(dir);
+    ::close(dir);
+
+    size_t again = 0;
+    char* reread = readWhole(path, again);
+    benchmark::DoNotOptimize(reread);
+    std::free(reread);
+}
+
+constexpr char kScript[] = R"(import os, sys
+path, entry = sys.argv[1], sys.argv[2].encode()
+data = open(path, 'rb').read()
+i = data.index(b'DummeyObjects ') + 14
+j = data.index(b'\r\n', i)
+new = data[:i] + str(int(data[i:j]) + 1).encode() + data[j:] + b'\r\n' + entry
+with open(path + '.tmp', 'wb') as f:
+    f.write(new)
+    f.flush()
+    os.fsync(f.fileno())
+os.replace(path + '.tmp', path)
+d = os.open(os.path.dirname(path), os.O_RDONLY)
+os.fsync(d)
+os.close(d)
+open(path, 'rb').read()
+)";
+
+// Runs the script as a whole process; its peak memory in KiB.
+long scriptAdd(const std::string& path, const std::string& entry) {
+    const char* argv[] = {"python3", "-c", kScript, path.c_str(), entry.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    int status = 0;
+    struct rusage usage {};
+    wait4(child, &status, 0, &usage);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void BM_AddSideBySide(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const std::string dir = benchFolder();
+    const std::string folder = dir + "/sn01", scene = folder + "/sn01.des";
+    writeScene(scene, size);
+    const std::string entry = core::composeObjectEntry("bench-rock", "345", "-12", "345", "rock.mdl");
+
+    QuietView view(dir + "\\");
+    core::ItemEditor editor(view);
+    editor.loadMap();
+
+    std::vector<double> editorMs, minimalMs, scriptMs, editorPeak, minimalPeak;
+    long scriptPeakKiB = 0;
+    for (auto _ : state) {
+        long before = statusKiB("VmRSS:");
+        const size_t held = editor.sceneText().size();
+        resetPeak();
+        auto t0 = Clock::now();
+        editor.addEntry();
+        editorMs.push_back(msSince(t0));
+        editorPeak.push_back(peakOverSize(before, held, size));
+
+        before = statusKiB("VmRSS:");
+        resetPeak();
+        t0 = Clock::now();
+        minimalAdd(scene, folder, entry);
+        minimalMs.push_back(msSince(t0));
+        minimalPeak.push_back(peakOverSize(before, 0, size));
+
+        t0 = Clock::now();
+        const long peak = scriptAdd(scene, entry);
+        scriptMs.push_back(msSince(t0));
+        if (peak < 0) state.SkipWithError("python3 did not run the script");
+        scriptPeakKiB = std::max(scriptPeakKiB, peak);
+    }
+    // The editor's count is from its reload after its own last add; the other
+    // two added once more each after it.
+    if (editor.objectCount() != 1000000 + 3 * static_cast<int32_t>(state.iterations()) - 2)
+        state.SkipWithError(("the adds did not all land: count " + std::to_string(editor.objectCount())).c_str());
+
+    const double e = median(editorMs), m = median(minimalMs), s = median(scriptMs);
+    state.counters["editor_ms"] = e;
+    state.counters["minimal_ms"] = m;
+    state.counters["script_ms"] = s;
+    state.counters["ratio_to_minimal"] = e / m;
+    state.counters["ratio_to_script"] = e / s;
+    state.counters["editor_peak_x"] = median(editorPeak);
+    state.counters["minimal_peak_x"] = median(minimalPeak);
+    state.counters["script_peak_x"] = static_cast<double>(scriptPeakKiB) * 1024.0 / static_cast<double>(size);
+    state.SetLabel(std::to_string(state.range(0)) + " MiB scene");
+    editor.release();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
+
+BENCHMARK(BM_AddSideBySide)->Arg(1)->Iterations(31)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddSideBySide)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddSideBySide)->Arg(256)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
