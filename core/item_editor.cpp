@@ -2,6 +2,7 @@
 
 #include "core/entry_template.h"
 #include "core/map_catalogue.h"
+#include "core/scene_preview.h"
 #include "core/scene_text.h"
 #include "core/settings.h"
 #include "textfile/digest.h"
@@ -67,7 +68,7 @@ void ItemEditor::composeEntry() {
 
 void ItemEditor::refreshPreview() {
     if (view_.fullPreview())
-        view_.setPreviewText(withEntryAdded(sceneText_, objectCount_, objectEntry_));
+        view_.setPreviewText(previewOfAddedScene(sceneText_, objectCount_, objectEntry_));
     else
         view_.setPreviewText(objectEntry_);
 }

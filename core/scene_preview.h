@@ -1,0 +1,36 @@
+// What the whole-file preview shows: the scene text with the entry added, in
+// full up to a size an edit box lays out at once, else its beginning and its
+// end around one line that says how much was left out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "textfile/text.h"
+
+namespace core {
+
+using textfile::Text;
+
+// Texts up to this size are shown whole.
+inline constexpr size_t kWholePreviewLimit = size_t{256} << 10;
+// Above it, this much of the beginning and of the end, each cut at a line break.
+inline constexpr size_t kPreviewPartBytes = size_t{64} << 10;
+
+// The line between the parts: "......(N bytes left out here; the scene file
+// holds the whole text)......", N in decimal between these two.
+inline constexpr std::string_view kElisionOpening =
+    "\xA1\xAD\xA1\xAD\xA3\xA8\xD6\xD0\xBC\xE4\xCA\xA1\xC2\xD4 ";
+inline constexpr std::string_view kElisionClosing =
+    " \xD7\xD6\xBD\xDA\xA3\xAC\xCD\xEA\xD5\xFB\xC4\xDA\xC8\xDD\xBC\xFB\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xA3\xA9"
+    "\xA1\xAD\xA1\xAD";
+
+// withEntryAdded(sceneText, count, entry) as the preview shows it. A large
+// scene's text is not composed whole for this: only the parts shown are.
+Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry);
+
+// The shown form of a text already composed.
+Text previewOfText(std::string_view text);
+
+}  // namespace core
