@@ -1,0 +1,126 @@
+// How long the real window stays busy when a large scene is shown in the
+// whole-file preview: from a map pick (or a press of the preview button) to
+// the preview shown and every message the event handled so far dealt with.
+// Scenes of 1, 5 and 50 MiB; goal: at most 500 ms each. Runs under Wine:
+//   scripts/wine-run build/windows/wineprefix build/windows/bench/win/preview_latency.exe
+// Medians of a few rounds; one line per scene.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/entry_template.h"
+#include "textfile/files.h"
+#include "ui/main_window_binding.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using namespace ui::control;
+
+namespace {
+
+void writeScene(const fs::path& file, size_t bytes) {
+    fs::create_directories(file.parent_path());
+    std::string s = "SceneName latency\r\nDummeyObjects 1000000\r\n";
+    s.reserve(bytes + 256);
+    for (int i = 0; s.size() < bytes; ++i) {
+        s += "\r\n";
+        s += core::composeObjectEntry("obj" + std::to_string(i), std::to_string(i % 4096), "12",
+                                      std::to_string(-i % 977), "tree.mdl");
+    }
+    std::ofstream(file, std::ios::binary).write(s.data(), static_cast<std::streamsize>(s.size()));
+}
+
+// Handles everything queued, then paints what is waiting to be painted:
+// after this the window answers the next input at once.
+void drain(HWND window) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+    const fs::path root = fs::temp_directory_path() / ("adder-latency-" + std::to_string(GetCurrentProcessId()));
+    const size_t mib[] = {1, 5, 50};
+    for (size_t i = 0; i < 3; ++i) {
+        char id[8];
+        std::snprintf(id, sizeof id, "sn%02zu", i + 1);
+        writeScene(root / "game" / id / (std::string(id) + ".des"), mib[i] << 20);
+    }
+    fs::create_directories(root / "program");
+    // Plain ASCII temporary paths: their GBK form is the same bytes.
+    std::string program = (root / "program").string(), game = (root / "game").string() + "\\";
+    std::replace(program.begin(), program.end(), '/', '\\');
+    std::replace(game.begin(), game.end(), '/', '\\');
+    textfile::overrideProgramFolder(program);
+    std::ofstream(root / "program" / fs::path(L"\u914D\u7F6E.cfg"), std::ios::binary) << game;
+
+    int status = 0;
+    {
+        ui::MainWindowBinding binding;
+        if (!binding.create(GetModuleHandleW(nullptr))) return 1;
+        HWND window = binding.window();
+        drain(window);
+
+        // Each map picked and the preview button pressed, five rounds; first
+        // with the short preview (the file's read alone), then the whole-file one.
+        struct Figures {
+            std::vector<double> pick, press;
+            size_t shownChars = 0;
+        } figures[2][3];
+        for (int full = 0; full < 2; ++full) {
+            if (full) {
+                SendMessageW(binding.control(fullPreviewBox), BM_CLICK, 0, 0);
+                drain(window);
+            }
+            for (int round = 0; round < 5; ++round) {
+                for (int m = 0; m < 3; ++m) {
+                    Figures& f = figures[full][m];
+                    HWND list = binding.control(mapList);
+                    auto t0 = Clock::now();
+                    SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(m), 0);
+                    // What the list tells its window when the user picks an item.
+                    SendMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(list), CBN_SELENDOK),
+                                 reinterpret_cast<LPARAM>(list));
+                    drain(window);
+                    f.pick.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+
+                    t0 = Clock::now();
+                    SendMessageW(binding.control(previewButton), BM_CLICK, 0, 0);
+                    drain(window);
+                    f.press.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    f.shownChars = static_cast<size_t>(GetWindowTextLengthW(binding.control(previewBox)));
+                }
+            }
+        }
+        std::printf("real window, from the event to the preview shown and the window idle (medians of 5)\n");
+        for (int full = 0; full < 2; ++full) {
+            for (int m = 0; m < 3; ++m) {
+                const Figures& f = figures[full][m];
+                const double p = median(f.pick), b = median(f.press);
+                std::printf("%-17s %3zu MiB scene: map pick %7.1f ms, preview button %7.1f ms, %6zu characters shown%s\n",
+                            full ? "whole-file preview" : "entry preview", mib[m], p, b, f.shownChars,
+                            std::max(p, b) <= 500 ? "" : "  (over the 500 ms goal)");
+                if (f.shownChars == 0) status = 1;  // nothing shown: the figures mean nothing
+            }
+        }
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return status;
+}
