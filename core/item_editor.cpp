@@ -84,45 +84,35 @@ Text changeMessage(std::string_view done, const ReplaceResult& result, std::stri
 
 }  // namespace
 
+std::string_view refusalMessage(AddRefusal refusal) {
+    switch (refusal) {
+    case AddRefusal::cut: return kTerminatorMessage;
+    case AddRefusal::unreadable: return kUnreadableSceneMessage;
+    case AddRefusal::noCountLine: return kNoCountLineMessage;
+    case AddRefusal::writeFailed: return kWriteFailedMessage;
+    case AddRefusal::none: break;
+    }
+    return {};
+}
+
 void ItemEditor::addEntry() {
     composeEntry();
     const Text path = sceneFilePath(view_.folderText(), mapId_);
     // The add reloads the file in the end: the loaded text is not needed
     // meanwhile, and keeping it would make three copies of a large scene.
     releaseText(sceneText_);
-    // The file as it is now, at the path about to be written: another
-    // program's edits since the load are kept, and a folder changed since the
+    // Read afresh at the path about to be written: a folder changed since the
     // load never receives another copy's text.
-    FileText current = readFileText(path);
-    const std::optional<int32_t> count = readObjectCount(current.text);
-    std::string_view refusal;
-    if (current.cut)
-        refusal = kTerminatorMessage;  // writing back would lose the rest of the file
-    else if (current.text.empty())
-        refusal = kUnreadableSceneMessage;
-    else if (!count)
-        refusal = kNoCountLineMessage;
-
-    if (refusal.empty()) {
-        AddedScene added = withEntryAddedAndChange(current.text, *count, objectEntry_);
-        releaseText(current.text);
-        const ReplaceResult result =
-            writeWholeFileKeepingBackup(path, added.text, concatTexts({path, kBackupSuffix}));
-        if (result.written) {
-            // Without a digest the file could not be checked later: such an
-            // add is simply not offered for undo.
-            if (const auto digest = sha256(added.text))
-                history_.push_back({path, mapId_, *digest, added.text.size(), std::move(added.change)});
-        }
-        releaseText(added.text);
-        if (result.written) {
-            view_.showMessage(changeMessage(kAddedMessage, result, "", mapId_));
-        } else {
-            refusal = kWriteFailedMessage;
-        }
+    SceneAddOutcome added = addEntriesToSceneFile(path, {objectEntry_}, {.write = true, .digest = true});
+    if (added.refusal == AddRefusal::none) {
+        // Without a digest the file could not be checked later: such an add
+        // is simply not offered for undo.
+        if (added.written)
+            history_.push_back({path, mapId_, *added.written, added.writtenSize, std::move(added.change)});
+        view_.showMessage(changeMessage(kAddedMessage, {true, added.backedUp}, "", mapId_));
+    } else {
+        view_.showMessage(concatTexts({refusalMessage(added.refusal), "\r\n", path}));
     }
-    releaseText(current.text);
-    if (!refusal.empty()) view_.showMessage(concatTexts({refusal, "\r\n", path}));
     loadMap();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/add_history.h"
+#include "core/scene_add.h"
 #include "core/editor_view.h"
 
 namespace core {
@@ -42,7 +43,6 @@ inline constexpr std::string_view kSettingsNotSavedMessage =
 inline constexpr std::string_view kNoBackupOpening =
     "\xA3\xA8\xCE\xB4\xC4\xDC\xB1\xA3\xB4\xE6\xB1\xB8\xB7\xDD\xCE\xC4\xBC\xFE ";
 inline constexpr std::string_view kNoBackupClosing = ".des.bak\xA3\xA9";
-inline constexpr std::string_view kBackupSuffix = ".bak";
 
 // Undo. Each is followed by "\r\n" and the scene file's full path.
 // "The last add was undone:"
@@ -60,6 +60,9 @@ inline constexpr std::string_view kUnreadableForUndoMessage =
 inline constexpr std::string_view kUndoWriteFailedMessage =
     "\xD0\xB4\xC8\xEB\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xCE\xC4\xBC\xFE\xB1\xA3\xB3\xD6"
     "\xD4\xAD\xD1\xF9\xA3\xAC\xCE\xB4\xC4\xDC\xB3\xB7\xCF\xFA\xA3\xBA";
+
+// The message for a refused add (to be followed by "\r\n" and the path).
+std::string_view refusalMessage(AddRefusal refusal);
 
 class ItemEditor {
 public:

@@ -1,6 +1,7 @@
 #include "core/scene_text.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace core {
 
@@ -78,6 +79,48 @@ AddedScene withEntryAddedAndChange(std::string_view sceneText, int32_t count, st
         out.text.replace(joined.at, oldLine.size(), newLine);
     }
     return out;
+}
+
+std::optional<Text> withEntriesAdded(std::string_view sceneText, const std::vector<Text>& entries) {
+    if (entries.empty()) return Text(sceneText);
+    const std::optional<int32_t> count = readObjectCount(sceneText);
+    if (!count) return std::nullopt;
+    // The usual case: the first marker (as the count reading finds it) starts
+    // the line "DummeyObjects <count>" and no marker in any letter case comes
+    // before it. Every add then reads its count there and replaces it there,
+    // so the result is the scene with the final count and the entries after it.
+    const TextScan marker = scanFor(sceneText, 0, kCountMarker, true);
+    const Text oldLine = concatTexts({kCountMarker, numberToText(*count)});
+    const size_t lineEnd = marker.at + oldLine.size();
+    const bool usual =
+        sceneText.compare(marker.at, oldLine.size(), oldLine) == 0 &&
+        sceneText.compare(lineEnd, kLineBreak.size(), kLineBreak) == 0 &&
+        !scanFor(sceneText.substr(0, marker.at), 0, kCountMarker, false).found &&
+        static_cast<int64_t>(*count) + static_cast<int64_t>(entries.size()) < INT32_MAX;
+    if (usual) {
+        const Text newLine =
+            concatTexts({kCountMarker, numberToText(static_cast<int32_t>(*count + static_cast<int64_t>(entries.size())))});
+        size_t size = sceneText.size() - oldLine.size() + newLine.size();
+        for (const Text& e : entries) size += kLineBreak.size() + e.size();
+        Text out;
+        out.reserve(size);
+        out.append(sceneText.substr(0, marker.at));
+        out.append(newLine);
+        out.append(sceneText.substr(lineEnd));
+        for (const Text& e : entries) {
+            out.append(kLineBreak);
+            out.append(e);
+        }
+        return out;
+    }
+    // Anything else: the adds one by one, exactly as defined.
+    Text text(sceneText);
+    std::optional<int32_t> now = count;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0 && !(now = readObjectCount(text))) return std::nullopt;
+        text = withEntryAdded(text, *now, entries[i]);
+    }
+    return text;
 }
 
 std::optional<Text> textBeforeChange(std::string_view text, const SceneChange& change) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "textfile/text.h"
 
@@ -38,6 +39,12 @@ struct AddedScene {
 };
 
 AddedScene withEntryAddedAndChange(std::string_view sceneText, int32_t count, std::string_view entry);
+
+// What that many single adds in a row would make of the scene text: each
+// reads the count line again and adds one entry. Nothing when one of them
+// would find no count line. One pass in the usual case, where the count line
+// is the first marker in any letter case and holds just the number.
+std::optional<Text> withEntriesAdded(std::string_view sceneText, const std::vector<Text>& entries);
 
 // The text the change started from, given the text it made; nothing when the
 // text cannot be the one it made (too short for it).

@@ -438,3 +438,41 @@ TEST_F(Editor, ReleaseDropsTheLoadedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// The batch operation behind the command line writes what the window's adds,
+// one after another, write: same bytes, one write, one backup of the start.
+TEST_F(Editor, BatchAddWritesWhatTheAddsOneByOneWrite) {
+    const Text odd = "SceneName x\r\ndummeyobjects 3\r\nDummeyObjects 2\r\nObject a";
+    for (const Text& scene : {kScene, odd}) {
+        TempFolder other;
+        writeScene(game, "sn01", scene);
+        writeScene(other, "sn01", scene);
+        startIn(gameFolder());
+        const char* names[] = {"tree", "\xCA\xAF\xCD\xB7", "rock"};
+        std::vector<Text> entries;
+        for (const char* name : names) {
+            typeObject();
+            view.name = name;
+            editor.addEntry();
+            entries.push_back(composeObjectEntry(name, "10", "-5", "0", "tree.mdl"));
+        }
+        const Text otherPath = other.gbk() + "\\sn01\\sn01.des";
+        const SceneAddOutcome batch = addEntriesToSceneFile(otherPath, entries, {});
+        EXPECT_EQ(batch.refusal, AddRefusal::none);
+        EXPECT_EQ(readRaw(scenePath(other, "sn01")), readRaw(scenePath(game, "sn01")));
+        EXPECT_EQ(batch.count, editor.objectCount());
+        EXPECT_EQ(readRaw(scenePath(other, "sn01").string() + ".bak"), scene);
+
+        // A dry run checks and writes nothing.
+        const std::string before = readRaw(scenePath(other, "sn01"));
+        const SceneAddOutcome dry = addEntriesToSceneFile(otherPath, entries, {.write = false});
+        EXPECT_EQ(dry.refusal, AddRefusal::none);
+        EXPECT_EQ(dry.count, *batch.count + 3);
+        EXPECT_EQ(readRaw(scenePath(other, "sn01")), before);
+        view.messages.clear();
+    }
+}
+
+}  // namespace

@@ -153,3 +153,46 @@ TEST(SceneChange, GivesBackTheTextBeforeTheAdd) {
 }
 
 }  // namespace
+
+namespace {
+
+// The definition: the adds one by one, each reading the count again.
+std::optional<Text> addedOneByOne(Text text, const std::vector<Text>& entries) {
+    for (const Text& e : entries) {
+        const std::optional<int32_t> count = readObjectCount(text);
+        if (!count) return std::nullopt;
+        text = withEntryAdded(text, *count, e);
+    }
+    return text;
+}
+
+TEST(WithEntriesAdded, SameAsTheAddsOneByOne) {
+    const std::vector<Text> three = {"Object a", "Object b\r\n{\r\n}", "Object \xB0\xA1"};
+    const struct {
+        const char* name;
+        Text scene;
+    } cases[] = {
+        {"count line at the top", "SceneName x\r\nDummeyObjects 7\r\nObject z"},
+        {"count passes a power of ten", "DummeyObjects 98\r\nObject z"},
+        {"negative count", "DummeyObjects -2\r\nx"},
+        {"count line last, without line break", "x\r\nDummeyObjects 7"},
+        {"spaces inside the number", "DummeyObjects 1 2\r\nx"},
+        {"leading zero", "DummeyObjects 07\r\nx"},
+        {"lower-case marker before the count line", "dummeyobjects 8\r\nDummeyObjects 7\r\nx"},
+        {"lower-case copy of the next count before it", "dummeyobjects 8x\r\nDummeyObjects 7\r\nx"},
+        {"a second marker on the count line", "DummeyObjects 7DummeyObjects 9\r\nx"},
+        {"count at the top of the range", "DummeyObjects 2147483646\r\nx"},
+        {"marker split by a double-byte character", "\xB0" "DummeyObjects 7\r\nDummeyObjects 3\r\n"},
+        {"no count line", "Object z"},
+        {"marker with nothing after it", "x\r\nDummeyObjects "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (size_t n : {0, 1, 3}) {
+            const std::vector<Text> entries(three.begin(), three.begin() + static_cast<std::ptrdiff_t>(n));
+            EXPECT_EQ(withEntriesAdded(c.scene, entries), addedOneByOne(c.scene, entries)) << n << " entries";
+        }
+    }
+}
+
+}  // namespace

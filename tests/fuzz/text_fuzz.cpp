@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "core/scene_text.h"
 #include "textfile/text.h"
@@ -136,5 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const core::AddedScene withChange = core::withEntryAddedAndChange(text, c, third);
     check(withChange.text == added);
     check(core::textBeforeChange(withChange.text, withChange.change) == std::optional<Text>(text));
+
+    // A batch is the adds one by one, each reading the count again.
+    const std::vector<Text> entries = {Text(third), Text(sep), Text(third)};
+    std::optional<Text> oneByOne = Text(text);
+    for (const Text& e : entries) {
+        const auto now = core::readObjectCount(*oneByOne);
+        if (!now) {
+            oneByOne.reset();
+            break;
+        }
+        oneByOne = core::withEntryAdded(*oneByOne, *now, e);
+    }
+    check(core::withEntriesAdded(text, entries) == oneByOne);
     return 0;
 }
