@@ -2,7 +2,6 @@
 // Windows sharing rules map onto advisory locks (flock) and leases, the
 // nearest equivalents POSIX has.
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,31 +12,16 @@
 #include <new>
 
 #include "textfile/files.h"
+#include "textfile/utf8_text.h"
 
 namespace textfile {
 namespace {
-
-// iconv between two encodings, whole input or nothing.
-bool convert(const char* to, const char* from, std::string_view in, std::string& out) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    out.assign(in.size() * 4 + 4, '\0');
-    char* src = const_cast<char*>(in.data());
-    size_t srcLeft = in.size();
-    char* dst = out.data();
-    size_t dstLeft = out.size();
-    const size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    iconv_close(cd);
-    if (r == static_cast<size_t>(-1) || srcLeft != 0) return false;
-    out.resize(out.size() - dstLeft);
-    return true;
-}
 
 // GBK path to the host's UTF-8 path, relative ones taken from the program
 // folder. After the conversion every 0x5C is a real backslash (UTF-8 never
 // uses it inside a character).
 bool hostPath(std::string_view path, std::string& out) {
-    if (path.empty() || !convert("UTF-8", "GBK", resolvedPath(path), out)) return false;
+    if (path.empty() || !gbkToUtf8(resolvedPath(path), out)) return false;
     for (char& c : out)
         if (c == '\\') c = '/';
     return true;
@@ -151,7 +135,7 @@ void enterProgramFolder() {
     for (char& c : exe)
         if (c == '/') c = '\\';
     std::string gbk;
-    if (!convert("GBK", "UTF-8", exe, gbk)) return;
+    if (!utf8ToGbk(exe, gbk)) return;
     overrideProgramFolder(folderOfExecutablePath(gbk));
 }
 

@@ -1,0 +1,22 @@
+// The command-line front end: parses, calls the core's operations, prints.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/console.h"
+
+namespace cli {
+
+// Exit statuses.
+inline constexpr int kDone = 0;
+inline constexpr int kRefused = 1;     // a bad file or row; nothing written
+inline constexpr int kWrongUsage = 2;
+
+// args: UTF-8, without the program's name. Relative paths among them are
+// taken from startedIn. The settings file is read beside the program, never
+// written. Never throws.
+int runCommandLine(const std::vector<std::string>& args, const std::filesystem::path& startedIn, Console& console);
+
+}  // namespace cli

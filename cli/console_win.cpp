@@ -1,0 +1,43 @@
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <string>
+
+#include "cli/console.h"
+
+namespace cli {
+namespace {
+
+void write(DWORD which, FILE* stream, std::string_view utf8) {
+    HANDLE h = GetStdHandle(which);
+    DWORD mode = 0;
+    if (h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode)) {
+        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+        std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+        DWORD put = 0;
+        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &put, nullptr);
+        return;
+    }
+    // Windows line breaks in files and pipes, written as given: text mode
+    // would make the entry's own CR LF into CR CR LF.
+    _setmode(_fileno(stream), _O_BINARY);
+    std::string bytes;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) bytes += '\r';
+        bytes += utf8[i];
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), stream);
+    std::fflush(stream);
+}
+
+}  // namespace
+
+void ProcessConsole::out(std::string_view utf8) { write(STD_OUTPUT_HANDLE, stdout, utf8); }
+
+void ProcessConsole::err(std::string_view utf8) { write(STD_ERROR_HANDLE, stderr, utf8); }
+
+}  // namespace cli
