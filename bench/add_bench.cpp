@@ -11,6 +11,11 @@
 // ratio_to_script (goal: below 1), and peak memory over the file size
 // (editor goal: at most 2.1), counting what each holds before it starts.
 // POSIX only (Linux /proc for the peak memory).
+//
+// BM_TableVsSingleAdd: adder-cli's add of a 100,000-row table to a 64 MiB
+// scene (one read, one compose, one write) against one single add through
+// adder-cli on the same file plus the table's parsing alone; goal:
+// ratio_to_single_plus_parse at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -30,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/object_table.h"
 #include "core/editor_view.h"
 #include "core/entry_template.h"
 #include "core/item_editor.h"
@@ -265,8 +272,69 @@ void BM_AddSideBySide(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 
+class NoConsole : public cli::Console {
+public:
+    void out(std::string_view) override {}
+    void err(std::string_view) override {}
+};
+
+std::string objectTable(int rows) {
+    std::string t = "name,x,y,z,model\r\n";
+    for (int i = 0; i < rows; ++i)
+        t += "\"\xE6\xA0\x91 " + std::to_string(i) + ", row\"," + std::to_string(i % 5000) + ",-" + std::to_string(i % 97) +
+             ",12,tree.mdl\r\n";  // "shu" (tree), a comma inside quotes
+    return t;
+}
+
+void BM_TableVsSingleAdd(benchmark::State& state) {
+    const size_t size = size_t{64} << 20;
+    const int rows = static_cast<int>(state.range(0));
+    const std::string dir = benchFolder();
+    const std::string scene = dir + "/sn01/sn01.des";
+    writeScene(scene, size);
+    std::string original;
+    {
+        std::ifstream in(scene, std::ios::binary);
+        original.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string table = objectTable(rows);
+    std::ofstream(dir + "/table.csv", std::ios::binary) << table;
+    NoConsole console;
+    const auto restore = [&] { std::ofstream(scene, std::ios::binary | std::ios::trunc) << original; };
+
+    std::vector<double> singleMs, parseMs, tableMs;
+    for (auto _ : state) {
+        restore();
+        auto t0 = Clock::now();
+        int status = cli::runCommandLine({"add", "--game", dir, "--map", "1", "--name", "rock", "--x", "1", "--y", "2",
+                                          "--z", "3", "--model", "rock.mdl"},
+                                         dir, console);
+        singleMs.push_back(msSince(t0));
+
+        t0 = Clock::now();
+        const cli::ObjectTable parsed = cli::readObjectTable(table);
+        parseMs.push_back(msSince(t0));
+        if (parsed.entries.size() != static_cast<size_t>(rows)) state.SkipWithError("the table did not parse");
+
+        restore();
+        t0 = Clock::now();
+        status |= cli::runCommandLine({"add", "--game", dir, "--map", "1", "--from", "table.csv"}, dir, console);
+        tableMs.push_back(msSince(t0));
+        if (status != cli::kDone) state.SkipWithError("an add was refused");
+    }
+    const double single = median(singleMs), parse = median(parseMs), batch = median(tableMs);
+    state.counters["single_add_ms"] = single;
+    state.counters["parse_ms"] = parse;
+    state.counters["table_add_ms"] = batch;
+    state.counters["ratio_to_single_plus_parse"] = batch / (single + parse);
+    state.SetLabel(std::to_string(rows) + " rows into a 64 MiB scene");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 }  // namespace
 
+BENCHMARK(BM_TableVsSingleAdd)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(1)->Iterations(31)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(256)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,7 +1,11 @@
 #include "cli/object_table.h"
 
 #define CSV_IO_NO_THREAD
+// The library copies its (short) file name with strncpy, which GCC flags once inlined.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-truncation"
 #include <libfccp/csv.h>
+#pragma GCC diagnostic pop
 
 #include "cli/object_fields.h"
 #include "textfile/text.h"
