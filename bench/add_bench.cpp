@@ -65,6 +65,7 @@ public:
     core::Text coordinateText(core::Axis a) override { return a == core::Axis::Y ? "-12" : "345"; }
     void setCoordinateText(core::Axis, const core::Text&) override {}
     core::Text modelName() override { return "rock.mdl"; }
+    bool boxesFitGbk() override { return true; }
     bool fullPreview() override { return false; }
     void setPreviewText(const core::Text&) override {}
     void showMessage(const core::Text&) override {}

@@ -41,6 +41,11 @@ public:
     virtual void setCoordinateText(Axis axis, const Text& text) = 0;
     virtual Text modelName() = 0;
 
+    // Whether code page 936 holds every text box's text. The box filters let
+    // nothing else in; should anything slip through, its text reads as empty
+    // above, and nothing may be written from it.
+    virtual bool boxesFitGbk() = 0;
+
     virtual bool fullPreview() = 0;
     virtual void setPreviewText(const Text& text) = 0;
 

@@ -97,6 +97,11 @@ std::string_view refusalMessage(AddRefusal refusal) {
 
 void ItemEditor::addEntry() {
     composeEntry();
+    // Never an entry with a text lost in conversion: refuse, write nothing.
+    if (!view_.boxesFitGbk()) {
+        view_.showMessage(Text(kNotGbkMessage));
+        return;
+    }
     const Text path = sceneFilePath(view_.folderText(), mapId_);
     // The add reloads the file in the end: the loaded text is not needed
     // meanwhile, and keeping it would make three copies of a large scene.

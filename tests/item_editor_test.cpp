@@ -476,3 +476,21 @@ TEST_F(Editor, BatchAddWritesWhatTheAddsOneByOneWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// Should a box ever hold text code page 936 cannot (its reading is then
+// empty), the add is refused rather than written with that text lost.
+TEST_F(Editor, AddRefusesWhenABoxHoldsTextGbkCannot) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    typeObject();
+    view.fits = false;
+    editor.addEntry();
+    EXPECT_EQ(view.messages, std::vector<Text>{Text(kNotGbkMessage)});
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    EXPECT_FALSE(fs::exists(scenePath(game, "sn01").string() + ".bak"));
+    EXPECT_FALSE(editor.canUndo());
+}
+
+}  // namespace

@@ -1,15 +1,32 @@
 // What the edit boxes take: characters code page 936 cannot hold are refused
-// with a beep, however they arrive; the coordinate boxes also filter keys and
+// with a beep, however they arrive (typed, pasted, or from an input method); the coordinate boxes also filter keys and
 // normalise on focus loss; one-line boxes keep their line in the middle.
 #include "ui/clipboard.h"
 #include "ui/coordinate_text.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"
 
+#include <imm.h>  // after windows.h, which it needs
+
 namespace ui {
 namespace {
 WNDPROC originalEditProc = nullptr;  // the same for every EDIT window
+
+// Whether the box may take the input method's finished text; if not, the
+// input method drops it.
+bool takesComposition(HWND edit, bool coordinate) {
+    HIMC context = ImmGetContext(edit);
+    if (!context) return true;
+    const LONG bytes = ImmGetCompositionStringW(context, GCS_RESULTSTR, nullptr, 0);
+    std::wstring result(bytes > 0 ? static_cast<size_t>(bytes) / sizeof(wchar_t) : 0, L'\0');
+    if (bytes > 0) ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
+    bool takes = fitsGbk(result);
+    for (const wchar_t c : result) takes = takes && (!coordinate || coordinateBoxTakes(c));
+    if (!takes) ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+    ImmReleaseContext(edit, context);
+    return takes;
 }
+}  // namespace
 
 void MainWindowBinding::filterEdit(HWND edit, MainWindowBinding* owner) {
     if (owner) {
@@ -31,8 +48,16 @@ LRESULT MainWindowBinding::editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     const bool oneLine = index >= 0 && kControls[static_cast<size_t>(index)].editMode != EditMode::multiLine;
     switch (msg) {
     case WM_CHAR:
+    case WM_IME_CHAR:
         if (coordinate && !coordinateBoxTakes(static_cast<unsigned>(wp))) return 0;
         if (wp >= 32 && !fitsGbk(std::wstring(1, static_cast<wchar_t>(wp)))) {
+            MessageBeep(MB_OK);
+            return 0;
+        }
+        break;
+    case WM_IME_COMPOSITION:
+        // The finished text of an input method goes in whole or not at all.
+        if ((lp & GCS_RESULTSTR) && !takesComposition(h, coordinate)) {
             MessageBeep(MB_OK);
             return 0;
         }

@@ -46,6 +46,7 @@ public:
     core::Text coordinateText(core::Axis axis) override;
     void setCoordinateText(core::Axis axis, const core::Text& text) override;
     core::Text modelName() override;
+    bool boxesFitGbk() override;
     bool fullPreview() override;
     void setPreviewText(const core::Text& text) override;
     void showMessage(const core::Text& text) override;

@@ -72,6 +72,12 @@ void MainWindowBinding::setCoordinateText(core::Axis axis, const core::Text& tex
 
 core::Text MainWindowBinding::modelName() { return boxText(controls_[modelBox]); }
 
+bool MainWindowBinding::boxesFitGbk() {
+    for (const int box : {nameBox, xBox, yBox, zBox, modelBox})
+        if (!windowGbk(controls_[static_cast<size_t>(box)])) return false;
+    return true;
+}
+
 bool MainWindowBinding::fullPreview() {
     return SendMessageW(controls_[fullPreviewBox], BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

@@ -22,6 +22,7 @@ public:
     core::Text name, model;
     core::Text coords[3];
     bool full = false;
+    bool fits = true;
     core::Text preview;
     std::vector<core::Text> messages;
     core::ExecutablePathChoice nextChoice{"Zarvok.exe", false};
@@ -49,6 +50,7 @@ public:
     core::Text coordinateText(core::Axis a) override { return coords[static_cast<int>(a)]; }
     void setCoordinateText(core::Axis a, const core::Text& t) override { userSetsCoordinate(a, t); }
     core::Text modelName() override { return model; }
+    bool boxesFitGbk() override { return fits; }
     bool fullPreview() override { return full; }
     void setPreviewText(const core::Text& t) override {
         preview = t;

@@ -3,6 +3,8 @@
 // at control contents and files, never at the editor's insides.
 #include <windows.h>
 
+#include <imm.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -352,6 +354,54 @@ TEST_F(Window, PastingWhatGbkCannotHoldIsRefused) {
         SendMessageW(control(nameBox), WM_PASTE, 0, 0);
         type(L"c");
         EXPECT_TRUE(eventually([&] { return text(nameBox) == L"abc"; }));
+    });
+}
+
+// An input method's text arrives as WM_IME_CHAR, or whole with
+// WM_IME_COMPOSITION; the same characters are refused as when typed.
+TEST_F(Window, InputMethodTextIsHeldToGbkLikeTyping) {
+    drive([&] {
+        HWND name = control(nameBox), x = control(xBox);
+        const auto imeChar = [](HWND h, wchar_t c) { SendMessageW(h, WM_IME_CHAR, c, 1); };
+        imeChar(name, L'a');
+        imeChar(name, L'\u0E01');  // a Thai letter: no code in code page 936
+        imeChar(name, L'\u4E2D');  // "zhong": GBK has it
+        EXPECT_EQ(text(nameBox), L"a\u4E2D");
+        SendMessageW(x, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+        imeChar(x, L'\u4E2D');  // a coordinate box takes digits and '-' only
+        imeChar(x, L'7');
+        EXPECT_EQ(text(xBox), L"7");
+
+        // A finished composition, through the window's input context.
+        const auto compose = [](HWND h, const std::wstring& result) {
+            HIMC context = ImmGetContext(h);
+            if (!context) return false;
+            const bool set = ImmSetCompositionStringW(context, SCS_SETSTR, const_cast<wchar_t*>(result.c_str()),
+                                                      static_cast<DWORD>(result.size() * sizeof(wchar_t)), nullptr, 0);
+            ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+            ImmReleaseContext(h, context);
+            return set != FALSE;
+        };
+        SetFocus(name);
+        if (compose(name, L"\u77F3")) {  // "shi": taken
+            EXPECT_TRUE(eventually([&] { return text(nameBox) == L"a\u4E2D\u77F3"; })) << text(nameBox);
+            compose(name, L"\u0E01\u0E02");
+            settle();
+            EXPECT_EQ(text(nameBox), L"a\u4E2D\u77F3");
+        } else {
+            ADD_FAILURE() << "this Wine has no input context to compose with";
+        }
+    });
+}
+
+// Text put into a box around every filter still never reaches the file.
+TEST_F(Window, AddRefusesTextGbkCannotHoldWhateverPutItThere) {
+    drive([&] {
+        SendMessageW(control(nameBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"x\u0E01"));
+        click(control(addButton));
+        EXPECT_EQ(dismissMessage(), wide(core::kNotGbkMessage));
+        EXPECT_EQ(readRaw(scene("sn01")), kScene1);
+        EXPECT_FALSE(fs::exists(fs::path(scene("sn01")) += ".bak"));
     });
 }
 
