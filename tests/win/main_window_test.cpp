@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "core/entry_template.h"
 #include "core/item_editor.h"
@@ -936,6 +937,38 @@ TEST(WindowLifetime, BindingDestroyedWithItsWindowOpenLeavesNoWindow) {
     PostMessageW(next.window(), WM_CLOSE, 0, 0);
     next.run();
     EXPECT_FALSE(IsWindow(next.window()));
+}
+
+// What the window is drawn with must be there, or captions show as empty
+// boxes and the caption buttons as letters: the dialog font the window uses
+// must hold the Chinese of its captions, and Marlett must exist.
+TEST(WinePrefix, HasTheFontsTheWindowIsDrawnWith) {
+    HDC dc = GetDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    const auto faceOf = [&](HFONT font) {
+        HGDIOBJ old = SelectObject(dc, font);
+        wchar_t face[LF_FACESIZE] = {};
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        SelectObject(dc, old);
+        return std::wstring(face);
+    };
+    LOGFONTW lf{};
+    lf.lfHeight = -13;
+    lf.lfCharSet = SYMBOL_CHARSET;
+    wcscpy(lf.lfFaceName, L"Marlett");
+    HFONT marlett = CreateFontIndirectW(&lf);
+    EXPECT_EQ(faceOf(marlett), L"Marlett") << "Marlett is missing: the Debian package fonts-wine";
+    DeleteObject(marlett);
+
+    HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+    const std::wstring captions = L"\u7269\u54C1\u5DF2\u6DFB\u52A0\u6E38\u620F\u76EE\u5F55";  // some caption text
+    std::vector<WORD> glyphs(captions.size());
+    EXPECT_EQ(GetGlyphIndicesW(dc, captions.c_str(), static_cast<int>(captions.size()), glyphs.data(),
+                               GGI_MARK_NONEXISTING_GLYPHS),
+              static_cast<DWORD>(captions.size()));
+    for (const WORD g : glyphs) EXPECT_NE(g, 0xFFFF) << "the dialog font has no Chinese: see scripts/wine-fonts";
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
 }
 
 }  // namespace
