@@ -45,7 +45,7 @@ bash "$scripts/wine-fonts" "$WINEPREFIX"
 mkdir -p "$work/program"
 cp "$exe" "$work/program/adder.exe"
 bash "$scripts/make-demo" "$work/program" >/dev/null
-scene="$work/program/demo-game/sn02/sn02.des"
+scene="$WINEPREFIX/drive_c/"$'\xe6\xb8\xb8\xe6\x88\x8f/\xe5\xb2\x9a\xe9\x94\x8b'"/sn02/sn02.des"   # C:\游戏\岚锋\
 before=$(cat "$scene"; echo x)
 
 wine "$work/program/adder.exe" &
