@@ -16,6 +16,11 @@ Text folderOfExecutablePath(std::string_view exePath) {
     return Text(exePath.substr(0, lastSeparator));
 }
 
+bool writeWholeFile(std::string_view path, const Bytes& data) {
+    return writeWholeFileKeepingBackup(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), {})
+        .written;
+}
+
 FileText textUpToTerminator(std::string content) {
     const size_t n = textBytesBeforeTerminator(reinterpret_cast<const unsigned char*>(content.data()), content.size());
     const bool cut = n < content.size();

@@ -273,11 +273,6 @@ ReplaceResult replaceWholeFile(std::string_view path, std::string_view data, std
 
 }  // namespace
 
-bool writeWholeFile(std::string_view path, const Bytes& data) {
-    return replaceWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), {})
-        .written;
-}
-
 ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath) {
     return replaceWholeFile(path, data, backupPath);
 }

@@ -8,39 +8,7 @@
 set -euo pipefail
 exe=$1
 export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-here=$(cd "$(dirname "$0")" && pwd)
-scripts="$here/../../scripts"
-
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
-  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to $1 seconds for the command after it to succeed.
-until_ok() {
-  local deadline=$((SECONDS + $1)); shift
-  until "$@" >/dev/null 2>&1; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
-
-if [[ -z "${DISPLAY:-}" ]]; then
-  fifo="$work/displayfd"
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r display <"$fifo"
-  export DISPLAY=":$display"
-fi
-[[ -f "$WINEPREFIX/system.reg" ]] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
-bash "$scripts/wine-fonts" "$WINEPREFIX"
+source "$(dirname "$0")/../support/wine-session.sh"
 
 mkdir -p "$work/program"
 cp "$exe" "$work/program/adder.exe"
@@ -50,11 +18,7 @@ before=$(cat "$scene"; echo x)
 
 wine "$work/program/adder.exe" &
 app_pid=$!
-title=$'\xe5\xb2\x9a\xe9\x94\x8b'   # the start of the window title
-until_ok 30 xdotool search --name "$title" || fail "the window did not appear"
-wid=$(xdotool search --name "$title" | head -n 1)
-# Wine gives its window the X focus itself; wait for that, asking again each time.
-until_ok 10 bash -c "[[ \"\$(xdotool getwindowfocus 2>/dev/null)\" == $wid ]]" || xdotool windowfocus "$wid" || true
+wid=$(await_window)
 
 # Focus starts in the folder box: Tab, Tab reaches the map list; Down picks map 2.
 # The window handles its input in order, so the keys after it need no wait.

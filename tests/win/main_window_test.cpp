@@ -81,7 +81,7 @@ void type(const std::wstring& text) {
 
 // Moves and clicks in one batch of input: a separate SetCursorPos may not
 // have reached the display when the button goes down.
-void clickAt(int x, int y) {
+void clickAt(int x, int y, bool right = false) {
     INPUT in[3] = {};
     for (auto& i : in) {
         i.type = INPUT_MOUSE;
@@ -89,8 +89,8 @@ void clickAt(int x, int y) {
         i.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
         i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
     }
-    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    in[1].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags |= right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
     SendInput(3, in, sizeof(INPUT));
 }
 
@@ -825,17 +825,7 @@ TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
         // The other way in: a right click on the title bar.
         RECT frame{};
         GetWindowRect(binding_.window(), &frame);
-        const int x = (frame.left + frame.right) / 2, y = frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2;
-        INPUT in[3] = {};
-        for (auto& i : in) {
-            i.type = INPUT_MOUSE;
-            i.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-            i.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-            i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-        }
-        in[1].mi.dwFlags |= MOUSEEVENTF_RIGHTDOWN;
-        in[2].mi.dwFlags |= MOUSEEVENTF_RIGHTUP;
-        SendInput(3, in, sizeof(INPUT));
+        clickAt((frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, true);
         ASSERT_TRUE(eventually(menuOpen));
         enabledAfter = (state() & MF_GRAYED) == 0;
         press('U');  // the item's access key

@@ -1,0 +1,45 @@
+# Sourced by the scripts that drive a Windows program from outside: a work
+# folder, a private Xvfb when there is no display, the Wine prefix ready with
+# its fonts, and everything stopped at exit. Expects WINEPREFIX set; leaves
+# work (the folder) and app_pid (set it to the program's process) to the caller.
+scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)"
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  [[ -n "$app_pid" ]] && kill "$app_pid" 2>/dev/null || true
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Waits up to $1 seconds for the command after it to succeed.
+until_ok() {
+  local deadline=$((SECONDS + $1)); shift
+  until "$@" >/dev/null 2>&1; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  mkfifo "$work/displayfd"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  read -r display <"$work/displayfd"
+  export DISPLAY=":$display"
+fi
+[[ -f "$WINEPREFIX/system.reg" ]] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
+bash "$scripts/wine-fonts" "$WINEPREFIX"
+
+# Waits for the window whose title begins "lan feng" and for Wine to give it
+# the X focus; prints its X window id.
+await_window() {
+  local title=$'\xe5\xb2\x9a\xe9\x94\x8b' wid
+  until_ok 30 xdotool search --name "$title" || fail "the window did not appear"
+  wid=$(xdotool search --name "$title" | head -n 1)
+  # Asked again each time: Wine gives the focus itself, a little later.
+  until_ok 10 bash -c "[[ \"\$(xdotool getwindowfocus 2>/dev/null)\" == $wid ]]" || xdotool windowfocus "$wid" || true
+  echo "$wid"
+}
