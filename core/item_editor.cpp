@@ -1,5 +1,8 @@
 #include "core/item_editor.h"
 
+#include <system_error>
+#include <thread>
+
 #include "core/entry_template.h"
 #include "core/map_catalogue.h"
 #include "core/scene_preview.h"
@@ -47,9 +50,37 @@ void ItemEditor::chooseGameFolder() {
 void ItemEditor::loadMap() {
     mapId_ = mapIdForIndex(view_.selectedMapIndex());
     releaseText(sceneText_);  // never the old and the new scene at once
-    sceneText_ = readFileText(sceneFilePath(view_.folderText(), mapId_)).text;
+    const Text path = sceneFilePath(view_.folderText(), mapId_);
+    if (view_.fullPreview() && loadShowingEndsFirst(path)) return;
+    sceneText_ = readFileText(path).text;
     objectCount_ = readObjectCount(sceneText_).value_or(0);
     refreshPreview();
+}
+
+// Showing a large scene's preview takes the window about as long as reading
+// the file again, so the two run side by side: the preview made from the
+// file's ends is shown while another thread reads it whole, then checked
+// against the whole text (a terminator byte, or a change meanwhile, makes it
+// shown again). False, having done nothing, when that is not possible.
+bool ItemEditor::loadShowingEndsFirst(const Text& path) {
+    const std::optional<FileEnds> ends = readFileEnds(path, kPreviewPartBytes + 4096);
+    if (!ends) return false;
+    const std::optional<Text> early = previewOfSceneEnds(ends->head, ends->tail, ends->size, objectEntry_);
+    if (!early) return false;
+    FileText whole;
+    std::thread reader;
+    try {
+        reader = std::thread([&whole, &path] { whole = readFileText(path); });
+    } catch (const std::system_error&) {
+        return false;  // no thread: the plain way
+    }
+    view_.setPreviewText(*early);
+    reader.join();
+    sceneText_ = std::move(whole.text);
+    objectCount_ = readObjectCount(sceneText_).value_or(0);
+    const Text shown = previewOfAddedScene(sceneText_, objectCount_, objectEntry_);
+    if (shown != *early) view_.setPreviewText(shown);
+    return true;
 }
 
 void ItemEditor::fillEmptyCoordinate(Axis axis) {

@@ -96,6 +96,8 @@ public:
     const Text& mapId() const { return mapId_; }
 
 private:
+    bool loadShowingEndsFirst(const Text& path);
+
     EditorView& view_;
     Text sceneText_;
     Text objectEntry_;

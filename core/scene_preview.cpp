@@ -1,6 +1,7 @@
 #include "core/scene_preview.h"
 
-#include <array>
+#include <initializer_list>
+#include <vector>
 
 #include "core/scene_text.h"
 
@@ -10,17 +11,29 @@ using namespace textfile;
 
 namespace {
 
-// A text given as consecutive pieces, read without joining them.
+// A text given as consecutive pieces, read without joining them. A piece may
+// be a gap: bytes known only by their number, which reading marks.
+struct Piece {
+    std::string_view text;
+    size_t gap = 0;  // used when text is empty
+    size_t size() const { return text.empty() ? gap : text.size(); }
+};
+
 class JoinedText {
 public:
-    explicit JoinedText(std::array<std::string_view, 5> pieces) : pieces_(pieces) {
-        for (const auto p : pieces_) size_ += p.size();
+    explicit JoinedText(std::initializer_list<Piece> pieces) : pieces_(pieces) {
+        for (const Piece& p : pieces_) size_ += p.size();
     }
     size_t size() const { return size_; }
+    // Whether a byte of a gap was asked for: what was made from it is unknown.
+    bool readGap() const { return readGap_; }
 
     unsigned char at(size_t i) const {
-        for (const auto p : pieces_) {
-            if (i < p.size()) return static_cast<unsigned char>(p[i]);
+        for (const Piece& p : pieces_) {
+            if (i < p.size()) {
+                if (p.text.empty()) readGap_ = true;
+                return p.text.empty() ? 0 : static_cast<unsigned char>(p.text[i]);
+            }
             i -= p.size();
         }
         return 0;
@@ -30,12 +43,13 @@ public:
         Text out;
         out.reserve(to - from);
         size_t start = 0;
-        for (const auto p : pieces_) {
+        for (const Piece& p : pieces_) {
             const size_t end = start + p.size();
             if (from < end && to > start) {
+                if (p.text.empty()) readGap_ = true;
                 const size_t a = from > start ? from - start : 0;
                 const size_t b = (to < end ? to : end) - start;
-                out.append(p.substr(a, b - a));
+                if (!p.text.empty()) out.append(p.text.substr(a, b - a));
             }
             start = end;
         }
@@ -43,8 +57,9 @@ public:
     }
 
 private:
-    std::array<std::string_view, 5> pieces_;
+    std::vector<Piece> pieces_;
     size_t size_ = 0;
+    mutable bool readGap_ = false;
 };
 
 // Whether a character begins at `at`. A byte below 0x80 always ends a
@@ -89,7 +104,7 @@ Text elided(const JoinedText& text) {
 
 }  // namespace
 
-Text previewOfText(std::string_view text) { return elided(JoinedText({text, {}, {}, {}, {}})); }
+Text previewOfText(std::string_view text) { return elided(JoinedText({{text}})); }
 
 Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry) {
     if (sceneText.size() + entry.size() + 16 <= kWholePreviewLimit)
@@ -100,8 +115,30 @@ Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_
     const Text newLine = concatTexts({kCountMarker, numberToText(static_cast<double>(count) + 1.0)});
     const TextScan s = scanFor(sceneText, 0, oldLine, false);
     if (!s.found) return previewOfText(withEntryAdded(sceneText, count, entry));
-    return elided(JoinedText({sceneText.substr(0, s.at), newLine, sceneText.substr(s.at + oldLine.size()), "\r\n",
-                              entry}));
+    return elided(JoinedText({{sceneText.substr(0, s.at)}, {newLine}, {sceneText.substr(s.at + oldLine.size())},
+                              {"\r\n"}, {entry}}));
+}
+
+std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view tail, uint64_t size,
+                                       std::string_view entry) {
+    // Only a large scene, whose ends are apart and hold all that is shown.
+    if (size <= kWholePreviewLimit || head.size() + tail.size() > size || head.size() <= kPreviewPartBytes + 64 ||
+        tail.size() < kPreviewPartBytes)
+        return std::nullopt;
+    // The count line, as the whole text's reading finds it, must end inside the head.
+    const TextScan marker = scanFor(head, 0, kCountMarker, true);
+    if (!marker.found || head.find("\r\n", marker.at) == std::string_view::npos) return std::nullopt;
+    const std::optional<int32_t> count = readObjectCount(head);
+    if (!count) return std::nullopt;
+    const Text oldLine = concatTexts({kCountMarker, numberToText(*count)});
+    const Text newLine = concatTexts({kCountMarker, numberToText(static_cast<double>(*count) + 1.0)});
+    const TextScan s = scanFor(head, 0, oldLine, false);
+    if (!s.found || s.at + oldLine.size() > head.size()) return std::nullopt;
+    const JoinedText text({{head.substr(0, s.at)}, {newLine}, {head.substr(s.at + oldLine.size())},
+                           {{}, static_cast<size_t>(size) - head.size() - tail.size()}, {tail}, {"\r\n"}, {entry}});
+    Text shown = elided(text);
+    if (text.readGap()) return std::nullopt;
+    return shown;
 }
 
 }  // namespace core

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "textfile/text.h"
@@ -29,6 +30,13 @@ inline constexpr std::string_view kElisionClosing =
 // withEntryAdded(sceneText, count, entry) as the preview shows it. A large
 // scene's text is not composed whole for this: only the parts shown are.
 Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry);
+
+// The same, from the first and last bytes of a large scene file of the given
+// size, before it is read whole: what the preview will show if the file holds
+// no terminator byte. Nothing when the ends do not hold all that is shown
+// (a small file, a count line beyond the head).
+std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view tail, uint64_t size,
+                                       std::string_view entry);
 
 // The shown form of a text already composed.
 Text previewOfText(std::string_view text);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/entry_template.h"
 #include "core/map_catalogue.h"
+#include "core/scene_preview.h"
 #include "core/scene_text.h"
 #include "support/fake_view.h"
 #include "support/temp_folder.h"
@@ -491,6 +494,36 @@ TEST_F(Editor, AddRefusesWhenABoxHoldsTextGbkCannot) {
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
     EXPECT_FALSE(fs::exists(scenePath(game, "sn01").string() + ".bak"));
     EXPECT_FALSE(editor.canUndo());
+}
+
+}  // namespace
+
+namespace {
+
+// A large scene's whole-file preview is shown first from the file's ends
+// while it is read whole; what stays shown is what the whole text gives.
+TEST_F(Editor, LargeSceneShowsThePreviewOfTheWholeText) {
+    Text body;
+    while (body.size() < 3 * kWholePreviewLimit) body += "Object tree\r\n{\r\n}\r\n";
+    const Text plain = "SceneName big\r\nDummeyObjects 7\r\n" + body;
+    // A zero byte in the middle: the text ends there, unlike the file's end.
+    const Text cut = "SceneName big\r\nDummeyObjects 7\r\n" + body + std::string(1, '\0') + body;
+    for (const Text& scene : {plain, cut}) {
+        writeScene(game, "sn01", scene);
+        startIn(gameFolder());
+        typeObject();
+        view.full = true;
+        editor.composeEntry();
+        view.log.clear();
+        editor.loadMap();
+        const Text text = scene.substr(0, scene.find('\0'));
+        EXPECT_EQ(editor.sceneText(), text);
+        EXPECT_EQ(editor.objectCount(), 7);
+        EXPECT_EQ(view.preview, previewOfAddedScene(text, 7, typedEntry()));
+        // Shown once when the ends told the truth, twice when they did not.
+        const auto shown = std::count(view.log.begin(), view.log.end(), "preview");
+        EXPECT_EQ(shown, scene == plain ? 1 : 2);
+    }
 }
 
 }  // namespace

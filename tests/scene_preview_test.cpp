@@ -3,6 +3,8 @@
 #include "core/scene_preview.h"
 #include "core/scene_text.h"
 
+#include <algorithm>
+
 using namespace core;
 using textfile::Text;
 
@@ -111,6 +113,42 @@ TEST(ScenePreview, ExactlyAtTheLimitIsWhole) {
         const Text whole = withEntryAdded(big, 1, entry);
         EXPECT_EQ(whole.size(), kWholePreviewLimit + extra);
         EXPECT_EQ(previewOfAddedScene(big, 1, entry) == whole, extra == 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What is shown first from a large file's ends is what the whole text gives,
+// or nothing when the ends cannot tell.
+TEST(ScenePreview, FromTheEndsOfALargeSceneAsFromTheWholeText) {
+    const Text entry = "Object rock\r\n{\r\n}";
+    const Text line = "Object tree\r\n";
+    const size_t ends = kPreviewPartBytes + 4096;
+    const struct {
+        const char* name;
+        Text scene;
+        bool told;
+    } cases[] = {
+        {"count line at the top", "SceneName t\r\nDummeyObjects 41\r\n" + repeated(line, 3 * kWholePreviewLimit), true},
+        {"count line at the top, no line break after it for long",
+         "DummeyObjects 9\r\n" + repeated("\xB0\xA1", 2 * kWholePreviewLimit), true},
+        {"count line beyond the head", repeated(line, kPreviewPartBytes + 8192) + "DummeyObjects 3\r\n" + repeated(line, kWholePreviewLimit), false},
+        {"no count line", repeated(line, 2 * kWholePreviewLimit), false},
+        {"small", "DummeyObjects 1\r\n" + repeated(line, kWholePreviewLimit / 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t n = std::min(ends, c.scene.size());
+        const auto early = previewOfSceneEnds(std::string_view(c.scene).substr(0, n),
+                                              std::string_view(c.scene).substr(c.scene.size() - n), c.scene.size(), entry);
+        ASSERT_EQ(early.has_value(), c.told);
+        if (early) {
+            const auto count = readObjectCount(c.scene);
+            ASSERT_TRUE(count);
+            EXPECT_EQ(*early, previewOfAddedScene(c.scene, *count, entry));
+        }
     }
 }
 

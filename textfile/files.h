@@ -4,6 +4,8 @@
 // No routine shows anything or throws: failures are empty results or false.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -78,6 +80,15 @@ ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_vie
 // a read-only file is refused. The text ends before the first 0x00 or 0x1A
 // byte; a byte from 0x80 up takes the next byte along unless that one is 0x00.
 FileText readFileText(std::string_view path);
+
+// The first and the last `bytes` bytes of a file (the same bytes twice when
+// it is smaller) and its size: a quick first look at a large file, for
+// showing something while it is read whole. Nothing when it cannot be read.
+struct FileEnds {
+    Text head, tail;
+    uint64_t size = 0;
+};
+std::optional<FileEnds> readFileEnds(std::string_view path, size_t bytes);
 
 // A whole file's content read for readFileText, cut by that scan.
 FileText textUpToTerminator(std::string content);

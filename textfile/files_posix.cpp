@@ -171,6 +171,35 @@ FileText readFileText(std::string_view path) {
 
 namespace {
 
+bool readAt(int fd, uint64_t at, size_t n, std::string& out) {
+    out.resize(n);
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out.data() + got, n - got, static_cast<off_t>(at + got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<FileEnds> readFileEnds(std::string_view path, size_t bytes) {
+    std::string host;
+    if (path.empty() || !hostPath(path, host)) return std::nullopt;
+    Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.ok() || fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FileEnds ends;
+    ends.size = static_cast<uint64_t>(st.st_size);
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes, ends.size));
+    if (!readAt(fd.get(), 0, n, ends.head) || !readAt(fd.get(), ends.size - n, n, ends.tail)) return std::nullopt;
+    return ends;
+}
+
+namespace {
+
 // Removes a temporary left by a process that died mid-write. One that another
 // writer still holds is left alone (its lock tells): false.
 bool removeStaleTemporary(const std::string& temp) {

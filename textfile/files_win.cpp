@@ -145,6 +145,38 @@ FileText readFileText(std::string_view path) {
 
 namespace {
 
+bool readAt(HANDLE h, uint64_t at, size_t n, std::string& out) {
+    out.resize(n);
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(at);
+    if (!SetFilePointerEx(h, to, nullptr, FILE_BEGIN)) return false;
+    size_t got = 0;
+    while (got < n) {
+        DWORD put = 0;
+        if (!ReadFile(h, out.data() + got, static_cast<DWORD>(n - got), &put, nullptr) || put == 0) return false;
+        got += put;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<FileEnds> readFileEnds(std::string_view path, size_t bytes) {
+    std::wstring host;
+    if (path.empty() || !hostPath(path, host)) return std::nullopt;
+    Handle h(CreateFileW(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    LARGE_INTEGER size{};
+    if (!h.ok() || !GetFileSizeEx(h.get(), &size)) return std::nullopt;
+    FileEnds ends;
+    ends.size = static_cast<uint64_t>(size.QuadPart);
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(bytes, ends.size));
+    if (!readAt(h.get(), 0, n, ends.head) || !readAt(h.get(), ends.size - n, n, ends.tail)) return std::nullopt;
+    return ends;
+}
+
+namespace {
+
 // What a saved file keeps of the file it replaces. The new content is a new
 // file, so these are copied over before it takes the old one's place.
 struct Keep {
