@@ -52,8 +52,9 @@ std::string utf8(std::string_view gbk) {
 
 // A core message: its "\r\n" line breaks become the console's.
 std::string message(std::string_view gbk) {
-    std::string m = utf8(gbk);
-    for (size_t at; (at = m.find("\r\n")) != std::string::npos;) m.replace(at, 2, "\n");
+    std::string m;
+    for (const char c : utf8(gbk))
+        if (c != '\r') m += c;  // a core message's only CRs begin its line breaks
     return m + "\n";
 }
 

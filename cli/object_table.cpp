@@ -2,10 +2,14 @@
 
 #define CSV_IO_NO_THREAD
 // The library copies its (short) file name with strncpy, which GCC flags once inlined.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-truncation"
+#endif
 #include <libfccp/csv.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include "cli/object_fields.h"
 #include "textfile/text.h"
