@@ -5,7 +5,7 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
+#include <iterator>
 
 #include "cli/object_fields.h"
 #include "cli/object_table.h"
@@ -184,10 +184,10 @@ std::vector<Text> entriesToAdd(const Arguments& a, const fs::path& startedIn) {
         return {std::move(one.entry)};
     }
     std::ifstream in(startedIn / fromUtf8(a.table), std::ios::binary);
-    std::stringstream bytes;
-    if (!in || !(bytes << in.rdbuf() || in.eof() || bytes.str().empty()) || in.bad())
-        throw Refused("无法读取表格：" + a.table);
-    ObjectTable table = readObjectTable(bytes.str());
+    if (!in) throw Refused("无法读取表格：" + a.table);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw Refused("无法读取表格：" + a.table);
+    ObjectTable table = readObjectTable(bytes);
     if (!table.problem.empty()) throw Refused(table.problem);
     return std::move(table.entries);
 }

@@ -197,6 +197,9 @@ TEST_F(CommandLine, DryRunAndRefusedFilesWriteNothing) {
     EXPECT_EQ(result.out_, "4\n");
     EXPECT_EQ(readRaw(scene("sn06")), kScene);
     EXPECT_FALSE(fs::exists(backup("sn06")));
+    EXPECT_EQ(run({"add", "--game", gameArgument(), "--map", "6", "--from", "no-such.csv"}), cli::kRefused);
+    EXPECT_NE(result.err_.find("no-such.csv"), std::string::npos);
+    EXPECT_EQ(readRaw(scene("sn06")), kScene);
 
     const std::string single[] = {"--name", "a", "--x", "1", "--y", "2", "--z", "3", "--model", "m"};
     const struct {
