@@ -15,10 +15,6 @@ namespace core {
 
 using namespace textfile;
 
-namespace {
-// Gives the text's memory back; assigning an empty text may keep it.
-void releaseText(Text& text) { Text().swap(text); }
-}  // namespace
 
 void ItemEditor::start() {
     const LoadedGameFolder loaded = loadGameFolder();

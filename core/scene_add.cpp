@@ -6,10 +6,6 @@ namespace core {
 
 using namespace textfile;
 
-namespace {
-// Gives the text's memory back; assigning an empty text may keep it.
-void releaseText(Text& text) { Text().swap(text); }
-}  // namespace
 
 SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                       SceneAddOptions options) {

@@ -73,6 +73,9 @@ struct TextScan {
 };
 TextScan scanFor(std::string_view text, size_t from, std::string_view find, bool caseSensitive);
 
+// Empties the text and gives its memory back (assigning an empty text may keep it).
+inline void releaseText(Text& text) { Text().swap(text); }
+
 // A byte of 0x80 or above begins a two-byte character.
 constexpr bool isLeadByte(unsigned char c) { return c >= 0x80; }
 
