@@ -6,7 +6,6 @@ namespace core {
 
 using namespace textfile;
 
-
 SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                       SceneAddOptions options) {
     SceneAddOutcome out;
