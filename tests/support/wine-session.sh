@@ -3,6 +3,10 @@
 # its fonts, and everything stopped at exit. Expects WINEPREFIX set; leaves
 # work (the folder) and app_pid (set it to the program's process) to the caller.
 scripts="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd)"
+source "$scripts/require.sh"
+require wine wine
+require Xvfb xvfb
+require xdotool xdotool
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
