@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_scene.h"
 #include "cli/command_line.h"
 #include "cli/object_table.h"
 #include "core/editor_view.h"
@@ -82,17 +83,6 @@ std::string benchFolder() {
     const fs::path dir = root / ("adder-add-bench-" + std::to_string(getpid()));
     fs::create_directories(dir / "sn01");
     return dir.string();
-}
-
-void writeScene(const std::string& path, size_t bytes) {
-    std::string s = "SceneName bench\r\nDummeyObjects 1000000\r\n";
-    s.reserve(bytes + 256);
-    for (int i = 0; s.size() < bytes; ++i) {
-        s += "\r\n";
-        s += core::composeObjectEntry("obj" + std::to_string(i), std::to_string(i % 4096), "12",
-                                      std::to_string(-i % 977), "tree.mdl");
-    }
-    std::ofstream(path, std::ios::binary).write(s.data(), static_cast<std::streamsize>(s.size()));
 }
 
 long statusKiB(const char* field) {
@@ -222,7 +212,7 @@ void BM_AddSideBySide(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
     const std::string dir = benchFolder();
     const std::string folder = dir + "/sn01", scene = folder + "/sn01.des";
-    writeScene(scene, size);
+    writeBenchScene(scene, size, 1000000);
     const std::string entry = core::composeObjectEntry("bench-rock", "345", "-12", "345", "rock.mdl");
 
     QuietView view(dir + "\\");
@@ -292,7 +282,7 @@ void BM_TableVsSingleAdd(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     const std::string dir = benchFolder();
     const std::string scene = dir + "/sn01/sn01.des";
-    writeScene(scene, size);
+    writeBenchScene(scene, size, 1000000);
     std::string original;
     {
         std::ifstream in(scene, std::ios::binary);

@@ -9,6 +9,7 @@
 #include <malloc.h>
 #include <sys/mman.h>
 
+#include "bench/bench_scene.h"
 #include "core/entry_template.h"
 #include "core/scene_text.h"
 #include "textfile/text.h"
@@ -21,16 +22,7 @@ constexpr size_t kSceneBytes = size_t{64} << 20;
 
 // A scene of about 64 MiB: count line near the top, then entries.
 const Text& bigScene() {
-    static const Text scene = [] {
-        Text s = "SceneName test\r\nDummeyObjects 600000\r\n";
-        s.reserve(kSceneBytes + 256);
-        for (int i = 0; s.size() < kSceneBytes; ++i) {
-            s += "\r\n";
-            s += core::composeObjectEntry("obj" + std::to_string(i), std::to_string(i % 4096),
-                                          "12", std::to_string(-i % 977), "tree.mdl");
-        }
-        return s;
-    }();
+    static const Text scene = benchScene(kSceneBytes, 600000);
     return scene;
 }
 

@@ -3,9 +3,10 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <fstream>
-#include <optional>
 #include <iterator>
+#include <optional>
 
 #include "cli/object_fields.h"
 #include "cli/object_table.h"
@@ -115,7 +116,8 @@ std::optional<int32_t> mapIndex(const std::string& given) {
     }
     const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
     for (int32_t i = 0; i < core::kMapCount; ++i) {
-        Text id = core::mapIdForIndex(i), lower = gbk;
+        const Text id = core::mapIdForIndex(i);
+        Text lower = gbk;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (lower == id || gbk == textfile::member(names, i + 1)) return i;
     }

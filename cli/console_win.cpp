@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/console.h"
+#include "textfile/wide_text.h"
 
 namespace cli {
 namespace {
@@ -14,10 +15,8 @@ namespace {
 void write(DWORD which, FILE* stream, std::string_view utf8) {
     HANDLE h = GetStdHandle(which);
     DWORD mode = 0;
-    if (h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode)) {
-        const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-        std::wstring wide(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
+    std::wstring wide;
+    if (h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) && textfile::utf8ToWide(utf8, wide)) {
         DWORD put = 0;
         WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &put, nullptr);
         return;

@@ -9,15 +9,16 @@
 #include "textfile/files.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "textfile/wide_text.h"
 
 int wmain(int argc, wchar_t** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
-        const std::wstring_view a(argv[i]);
-        const int n = WideCharToMultiByte(CP_UTF8, 0, a.data(), static_cast<int>(a.size()), nullptr, 0, nullptr, nullptr);
-        std::string u(static_cast<size_t>(n > 0 ? n : 0), '\0');
-        if (n > 0) WideCharToMultiByte(CP_UTF8, 0, a.data(), static_cast<int>(a.size()), u.data(), n, nullptr, nullptr);
+        std::string u;
+        if (!textfile::wideToUtf8(argv[i], u)) {  // an unpaired surrogate: no text at all
+            cli::ProcessConsole().err("用法错误：第 " + std::to_string(i) + " 个参数不是有效的文本\n");
+            return cli::kWrongUsage;
+        }
         args.push_back(u);
     }
 #else

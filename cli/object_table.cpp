@@ -59,10 +59,10 @@ ObjectTable readObjectTable(std::string_view bytes) {
     // UTF-8 table meant for this tool would not.
     const bool marked = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark;
     const std::string_view body = marked ? bytes.substr(kUtf8Mark.size()) : bytes;
+    const bool utf8 = textfile::isUtf8(body);
+    if (marked && !utf8) return {{}, "表格标明是 UTF-8，内容却不是有效的 UTF-8"};
     std::string converted;
-    const bool validGbk = textfile::gbkToUtf8(body, converted);
-    const bool gbk = !marked && validGbk && !(textfile::isUtf8(body) && textfile::utf8ToGbk(body, converted));
-    if (marked && !textfile::isUtf8(body)) return {{}, "表格标明是 UTF-8，内容却不是有效的 UTF-8"};
+    const bool gbk = !marked && !(utf8 && textfile::utf8ToGbk(body, converted)) && textfile::gbkToUtf8(body, converted);
     // The reader reports its faults by throwing; none leaves this function.
     try {
         return readRows(body, gbk);

@@ -15,7 +15,6 @@ namespace core {
 
 using namespace textfile;
 
-
 void ItemEditor::start() {
     const LoadedGameFolder loaded = loadGameFolder();
     // Writing the box stores it straight back. A settings file that is there
@@ -103,9 +102,8 @@ void ItemEditor::refreshPreview() {
 namespace {
 
 // The success message, with a second line when the backup could not be kept.
-Text changeMessage(std::string_view done, const ReplaceResult& result, std::string_view tail,
-                   std::string_view mapId) {
-    if (result.backedUp) return concatTexts({done, tail});
+Text changeMessage(std::string_view done, bool backedUp, std::string_view tail, std::string_view mapId) {
+    if (backedUp) return concatTexts({done, tail});
     return concatTexts({done, tail, "\r\n", kNoBackupOpening, mapId, kNoBackupClosing});
 }
 
@@ -141,7 +139,7 @@ void ItemEditor::addEntry() {
         // is simply not offered for undo.
         if (added.written)
             history_.push_back({path, mapId_, *added.written, added.writtenSize, std::move(added.change)});
-        view_.showMessage(changeMessage(kAddedMessage, {true, added.backedUp}, "", mapId_));
+        view_.showMessage(changeMessage(kAddedMessage, added.backedUp, "", mapId_));
     } else {
         view_.showMessage(concatTexts({refusalMessage(added.refusal), "\r\n", path}));
     }
@@ -170,9 +168,11 @@ void ItemEditor::undoLastAdd() {
         const ReplaceResult result =
             writeWholeFileKeepingBackup(last.path, *before, concatTexts({last.path, kBackupSuffix}));
         before.reset();
-        if (!result.written) refusal = kUndoWriteFailedMessage;
-        else {
-            const Text message = changeMessage(kUndoneMessage, result, concatTexts({"\r\n", shownPath}), last.mapId);
+        if (!result.written) {
+            refusal = kUndoWriteFailedMessage;
+        } else {
+            const Text message =
+                changeMessage(kUndoneMessage, result.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
             const bool shown = resolvedPath(sceneFilePath(view_.folderText(), mapId_)) == shownPath;
             history_.pop_back();
             view_.showMessage(message);

@@ -102,9 +102,10 @@ Text elided(const JoinedText& text) {
     return out;
 }
 
-}  // namespace
-
+// The shown form of a text already composed.
 Text previewOfText(std::string_view text) { return elided(JoinedText({{text}})); }
+
+}  // namespace
 
 Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry) {
     if (sceneText.size() + entry.size() + 16 <= kWholePreviewLimit)

@@ -38,7 +38,4 @@ Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_
 std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view tail, uint64_t size,
                                        std::string_view entry);
 
-// The shown form of a text already composed.
-Text previewOfText(std::string_view text);
-
 }  // namespace core

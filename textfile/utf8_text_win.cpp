@@ -8,7 +8,6 @@
 #include "textfile/wide_text.h"
 
 namespace textfile {
-namespace {
 
 bool utf8ToWide(std::string_view utf8, std::wstring& out) {
     out.clear();
@@ -31,8 +30,6 @@ bool wideToUtf8(std::wstring_view wide, std::string& out) {
     return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), static_cast<int>(wide.size()),
                                out.data(), n, nullptr, nullptr) == n;
 }
-
-}  // namespace
 
 bool utf8ToGbk(std::string_view utf8, std::string& gbk) {
     std::wstring wide;

@@ -14,4 +14,9 @@ bool gbkToWide(std::string_view gbk, std::wstring& out);
 // False for a character code page 936 cannot hold.
 bool wideToGbk(std::wstring_view wide, std::string& out);
 
+// UTF-8 and UTF-16, for the command line's arguments and console; false for
+// invalid input on either side.
+bool utf8ToWide(std::string_view utf8, std::wstring& out);
+bool wideToUtf8(std::wstring_view wide, std::string& out);
+
 }  // namespace textfile

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/entry_template.h"
+#include "bench/bench_scene.h"
 #include "textfile/files.h"
 #include "ui/main_window_binding.h"
 
@@ -23,18 +23,6 @@ using Clock = std::chrono::steady_clock;
 using namespace ui::control;
 
 namespace {
-
-void writeScene(const fs::path& file, size_t bytes) {
-    fs::create_directories(file.parent_path());
-    std::string s = "SceneName latency\r\nDummeyObjects 1000000\r\n";
-    s.reserve(bytes + 256);
-    for (int i = 0; s.size() < bytes; ++i) {
-        s += "\r\n";
-        s += core::composeObjectEntry("obj" + std::to_string(i), std::to_string(i % 4096), "12",
-                                      std::to_string(-i % 977), "tree.mdl");
-    }
-    std::ofstream(file, std::ios::binary).write(s.data(), static_cast<std::streamsize>(s.size()));
-}
 
 // Handles everything queued, then paints what is waiting to be painted:
 // after this the window answers the next input at once.
@@ -60,7 +48,7 @@ int main() {
     for (size_t i = 0; i < 3; ++i) {
         char id[8];
         std::snprintf(id, sizeof id, "sn%02zu", i + 1);
-        writeScene(root / "game" / id / (std::string(id) + ".des"), mib[i] << 20);
+        writeBenchScene(root / "game" / id / (std::string(id) + ".des"), mib[i] << 20, 1000000);
     }
     fs::create_directories(root / "program");
     // Plain ASCII temporary paths: their GBK form is the same bytes.
