@@ -322,3 +322,26 @@ TEST(Files, LongPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReadFileEnds, GivesBothEndsAndTheSize) {
+    TempFolder dir;
+    const std::string big = std::string(10, 'a') + std::string(100, 'm') + std::string(10, 'z');
+    writeRaw(dir.path() / "big", big);
+    writeRaw(dir.path() / "small", "abc");
+    const auto ends = readFileEnds(dir.gbk() + "\\big", 10);
+    ASSERT_TRUE(ends);
+    EXPECT_EQ(ends->head, std::string(10, 'a'));
+    EXPECT_EQ(ends->tail, std::string(10, 'z'));
+    EXPECT_EQ(ends->size, big.size());
+    // Smaller than asked: all of it, at both ends.
+    const auto small = readFileEnds(dir.gbk() + "\\small", 10);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(small->head, "abc");
+    EXPECT_EQ(small->tail, "abc");
+    EXPECT_FALSE(readFileEnds(dir.gbk() + "\\missing", 10));
+    EXPECT_FALSE(readFileEnds("", 10));
+}
+
+}  // namespace

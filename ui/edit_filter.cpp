@@ -1,6 +1,7 @@
 // What the edit boxes take: characters code page 936 cannot hold are refused
-// with a beep, however they arrive (typed, pasted, or from an input method); the coordinate boxes also filter keys and
-// normalise on focus loss; one-line boxes keep their line in the middle.
+// with a beep, however they arrive (typed, pasted, or from an input method);
+// the coordinate boxes also filter keys and normalise on focus loss; one-line
+// boxes keep their line in the middle.
 #include "ui/clipboard.h"
 #include "ui/coordinate_text.h"
 #include "ui/gbk_text.h"

@@ -24,8 +24,8 @@ constexpr char kPathOutsideGbkMessage[] =
 
 int axisIndex(core::Axis axis) { return axis == core::Axis::X ? xBox : axis == core::Axis::Y ? yBox : zBox; }
 
-// Every way text enters a box is filtered to code page 936, so a box never
-// holds what it cannot give back.
+// Every way text enters a box is filtered to code page 936. Should something
+// slip through, the box reads as empty, and boxesFitGbk stops the add.
 core::Text boxText(HWND h) { return windowGbk(h).value_or(core::Text()); }
 
 }  // namespace
