@@ -200,7 +200,10 @@ int addObjects(const Arguments& a, const Text& folder, int32_t map, const fs::pa
     const Text path = core::sceneFilePath(folder, mapId);
     const core::SceneAddOutcome added = core::addEntriesToSceneFile(path, entries, {.write = !a.dryRun});
     if (added.refusal != core::AddRefusal::none) {
-        console.err(message(core::refusalMessage(added.refusal)) + shownPath(path) + "\n");
+        std::string said = message(core::refusalMessage(added.refusal)) + shownPath(path) + "\n";
+        if (added.error.failed() && added.error.code != 0)
+            said += utf8(textfile::systemErrorText(added.error.code)) + "\n";
+        console.err(said);
         return kRefused;
     }
     if (a.dryRun) {
@@ -211,7 +214,7 @@ int addObjects(const Arguments& a, const Text& folder, int32_t map, const fs::pa
     } else {
         Text done(core::kAddedMessage);
         if (!added.backedUp)
-            done = textfile::concatTexts({done, "\r\n", core::kNoBackupOpening, mapId, core::kNoBackupClosing});
+            done = textfile::concatTexts({done, "\r\n", core::noBackupLine(mapId)});
         console.err(message(done));
     }
     console.out(std::to_string(added.count.value_or(0)) + "\n");

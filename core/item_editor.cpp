@@ -8,7 +8,6 @@
 #include "core/scene_preview.h"
 #include "core/scene_text.h"
 #include "core/settings.h"
-#include "textfile/digest.h"
 #include "textfile/files.h"
 
 namespace core {
@@ -104,21 +103,10 @@ namespace {
 // The success message, with a second line when the backup could not be kept.
 Text changeMessage(std::string_view done, bool backedUp, std::string_view tail, std::string_view mapId) {
     if (backedUp) return concatTexts({done, tail});
-    return concatTexts({done, tail, "\r\n", kNoBackupOpening, mapId, kNoBackupClosing});
+    return concatTexts({done, tail, "\r\n", noBackupLine(mapId)});
 }
 
 }  // namespace
-
-std::string_view refusalMessage(AddRefusal refusal) {
-    switch (refusal) {
-    case AddRefusal::cut: return kTerminatorMessage;
-    case AddRefusal::unreadable: return kUnreadableSceneMessage;
-    case AddRefusal::noCountLine: return kNoCountLineMessage;
-    case AddRefusal::writeFailed: return kWriteFailedMessage;
-    case AddRefusal::none: break;
-    }
-    return {};
-}
 
 void ItemEditor::addEntry() {
     composeEntry();
@@ -141,7 +129,7 @@ void ItemEditor::addEntry() {
             history_.push_back({path, mapId_, *added.written, added.writtenSize, std::move(added.change)});
         view_.showMessage(changeMessage(kAddedMessage, added.backedUp, "", mapId_));
     } else {
-        view_.showMessage(concatTexts({refusalMessage(added.refusal), "\r\n", path}));
+        view_.showMessage(refusalText(refusalMessage(added.refusal), path, added.error));
     }
     loadMap();
 }
@@ -154,33 +142,38 @@ void ItemEditor::undoLastAdd() {
     // A refused undo stays first in line: the user can fix the cause and try again.
     const AddRecord& last = history_.back();
     const Text shownPath = resolvedPath(last.path);
-    FileText current = readFileText(last.path);
+    const SceneAddOutcome undone = rewriteSceneFile(
+        last.path,
+        [&last](FileText& current) {
+            SceneEdit made;
+            std::optional<Text> before;
+            if (current.outcome != ReadOutcome::read || current.text.empty())
+                made.refusal = AddRefusal::unreadable;
+            else if (current.cut || current.text.size() != last.writtenSize || digestOf(current.text) != last.written ||
+                     !(before = textBeforeChange(current.text, last.change)) || before->empty())
+                made.refusal = AddRefusal::notAsWritten;  // an empty text was never a scene before an add
+            else
+                made.text = std::move(*before);
+            return made;
+        },
+        {.write = true, .digest = false});
     std::string_view refusal;
-    std::optional<Text> before;
-    if (current.outcome != ReadOutcome::read || current.text.empty()) {
-        refusal = kUnreadableForUndoMessage;
-    } else if (current.cut || current.text.size() != last.writtenSize || sha256(current.text) != last.written ||
-               !(before = textBeforeChange(current.text, last.change))) {
-        refusal = kChangedSinceAddMessage;
+    switch (undone.refusal) {
+    case AddRefusal::none: {
+        const Text message = changeMessage(kUndoneMessage, undone.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
+        const bool shown = resolvedPath(sceneFilePath(view_.folderText(), mapId_)) == shownPath;
+        history_.pop_back();
+        view_.showMessage(message);
+        if (shown) loadMap();  // count and preview follow the file
+        return;
     }
-    if (refusal.empty()) {
-        releaseText(current.text);
-        const ReplaceResult result =
-            writeWholeFileKeepingBackup(last.path, *before, concatTexts({last.path, kBackupSuffix}));
-        before.reset();
-        if (!result.written) {
-            refusal = kUndoWriteFailedMessage;
-        } else {
-            const Text message =
-                changeMessage(kUndoneMessage, result.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
-            const bool shown = resolvedPath(sceneFilePath(view_.folderText(), mapId_)) == shownPath;
-            history_.pop_back();
-            view_.showMessage(message);
-            if (shown) loadMap();  // count and preview follow the file
-            return;
-        }
+    case AddRefusal::unreadable: refusal = kUnreadableForUndoMessage; break;
+    case AddRefusal::notAsWritten: refusal = kChangedSinceAddMessage; break;
+    case AddRefusal::busy: refusal = kBusyForUndoMessage; break;
+    case AddRefusal::changedMeanwhile: refusal = kChangedMeanwhileForUndoMessage; break;
+    default: refusal = kUndoWriteFailedMessage; break;
     }
-    view_.showMessage(concatTexts({refusal, "\r\n", shownPath}));
+    view_.showMessage(refusalText(refusal, shownPath, undone.error));
 }
 
 void ItemEditor::release() {

@@ -1,59 +1,83 @@
 #include "core/scene_add.h"
 
-#include "textfile/files.h"
-
 namespace core {
 
 using namespace textfile;
 
-SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
-                                      SceneAddOptions options) {
+SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneAddOptions options) {
     SceneAddOutcome out;
-    // The file as it is now, at the path about to be written: another
-    // program's edits since it was shown are kept.
-    FileText current = readFileText(path);
-    if (current.cut) {
-        out.refusal = AddRefusal::cut;
-    } else if (current.text.empty()) {
-        out.refusal = AddRefusal::unreadable;
-    } else if (!readObjectCount(current.text)) {
-        out.refusal = AddRefusal::noCountLine;
-    }
-    if (out.refusal != AddRefusal::none) return out;
-    if (entries.empty()) {
-        out.count = readObjectCount(current.text);
+    // Held from the read until the new content is in place: two writers never
+    // both read the old file and lose one of their changes.
+    WriterLock lock;
+    // A lock that cannot be had at all (a missing folder, say) leaves the
+    // read to say what is wrong.
+    if (const FileError e = lockForWriting(path, lock); e.step == FileStep::lock) {
+        out.refusal = AddRefusal::busy;
+        out.error = e;
         return out;
     }
-
-    // At most two copies of a large scene at once: the file read and the new text.
-    Text added;
-    if (entries.size() == 1) {
-        AddedScene one = withEntryAddedAndChange(current.text, *readObjectCount(current.text), entries.front());
-        added = std::move(one.text);
-        out.change = std::move(one.change);
-    } else {
-        std::optional<Text> all = withEntriesAdded(current.text, entries);
-        if (!all) {
-            out.refusal = AddRefusal::noCountLine;
-            return out;
-        }
-        added = std::move(*all);
+    FileText read = readFileText(path);
+    const FileStamp stamp = read.stamp;
+    out.error = read.error;
+    SceneEdit made = edit(read);
+    releaseText(read.text);
+    out.count = made.count;
+    out.refusal = made.refusal;
+    if (out.refusal != AddRefusal::none) return out;
+    out.error = {};
+    if (made.text.size() > kMaxFileSize) {
+        out.refusal = AddRefusal::tooLarge;
+        return out;
     }
-    releaseText(current.text);
-    out.count = readObjectCount(added);
-    if (!options.write) return out;
+    if (!options.write || made.unchanged) return out;
 
-    const ReplaceResult result = writeWholeFileKeepingBackup(path, added, concatTexts({path, kBackupSuffix}));
+    const ReplaceResult result = writeWholeFileKeepingBackup(path, made.text, concatTexts({path, kBackupSuffix}), &stamp);
     if (!result.written) {
-        out.refusal = AddRefusal::writeFailed;
+        out.refusal = result.error.step == FileStep::checkUnchanged && result.error.code == 0
+                          ? AddRefusal::changedMeanwhile
+                          : AddRefusal::writeFailed;
+        out.error = result.error;
         return out;
     }
     out.backedUp = result.backedUp;
     if (options.digest) {
-        out.written = sha256(added);
-        out.writtenSize = added.size();
+        out.written = digestOf(made.text);
+        out.writtenSize = made.text.size();
+        out.change = std::move(made.change);
     }
     return out;
+}
+
+SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
+                                      SceneAddOptions options) {
+    return rewriteSceneFile(
+        path,
+        [&entries](FileText& current) {
+            SceneEdit made;
+            // The file as it is now, at the path about to be written: another
+            // program's edits since it was shown are kept.
+            const std::optional<int32_t> count = readObjectCount(current.text);
+            made.count = count;
+            made.unchanged = entries.empty();
+            if (current.cut) made.refusal = AddRefusal::cut;
+            else if (current.text.empty()) made.refusal = AddRefusal::unreadable;
+            else if (!count) made.refusal = AddRefusal::noCountLine;
+            if (made.refusal != AddRefusal::none || made.unchanged) return made;
+            std::optional<AddedScene> added = entries.size() == 1
+                                                  ? AddedScene(withEntryAddedAndChange(current.text, *count, entries[0]))
+                                                  : withEntriesAddedAndChange(current.text, entries);
+            if (!added) {
+                made.refusal = AddRefusal::noCountLine;
+                return made;
+            }
+            // At most two copies of a large scene at once: the file read and the new text.
+            releaseText(current.text);
+            made.text = std::move(added->text);
+            made.change = std::move(added->change);
+            made.count = readObjectCount(made.text);
+            return made;
+        },
+        options);
 }
 
 }  // namespace core

@@ -1,15 +1,17 @@
-// Adding entries to a scene file on disk: the one operation behind the
-// window's add and the command line's, with the same reading, refusals and
-// safe replace for both.
+// Changing a scene file on disk: one locked read, change and safe replace,
+// behind the window's add and undo and the command line's add, with the
+// same reading, refusals and backup for all.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "core/scene_text.h"
 #include "textfile/digest.h"
+#include "textfile/files.h"
 
 namespace core {
 
@@ -18,32 +20,52 @@ inline constexpr std::string_view kBackupSuffix = ".bak";
 
 enum class AddRefusal {
     none,
-    cut,           // a 0x00 or 0x1A byte: writing back would lose what follows
-    unreadable,    // missing, empty, read-only or held by another program
-    noCountLine,   // no DummeyObjects count line (for one of the adds, in a batch)
-    writeFailed,   // the file keeps its old content
+    cut,               // a 0x00 or 0x1A byte: writing back would lose what follows
+    unreadable,        // missing, empty, read-only or held by another program
+    noCountLine,       // no DummeyObjects count line (for one of the adds, in a batch)
+    tooLarge,          // the result would pass the largest file the tool reads
+    busy,              // another writer of this tool kept the file past the wait
+    changedMeanwhile,  // another program wrote the file between the read and the write
+    notAsWritten,      // (undo) the file no longer holds what was written
+    writeFailed,       // the file keeps its old content
 };
 
 struct SceneAddOutcome {
     AddRefusal refusal = AddRefusal::none;
-    std::optional<int32_t> count;  // the count line's number after the adds (written or not)
+    textfile::FileError error;      // the step that failed and the system's error, where one did
+    std::optional<int32_t> count;   // the count line's number after the change (written or not)
     bool backedUp = false;          // the previous content is in the backup file
-    // Of the bytes written, when asked for (to undo the add later); for a
-    // single entry, also what the add changed. Empty when nothing was written
-    // or the digest could not be computed.
+    // Of the bytes written, when asked for (to undo later), always together
+    // with the change that leads back to the text before.
     std::optional<textfile::Digest> written;
     uint64_t writtenSize = 0;
     SceneChange change;
 };
 
-// Adds the entries to the scene file at `path` as that many adds in a row
-// would, reading the file as it is now and writing it once, keeping the
-// previous content under path + ".bak". All or nothing. No entries: nothing
-// is written.
 struct SceneAddOptions {
     bool write = true;    // false: everything is checked, nothing written
     bool digest = false;  // keep a digest of what is written, for undo
 };
+
+// What a change makes of the text read: the new text and the way back, or a
+// refusal. It may take the text read (to keep at most two copies at once).
+struct SceneEdit {
+    AddRefusal refusal = AddRefusal::none;
+    Text text;
+    SceneChange change;
+    std::optional<int32_t> count;
+    bool unchanged = false;  // nothing to write
+};
+using SceneEditor = std::function<SceneEdit(textfile::FileText& read)>;
+
+// Runs one change of the scene file at `path` while holding its writer lock:
+// reads it as it is now, lets `edit` make the new text, and writes that once,
+// keeping the previous content under path + ".bak", unless another program
+// wrote the file in between.
+SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneAddOptions options);
+
+// Adds the entries as that many adds in a row would, in one write. All or
+// nothing. No entries: nothing is written.
 SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                       SceneAddOptions options);
 

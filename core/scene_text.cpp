@@ -82,7 +82,22 @@ AddedScene withEntryAddedAndChange(std::string_view sceneText, int32_t count, st
 }
 
 std::optional<Text> withEntriesAdded(std::string_view sceneText, const std::vector<Text>& entries) {
-    if (entries.empty()) return Text(sceneText);
+    std::optional<AddedScene> added = withEntriesAddedAndChange(sceneText, entries);
+    if (!added) return std::nullopt;
+    return std::move(added->text);
+}
+
+SceneChange changeBetween(std::string_view before, std::string_view after) {
+    const size_t common = static_cast<size_t>(
+        std::mismatch(before.begin(), before.begin() + static_cast<ptrdiff_t>(std::min(before.size(), after.size())),
+                      after.begin())
+            .first -
+        before.begin());
+    return {before.size(), common, Text(before.substr(common)), after.size() - common};
+}
+
+std::optional<AddedScene> withEntriesAddedAndChange(std::string_view sceneText, const std::vector<Text>& entries) {
+    if (entries.empty()) return AddedScene{Text(sceneText), changeBetween(sceneText, sceneText)};
     const std::optional<int32_t> count = readObjectCount(sceneText);
     if (!count) return std::nullopt;
     // The usual case: the first marker (as the count reading finds it) starts
@@ -102,15 +117,17 @@ std::optional<Text> withEntriesAdded(std::string_view sceneText, const std::vect
             concatTexts({kCountMarker, numberToText(static_cast<int32_t>(*count + static_cast<int64_t>(entries.size())))});
         size_t size = sceneText.size() - oldLine.size() + newLine.size();
         for (const Text& e : entries) size += kLineBreak.size() + e.size();
-        Text out;
-        out.reserve(size);
-        out.append(sceneText.substr(0, marker.at));
-        out.append(newLine);
-        out.append(sceneText.substr(lineEnd));
+        AddedScene out;
+        Text& text = out.text;
+        text.reserve(size);
+        text.append(sceneText.substr(0, marker.at));
+        text.append(newLine);
+        text.append(sceneText.substr(lineEnd));
         for (const Text& e : entries) {
-            out.append(kLineBreak);
-            out.append(e);
+            text.append(kLineBreak);
+            text.append(e);
         }
+        out.change = {sceneText.size(), marker.at, oldLine, newLine.size()};
         return out;
     }
     // Anything else: the adds one by one, exactly as defined.
@@ -120,7 +137,8 @@ std::optional<Text> withEntriesAdded(std::string_view sceneText, const std::vect
         if (i > 0 && !(now = readObjectCount(text))) return std::nullopt;
         text = withEntryAdded(text, *now, entries[i]);
     }
-    return text;
+    SceneChange change = changeBetween(sceneText, text);
+    return AddedScene{std::move(text), std::move(change)};
 }
 
 std::optional<Text> textBeforeChange(std::string_view text, const SceneChange& change) {

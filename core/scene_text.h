@@ -45,6 +45,13 @@ AddedScene withEntryAddedAndChange(std::string_view sceneText, int32_t count, st
 // would find no count line. One pass in the usual case, where the count line
 // is the first marker in any letter case and holds just the number.
 std::optional<Text> withEntriesAdded(std::string_view sceneText, const std::vector<Text>& entries);
+// The same, with what it changed.
+std::optional<AddedScene> withEntriesAddedAndChange(std::string_view sceneText, const std::vector<Text>& entries);
+
+// A change that leads from `after` back to `before`, for any two texts: the
+// bytes of `before` past their common beginning. Small when the texts differ
+// near their ends.
+SceneChange changeBetween(std::string_view before, std::string_view after);
 
 // The text the change started from, given the text it made; nothing when the
 // text cannot be the one it made (too short for it).

@@ -62,6 +62,18 @@ protected:
     ItemEditor editor{view};
 };
 
+// One message: the refusal, the path, and where the system said no, its own
+// words for why on a third line.
+void expectRefusal(const std::vector<Text>& messages, std::string_view refusal, const Text& path,
+                   bool systemSaysWhy, const char* name) {
+    ASSERT_EQ(messages.size(), 1u) << name;
+    const textfile::TextList lines = textfile::splitText(messages[0], "\r\n");
+    EXPECT_EQ(textfile::member(lines, 1), refusal) << name;
+    EXPECT_EQ(textfile::member(lines, 2), path) << name;
+    EXPECT_EQ(textfile::memberCount(lines), systemSaysWhy ? 3 : 2) << name;
+    if (systemSaysWhy) EXPECT_NE(textfile::member(lines, 3), "") << name;
+}
+
 TEST_F(Editor, StartFillsTheListAndLoadsTheFirstMapOnce) {
     writeScene(game, "sn01", kScene);
     startIn(gameFolder());
@@ -191,14 +203,15 @@ TEST_F(Editor, AddRefusesWhatItCannotWriteSafely) {
         bool hold;
         Hold how;
         std::string_view message;
+        bool systemSaysWhy;  // a further line with the system's own words
     } cases[] = {
-        {"missing file", "", false, false, Hold::exclusive, kUnreadableSceneMessage},
-        {"read-only file", kScene, true, false, Hold::exclusive, kUnreadableSceneMessage},
-        {"held exclusively", kScene, false, true, Hold::exclusive, kUnreadableSceneMessage},
-        {"no count line", "Scene\r\nObject a", false, false, Hold::exclusive, kNoCountLineMessage},
-        {"zero byte", withZero, false, false, Hold::exclusive, kTerminatorMessage},
-        {"0x1A byte", "DummeyObjects 1\r\n\x1A" "Object a", false, false, Hold::exclusive, kTerminatorMessage},
-        {"write refused", kScene, false, true, Hold::writing, kWriteFailedMessage},
+        {"missing file", "", false, false, Hold::exclusive, kUnreadableSceneMessage, true},
+        {"read-only file", kScene, true, false, Hold::exclusive, kUnreadableSceneMessage, true},
+        {"held exclusively", kScene, false, true, Hold::exclusive, kUnreadableSceneMessage, true},
+        {"no count line", "Scene\r\nObject a", false, false, Hold::exclusive, kNoCountLineMessage, false},
+        {"zero byte", withZero, false, false, Hold::exclusive, kTerminatorMessage, false},
+        {"0x1A byte", "DummeyObjects 1\r\n\x1A" "Object a", false, false, Hold::exclusive, kTerminatorMessage, false},
+        {"write refused", kScene, false, true, Hold::writing, kWriteFailedMessage, true},
     };
     for (const auto& c : cases) {
         TempFolder root;
@@ -215,7 +228,7 @@ TEST_F(Editor, AddRefusesWhatItCannotWriteSafely) {
             editor.addEntry();
         }
         const Text path = sceneFilePath(folder, "sn01");
-        EXPECT_EQ(view.messages, std::vector<Text>{textfile::concatTexts({c.message, "\r\n", path})}) << c.name;
+        expectRefusal(view.messages, c.message, path, c.systemSaysWhy, c.name);
         if (!c.content.empty()) EXPECT_EQ(readRaw(scenePath(root, "sn01")), c.content) << c.name;
         else EXPECT_FALSE(fs::exists(root.path() / "sn01")) << c.name;
         if (c.readOnly) setReadOnly(scenePath(root, "sn01"), false);
@@ -397,13 +410,14 @@ TEST_F(Editor, UndoIsRefusedWhenItCannotBeDoneSafely) {
         bool hold;
         Hold how;
         std::string_view message;
+        bool systemSaysWhy;
     } cases[] = {
-        {"edited by another program", added + " ", false, Hold::exclusive, kChangedSinceAddMessage},
-        {"same size, other bytes", "X" + added.substr(1), false, Hold::exclusive, kChangedSinceAddMessage},
-        {"cut at a zero byte", added + std::string(1, '\0'), false, Hold::exclusive, kChangedSinceAddMessage},
-        {"removed", "", false, Hold::exclusive, kUnreadableForUndoMessage},
-        {"held exclusively", added, true, Hold::exclusive, kUnreadableForUndoMessage},
-        {"write refused", added, true, Hold::writing, kUndoWriteFailedMessage},
+        {"edited by another program", added + " ", false, Hold::exclusive, kChangedSinceAddMessage, false},
+        {"same size, other bytes", "X" + added.substr(1), false, Hold::exclusive, kChangedSinceAddMessage, false},
+        {"cut at a zero byte", added + std::string(1, '\0'), false, Hold::exclusive, kChangedSinceAddMessage, false},
+        {"removed", "", false, Hold::exclusive, kUnreadableForUndoMessage, true},
+        {"held exclusively", added, true, Hold::exclusive, kUnreadableForUndoMessage, true},
+        {"write refused", added, true, Hold::writing, kUndoWriteFailedMessage, true},
     };
     for (const auto& c : cases) {
         if (c.content.empty())
@@ -416,7 +430,7 @@ TEST_F(Editor, UndoIsRefusedWhenItCannotBeDoneSafely) {
             if (c.hold) held = std::make_unique<HeldFile>(scenePath(game, "sn01"), c.how);
             editor.undoLastAdd();
         }
-        EXPECT_EQ(view.messages, std::vector<Text>{textfile::concatTexts({c.message, "\r\n", where})}) << c.name;
+        expectRefusal(view.messages, c.message, where, c.systemSaysWhy, c.name);
         if (!c.content.empty()) {
             EXPECT_EQ(readRaw(scenePath(game, "sn01")), c.content) << c.name;
         }

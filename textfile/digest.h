@@ -1,16 +1,16 @@
-// A strong digest (SHA-256) of bytes, to tell later whether a file still
-// holds exactly what was written without keeping a copy of it.
+// A 128-bit digest of bytes (XXH3-128), to tell later whether a file still
+// holds exactly what was written without keeping a copy of it. It guards
+// against accidental change, not against an attacker, so a fast
+// non-cryptographic hash does.
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 namespace textfile {
 
-using Digest = std::array<unsigned char, 32>;
+using Digest = std::array<unsigned char, 16>;
 
-// Nothing when the system could not compute it.
-std::optional<Digest> sha256(std::string_view bytes);
+Digest digestOf(std::string_view bytes);
 
 }  // namespace textfile

@@ -21,6 +21,53 @@ enum class ReadOutcome {
     refused,  // there, but held by another program, read-only, a folder, or a read error
 };
 
+// The largest file the routines read or write: lengths are 32-bit.
+inline constexpr uint64_t kMaxFileSize = 0x7FFFFFFF;
+
+// Size, last-write time and identity of a file, taken when it is read and
+// again before it is replaced: a difference means someone else wrote it.
+struct FileStamp {
+    uint64_t size = 0;
+    uint64_t modified = 0;
+    uint64_t volume = 0;
+    uint64_t id = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The step of a read or a replace that failed, with the system's error code
+// (GetLastError on Windows, errno on POSIX), so a message can say why.
+enum class FileStep : uint8_t {
+    none,
+    path,               // not a path the file system can take
+    open,
+    read,
+    tooLarge,           // over kMaxFileSize
+    lock,               // another writer of this tool kept the file past the wait
+    probe,              // the target is read-only, a folder, or held by another program
+    createTemporary,
+    writeTemporary,
+    flushTemporary,
+    promoteBackup,      // a whole earlier version left by a writer that died becomes the backup
+    linkBackup,
+    copyBackup,         // where links fail: a copy to a third name...
+    flushBackupCopy,
+    renameBackupCopy,   // ...then renamed into place, so it is always whole
+    checkUnchanged,     // the file was written by someone else since it was read
+    renameOver,
+    renameBackup,
+    syncFolder,
+};
+
+struct FileError {
+    FileStep step = FileStep::none;
+    uint32_t code = 0;
+    bool failed() const { return step != FileStep::none; }
+};
+
+// The system's own words for an error code, in GBK, on one line; the code
+// itself where they cannot be had or shown.
+Text systemErrorText(uint32_t code);
+
 struct WholeFile {
     Bytes bytes;  // the whole content; empty unless outcome is read
     ReadOutcome outcome;
@@ -30,6 +77,8 @@ struct FileText {
     Text text;          // the content up to the first terminator byte
     ReadOutcome outcome;
     bool cut;           // a terminator byte stopped the text before the end of the file
+    FileStamp stamp{};  // of the file read, when it was read
+    FileError error{};  // why it was not read, when it was there
 };
 
 // Works out the folder of the running executable and makes it the current
@@ -64,8 +113,9 @@ WholeFile readWholeFile(std::string_view path);
 bool writeWholeFile(std::string_view path, const Bytes& data);
 
 struct ReplaceResult {
-    bool written;   // the file holds the new content (else it is as it was)
-    bool backedUp;  // its previous content is now under the backup path
+    bool written = false;   // the file holds the new content (else it is as it was)
+    bool backedUp = false;  // its previous content is now under the backup path
+    FileError error{};      // why it was not written
 };
 
 // writeWholeFile, with the same refusals and the same old-or-new promise, that
@@ -74,7 +124,43 @@ struct ReplaceResult {
 // takes that name. A backup that cannot be made (its place read-only or held
 // by another program, say) does not stop the write. The file's mode bits
 // (Windows: attributes, creation time and access list) are carried over.
-ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath);
+// A backup temporary left by a writer that died after the new content took
+// the file's place is a whole earlier version: it becomes the backup rather
+// than being thrown away. With `unchangedSince`, nothing is written when the
+// file's stamp differs from it just before the new content takes its place.
+ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath,
+                                          const FileStamp* unchangedSince = nullptr);
+
+// One writer at a time for a file, across processes and both programs: held
+// from the read until the new content is in place. Windows: a named mutex
+// made from the file's full path (letter case folded); POSIX: a lock on the
+// file's folder, which stays when the file is replaced.
+class WriterLock {
+public:
+    WriterLock() = default;
+    WriterLock(WriterLock&& other) noexcept : native_(other.native_) { other.native_ = kNone; }
+    WriterLock& operator=(WriterLock&& other) noexcept;
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+    ~WriterLock() { release(); }
+    bool held() const { return native_ != kNone; }
+    void release();
+
+private:
+    friend FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds);
+    static constexpr intptr_t kNone = -1;
+    intptr_t native_ = kNone;
+};
+
+// Waits for the file's writer lock: FileStep::lock when the wait ran out,
+// FileStep::open when there is nothing to lock (a missing folder, say).
+FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds = 10000);
+
+// Test seam: called before each step of a replace; returning false makes
+// that step fail as if the system had refused it (a failed link, say, makes
+// the copy fallback run). A test may also end the process there.
+using ReplaceStepHook = bool (*)(FileStep step, void* context);
+void setReplaceStepHook(ReplaceStepHook hook, void* context);
 
 // Opens an existing file for reading and writing while others may do both;
 // a read-only file is refused. The text ends before the first 0x00 or 0x1A

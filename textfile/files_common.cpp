@@ -1,5 +1,5 @@
 // The parts of the file routines that do not touch the file system.
-#include "textfile/files.h"
+#include "textfile/file_primitives.h"
 
 namespace textfile {
 
@@ -16,9 +16,13 @@ Text folderOfExecutablePath(std::string_view exePath) {
     return Text(exePath.substr(0, lastSeparator));
 }
 
-bool writeWholeFile(std::string_view path, const Bytes& data) {
-    return writeWholeFileKeepingBackup(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), {})
-        .written;
+WriterLock& WriterLock::operator=(WriterLock&& other) noexcept {
+    if (this != &other) {
+        release();
+        native_ = other.native_;
+        other.native_ = kNone;
+    }
+    return *this;
 }
 
 FileText textUpToTerminator(std::string content) {
@@ -27,6 +31,19 @@ FileText textUpToTerminator(std::string content) {
     content.resize(n);
     return {std::move(content), ReadOutcome::read, cut};
 }
+
+namespace os {
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        native_ = other.native_;
+        other.native_ = kNone;
+    }
+    return *this;
+}
+
+}  // namespace os
 
 }  // namespace textfile
 

@@ -9,9 +9,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <new>
 
-#include "textfile/files.h"
+#include "textfile/file_primitives.h"
 #include "textfile/utf8_text.h"
 
 namespace textfile {
@@ -40,6 +41,12 @@ public:
     }
     ~Fd() { reset(); }
     int get() const { return fd_; }
+    // Gives up ownership without closing.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     bool ok() const { return fd_ >= 0; }
     // Closes now and reports whether the close worked.
     bool reset() {
@@ -82,7 +89,7 @@ bool someoneHasItOpen(int fd) {
 bool readAll(int fd, std::string& out) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    if (st.st_size > INT32_MAX) return false;  // lengths are 32-bit
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) return false;
     const size_t length = static_cast<size_t>(st.st_size);
     out.clear();
     if (length == 0) return true;
@@ -105,21 +112,17 @@ bool readAll(int fd, std::string& out) {
     return true;
 }
 
-bool syncFolderOf(const std::string& file) {
+bool syncFolderOfHost(const std::string& file) {
     const size_t slash = file.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash));
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir.ok() && fsync(dir.get()) == 0;
 }
 
-bool writeFully(int fd, std::string_view data) {
-    if (data.empty()) return true;
-    ssize_t put;
-    do {
-        put = ::write(fd, data.data(), data.size());
-    } while (put < 0 && errno == EINTR);
-    // A full disk may take fewer bytes than asked.
-    return put >= 0 && static_cast<size_t>(put) == data.size();
+FileStamp stampOfStat(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_size),
+            static_cast<uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<uint64_t>(st.st_mtim.tv_nsec),
+            static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
 }
 
 }  // namespace
@@ -156,17 +159,25 @@ WholeFile readWholeFile(std::string_view path) {
 FileText readFileText(std::string_view path) {
     std::string host;
     if (path.empty()) return {{}, ReadOutcome::absent, false};
-    if (!hostPath(path, host)) return {{}, ReadOutcome::refused, false};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused, false, {}, {FileStep::path, EINVAL}};
+    const auto refused = [](FileStep step, int err) {
+        return FileText{{}, outcomeOfOpenError(err), false, {}, {step, static_cast<uint32_t>(err)}};
+    };
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) return {{}, outcomeOfOpenError(errno), false};
+    if (::stat(host.c_str(), &st) != 0) return refused(FileStep::open, errno);
     // Root may open a file without write bits for writing; the rule is the mode.
-    if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return {{}, ReadOutcome::refused, false};
+    if (!S_ISREG(st.st_mode)) return refused(FileStep::open, EISDIR);
+    if (!isWritableMode(st)) return refused(FileStep::open, EACCES);
     Fd fd(::open(host.c_str(), O_RDWR | O_CLOEXEC));
-    if (!fd.ok()) return {{}, outcomeOfOpenError(errno), false};
-    if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return {{}, ReadOutcome::refused, false};
+    if (!fd.ok()) return refused(FileStep::open, errno);
+    if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0) return refused(FileStep::open, EBUSY);
+    if (fstat(fd.get(), &st) != 0) return refused(FileStep::read, errno);
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) return {{}, ReadOutcome::refused, false, {}, {FileStep::tooLarge, EFBIG}};
     std::string content;
-    if (!readAll(fd.get(), content)) return {{}, ReadOutcome::refused, false};
-    return textUpToTerminator(std::move(content));
+    if (!readAll(fd.get(), content)) return refused(FileStep::read, errno ? errno : EIO);
+    FileText out = textUpToTerminator(std::move(content));
+    out.stamp = stampOfStat(st);
+    return out;
 }
 
 namespace {
@@ -200,120 +211,190 @@ std::optional<FileEnds> readFileEnds(std::string_view path, size_t bytes) {
 
 namespace {
 
-// Removes a temporary left by a process that died mid-write. One that another
-// writer still holds is left alone (its lock tells): false.
-bool removeStaleTemporary(const std::string& temp) {
-    Fd stale(::open(temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!stale.ok()) return true;
-    if (flock(stale.get(), LOCK_EX | LOCK_NB) != 0) return false;
-    ::unlink(temp.c_str());
-    return true;
+// The host path, or errno-style EINVAL for one that cannot be converted.
+uint32_t toHost(std::string_view path, std::string& host) { return hostPath(path, host) ? 0 : EINVAL; }
+
+uint32_t bothToHost(std::string_view a, std::string& hostA, std::string_view b, std::string& hostB) {
+    const uint32_t e = toHost(a, hostA);
+    return e ? e : toHost(b, hostB);
 }
 
-// The old file's bytes copied to a new file, for file systems without hard links.
-bool copyFile(const std::string& from, const std::string& to) {
-    Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.ok()) return false;
-    struct stat st {};
-    if (fstat(in.get(), &st) != 0) return false;
-    Fd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777));
-    if (!out.ok()) return false;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return false;
-        if (got == 0) break;
-        if (!writeFully(out.get(), std::string_view(buffer, static_cast<size_t>(got)))) return false;
-    }
-    return fsync(out.get()) == 0 && out.reset();
-}
-
-// Puts the target's current file under a temporary backup name, without
-// copying where the file system allows: a second name for the same file. The
-// backup's own place must be free to take: not a folder, not read-only, not
-// held open by another program.
-bool prepareBackup(const std::string& target, const std::string& backup, const std::string& backupTemp) {
-    struct stat st {};
-    if (::stat(backup.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return false;
-        Fd held(::open(backup.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!held.ok() || flock(held.get(), LOCK_EX | LOCK_NB) != 0 || someoneHasItOpen(held.get())) return false;
-    } else if (errno != ENOENT) {
-        return false;
-    }
-    // A writer killed between linking and renaming leaves a second name of
-    // the very file we hold locked: its lock is ours, so it cannot be stale-checked.
-    struct stat left {}, current {};
-    if (::lstat(backupTemp.c_str(), &left) == 0 && ::stat(target.c_str(), &current) == 0 &&
-        left.st_dev == current.st_dev && left.st_ino == current.st_ino)
-        ::unlink(backupTemp.c_str());
-    if (!removeStaleTemporary(backupTemp)) return false;
-    if (::link(target.c_str(), backupTemp.c_str()) == 0) return true;
-    if (copyFile(target, backupTemp)) return true;
-    ::unlink(backupTemp.c_str());
-    return false;
-}
-
-ReplaceResult replaceWholeFile(std::string_view path, std::string_view data, std::string_view backupPath) {
-    const ReplaceResult failed{false, false};
-    std::string host;
-    if (path.empty() || !hostPath(path, host)) return failed;
-
-    struct stat st {};
-    const bool present = ::stat(host.c_str(), &st) == 0;
-    if (!present && errno != ENOENT) return failed;
-    mode_t mode = 0666 & ~[] { const mode_t m = umask(0); umask(m); return m; }();
-    Fd target;
-    if (present) {
-        if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return failed;
-        mode = st.st_mode & 07777;
-        // Exclusive: nobody else may have the file open at all. The lock is
-        // held until the new content is in place, so two writers queue up.
-        target = Fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!target.ok() || flock(target.get(), LOCK_EX | LOCK_NB) != 0 || someoneHasItOpen(target.get()))
-            return failed;
-    }
-
-    // Same folder, so the final rename stays on one file system.
-    const std::string temp = host + ".adder-tmp";
-    if (!removeStaleTemporary(temp)) return failed;
-    Fd out(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!out.ok()) return failed;  // a missing folder fails here, creating nothing
-    bool ok = flock(out.get(), LOCK_EX | LOCK_NB) == 0 && fchmod(out.get(), mode) == 0 &&
-              writeFully(out.get(), data) && fsync(out.get()) == 0;
-    ok = out.reset() && ok;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return failed;
-    }
-
-    // The backup takes its place only once the new content has: until then an
-    // older backup stays as it was.
-    std::string backup, backupTemp;
-    bool backedUp = false;
-    if (present && !backupPath.empty() && hostPath(backupPath, backup)) {
-        backupTemp = backup + ".adder-tmp";
-        backedUp = prepareBackup(host, backup, backupTemp);
-    }
-    if (::rename(temp.c_str(), host.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        if (backedUp) ::unlink(backupTemp.c_str());
-        return failed;
-    }
-    if (backedUp && ::rename(backupTemp.c_str(), backup.c_str()) != 0) {
-        ::unlink(backupTemp.c_str());
-        backedUp = false;
-    }
-    // The renames are done; making them durable is best effort.
-    syncFolderOf(host);
-    return {true, backedUp};
-}
+uint32_t lastError() { return static_cast<uint32_t>(errno); }
 
 }  // namespace
 
-ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath) {
-    return replaceWholeFile(path, data, backupPath);
+Text systemErrorText(uint32_t code) {
+    char buffer[256] = {};
+    // GNU strerror_r: the text may be a static string rather than the buffer.
+    const char* text = strerror_r(static_cast<int>(code), buffer, sizeof buffer);
+    Text gbk;
+    if (text && utf8ToGbk(text, gbk)) return gbk;
+    return concatTexts({"errno ", numberToText(static_cast<double>(code))});
 }
+
+void WriterLock::release() {
+    if (native_ != kNone) ::close(static_cast<int>(native_));  // closing lets go of the lock
+    native_ = kNone;
+}
+
+// The folder is locked rather than the file: the file is replaced by a new
+// one at every write, and a lock on the old one would guard nothing.
+FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds) {
+    lock.release();
+    std::string host;
+    if (!hostPath(path, host)) return {FileStep::path, EINVAL};
+    const size_t slash = host.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.ok()) return {FileStep::open, lastError()};
+    // flock cannot wait with a limit: try again every few milliseconds.
+    for (uint32_t waited = 0;; waited += 5) {
+        if (flock(dir.get(), LOCK_EX | LOCK_NB) == 0) break;
+        if (errno != EWOULDBLOCK && errno != EINTR) return {FileStep::open, lastError()};
+        if (waited >= waitMilliseconds) return {FileStep::lock, EWOULDBLOCK};
+        usleep(5000);
+    }
+    lock.native_ = dir.release();
+    return {};
+}
+
+namespace os {
+
+struct Kept {
+    mode_t mode = 0;
+};
+void KeptDeleter::operator()(Kept* kept) const { delete kept; }
+
+uint32_t OpenFile::close() {
+    const intptr_t fd = native_;
+    native_ = kNone;
+    return fd == kNone || ::close(static_cast<int>(fd)) == 0 ? 0 : lastError();
+}
+
+uint32_t probeTarget(std::string_view path, TargetProbe& probe) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) {
+        if (errno != ENOENT) return lastError();
+        probe.present = false;
+        return 0;
+    }
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    // Root may write a file without write bits; the rule is the mode.
+    if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return EACCES;
+    // Nobody else may have the file open at all, and the lock keeps readers
+    // of this tool out until the new content is in place.
+    Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok()) return lastError();
+    if (flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || someoneHasItOpen(fd.get())) return EBUSY;
+    probe.present = true;
+    probe.kept.reset(new Kept{static_cast<mode_t>(st.st_mode & 07777)});
+    probe.held = OpenFile(fd.release());
+    return 0;
+}
+
+uint32_t createNew(std::string_view path, OpenFile& out) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return lastError();
+    out = OpenFile(fd);
+    // Held while it is written, so no other writer takes it for stale.
+    flock(fd, LOCK_EX | LOCK_NB);
+    return 0;
+}
+
+uint32_t writeAll(const OpenFile& file, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t put = ::write(static_cast<int>(file.native()), data.data(), data.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return lastError();
+        if (put == 0) return ENOSPC;
+        data.remove_prefix(static_cast<size_t>(put));
+    }
+    return 0;
+}
+
+uint32_t flushFile(const OpenFile& file) { return fsync(static_cast<int>(file.native())) == 0 ? 0 : lastError(); }
+
+void carryOver(const OpenFile& file, std::string_view, const Kept* kept) {
+    if (kept) fchmod(static_cast<int>(file.native()), kept->mode);
+}
+
+uint32_t removeStale(std::string_view path) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    Fd stale(::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!stale.ok()) return errno == ENOENT ? 0 : lastError();
+    if (flock(stale.get(), LOCK_EX | LOCK_NB) != 0) return EBUSY;
+    return ::unlink(host.c_str()) == 0 || errno == ENOENT ? 0 : lastError();
+}
+
+uint32_t removeFile(std::string_view path) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    return ::unlink(host.c_str()) == 0 || errno == ENOENT ? 0 : lastError();
+}
+
+uint32_t linkFile(std::string_view existing, std::string_view newName) {
+    std::string from, to;
+    if (const uint32_t e = bothToHost(existing, from, newName, to)) return e;
+    return ::link(from.c_str(), to.c_str()) == 0 ? 0 : lastError();
+}
+
+uint32_t openForReading(std::string_view path, OpenFile& out) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return lastError();
+    out = OpenFile(fd);
+    return 0;
+}
+
+uint32_t readChunk(const OpenFile& file, char* into, size_t size, size_t& got) {
+    for (;;) {
+        const ssize_t n = ::read(static_cast<int>(file.native()), into, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return lastError();
+        got = static_cast<size_t>(n);
+        return 0;
+    }
+}
+
+uint32_t renameOver(std::string_view from, std::string_view to) {
+    std::string a, b;
+    if (const uint32_t e = bothToHost(from, a, to, b)) return e;
+    return ::rename(a.c_str(), b.c_str()) == 0 ? 0 : lastError();
+}
+
+uint32_t syncFolderOf(std::string_view path) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    return syncFolderOfHost(host) ? 0 : lastError();
+}
+
+uint32_t stampOf(std::string_view path, FileStamp& out) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    struct stat st {};
+    if (::lstat(host.c_str(), &st) != 0) return lastError();
+    out = stampOfStat(st);
+    return 0;
+}
+
+uint32_t backupPlaceFree(std::string_view path) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) return errno == ENOENT ? 0 : lastError();
+    if (!S_ISREG(st.st_mode) || !isWritableMode(st)) return EACCES;
+    Fd held(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!held.ok()) return lastError();
+    if (flock(held.get(), LOCK_EX | LOCK_NB) != 0 || someoneHasItOpen(held.get())) return EBUSY;
+    return 0;
+}
+
+}  // namespace os
 
 }  // namespace textfile

@@ -9,11 +9,12 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "textfile/files.h"
+#include "textfile/file_primitives.h"
 #include "textfile/wide_text.h"
 
 namespace textfile {
@@ -44,6 +45,12 @@ public:
     explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
+    Handle& operator=(Handle&& other) noexcept {
+        reset();
+        h_ = other.h_;
+        other.h_ = INVALID_HANDLE_VALUE;
+        return *this;
+    }
     ~Handle() { reset(); }
     HANDLE get() const { return h_; }
     bool ok() const { return h_ != INVALID_HANDLE_VALUE; }
@@ -67,7 +74,7 @@ ReadOutcome outcomeOfOpenError(DWORD err) {
 // the read on a large file. ReadFile may give fewer bytes than asked.
 bool readAll(HANDLE h, std::string& out) {
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(h, &size) || size.QuadPart > 0x7FFFFFFF) return false;  // lengths are 32-bit
+    if (!GetFileSizeEx(h, &size) || static_cast<uint64_t>(size.QuadPart) > kMaxFileSize) return false;
     const size_t length = static_cast<size_t>(size.QuadPart);
     out.clear();
     if (length == 0) return true;
@@ -84,6 +91,17 @@ bool readAll(HANDLE h, std::string& out) {
         if (got == 0) break;
         out.append(chunk.data(), got);
     }
+    return true;
+}
+
+bool stampOfHandle(HANDLE h, FileStamp& out) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(h, &info)) return false;
+    out.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    out.modified = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                   info.ftLastWriteTime.dwLowDateTime;
+    out.volume = info.dwVolumeSerialNumber;
+    out.id = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return true;
 }
 
@@ -130,17 +148,26 @@ WholeFile readWholeFile(std::string_view path) {
 FileText readFileText(std::string_view path) {
     std::wstring host;
     if (path.empty()) return {{}, ReadOutcome::absent, false};
-    if (!hostPath(path, host)) return {{}, ReadOutcome::refused, false};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused, false, {}, {FileStep::path, ERROR_INVALID_NAME}};
+    const auto refused = [](FileStep step, DWORD err) {
+        return FileText{{}, outcomeOfOpenError(err), false, {}, {step, static_cast<uint32_t>(err)}};
+    };
     const DWORD attributes = GetFileAttributesW(host.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return {{}, outcomeOfOpenError(GetLastError()), false};
+    if (attributes == INVALID_FILE_ATTRIBUTES) return refused(FileStep::open, GetLastError());
     // Checked here too: Wine lets an administrator open a read-only file for writing.
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return {{}, ReadOutcome::refused, false};
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return refused(FileStep::open, ERROR_DIRECTORY);
+    if (attributes & FILE_ATTRIBUTE_READONLY) return refused(FileStep::open, ERROR_ACCESS_DENIED);
     Handle h(CreateFileW(host.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError()), false};
+    if (!h.ok()) return refused(FileStep::open, GetLastError());
+    FileStamp stamp;
+    if (!stampOfHandle(h.get(), stamp)) return refused(FileStep::read, GetLastError());
+    if (stamp.size > kMaxFileSize) return {{}, ReadOutcome::refused, false, {}, {FileStep::tooLarge, ERROR_FILE_TOO_LARGE}};
     std::string content;
-    if (!readAll(h.get(), content)) return {{}, ReadOutcome::refused, false};
-    return textUpToTerminator(std::move(content));
+    if (!readAll(h.get(), content)) return refused(FileStep::read, GetLastError());
+    FileText out = textUpToTerminator(std::move(content));
+    out.stamp = stamp;
+    return out;
 }
 
 namespace {
@@ -177,136 +204,256 @@ std::optional<FileEnds> readFileEnds(std::string_view path, size_t bytes) {
 
 namespace {
 
+uint32_t toHost(std::string_view path, std::wstring& host) {
+    return hostPath(path, host) ? 0 : static_cast<uint32_t>(ERROR_INVALID_NAME);
+}
+
+uint32_t bothToHost(std::string_view a, std::wstring& hostA, std::string_view b, std::wstring& hostB) {
+    const uint32_t e = toHost(a, hostA);
+    return e ? e : toHost(b, hostB);
+}
+
+uint32_t lastError() { return static_cast<uint32_t>(GetLastError()); }
+
+HANDLE native(const os::OpenFile& file) { return reinterpret_cast<HANDLE>(file.native()); }
+
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// The old file must be free to replace: not read-only (Wine lets an
+// administrator replace one: checked here), not a folder, and open by nobody
+// (an exclusive open is refused otherwise).
+uint32_t openExclusively(const std::wstring& host, DWORD attributes, Handle& probe) {
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return ERROR_DIRECTORY;
+    if (attributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
+    HANDLE h = CreateFileW(host.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL, 0, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    probe.reset();
+    probe = Handle(h);
+    return 0;
+}
+
+}  // namespace
+
+Text systemErrorText(uint32_t code) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring wide(text ? text : L"", n);
+    if (text) LocalFree(text);
+    // One line: the system's text ends with a line break.
+    while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' ')) wide.pop_back();
+    std::string gbk;
+    if (!wide.empty() && wideToGbk(wide, gbk)) return gbk;
+    return concatTexts({"error ", numberToText(static_cast<double>(code))});
+}
+
+void WriterLock::release() {
+    if (native_ == kNone) return;
+    const HANDLE mutex = reinterpret_cast<HANDLE>(native_);
+    ReleaseMutex(mutex);
+    CloseHandle(mutex);
+    native_ = kNone;
+}
+
+// The same name in every process of this tool for the same file, however the
+// path was spelt: the full path, upper-cased the invariant way, hashed
+// (mutex names cannot hold "\" and are limited in length).
+FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds) {
+    lock.release();
+    std::wstring host;
+    if (!hostPath(path, host)) return {FileStep::path, ERROR_INVALID_NAME};
+    std::wstring upper(host.size(), L'\0');
+    if (!host.empty() &&
+        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, host.c_str(), static_cast<int>(host.size()),
+                      upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0) == 0)
+        upper = host;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (wchar_t c : upper) {
+        hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
+    }
+    wchar_t name[64];
+    swprintf(name, 64, L"Local\\map-object-adder-%016llx", static_cast<unsigned long long>(hash));
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
+    if (!mutex) return {FileStep::open, lastError()};
+    const DWORD waited = WaitForSingleObject(mutex, waitMilliseconds);
+    // Abandoned: its holder died mid-write; the file is old or new all the same.
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        const DWORD e = waited == WAIT_TIMEOUT ? ERROR_TIMEOUT : GetLastError();
+        CloseHandle(mutex);
+        return {waited == WAIT_TIMEOUT ? FileStep::lock : FileStep::open, e};
+    }
+    lock.native_ = reinterpret_cast<intptr_t>(mutex);
+    return {};
+}
+
+namespace os {
+
 // What a saved file keeps of the file it replaces. The new content is a new
 // file, so these are copied over before it takes the old one's place.
-struct Keep {
+struct Kept {
     DWORD attributes = 0;
     FILETIME created{};
     PSECURITY_DESCRIPTOR security = nullptr;  // LocalFree'd
     PACL dacl = nullptr;                      // inside security
     bool daclProtected = false;
-    ~Keep() {
+    ~Kept() {
         if (security) LocalFree(security);
     }
 };
+void KeptDeleter::operator()(Kept* kept) const { delete kept; }
 
-// The old file must be free to replace: not read-only (Wine lets an
-// administrator replace one: checked here), not a folder, and open by nobody
-// (an exclusive open is refused otherwise).
-bool probeReplaceable(const std::wstring& host, DWORD attributes, Keep* keep) {
-    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-    Handle probe(CreateFileW(host.c_str(), GENERIC_READ | GENERIC_WRITE | READ_CONTROL, 0, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!probe.ok()) return false;
-    if (keep) {
-        keep->attributes = attributes;
-        GetFileTime(probe.get(), &keep->created, nullptr, nullptr);
-        if (GetSecurityInfo(probe.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &keep->dacl,
-                            nullptr, &keep->security) != ERROR_SUCCESS) {
-            keep->security = nullptr;
-            keep->dacl = nullptr;
-        } else {
-            SECURITY_DESCRIPTOR_CONTROL control = 0;
-            DWORD revision = 0;
-            GetSecurityDescriptorControl(keep->security, &control, &revision);
-            keep->daclProtected = (control & SE_DACL_PROTECTED) != 0;
-        }
-    }
-    return true;
+uint32_t OpenFile::close() {
+    const intptr_t h = native_;
+    native_ = kNone;
+    return h == kNone || CloseHandle(reinterpret_cast<HANDLE>(h)) ? 0 : lastError();
 }
+
+uint32_t probeTarget(std::string_view path, TargetProbe& probe) {
+    std::wstring host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD e = GetLastError();
+        if (e != ERROR_FILE_NOT_FOUND) return e;  // the folder is missing, say
+        probe.present = false;
+        return 0;
+    }
+    Handle h;
+    if (const uint32_t e = openExclusively(host, attributes, h)) return e;
+    probe.present = true;
+    probe.kept.reset(new Kept);
+    Kept& keep = *probe.kept;
+    keep.attributes = attributes;
+    GetFileTime(h.get(), &keep.created, nullptr, nullptr);
+    if (GetSecurityInfo(h.get(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &keep.dacl, nullptr,
+                        &keep.security) != ERROR_SUCCESS) {
+        keep.security = nullptr;
+        keep.dacl = nullptr;
+    } else {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        GetSecurityDescriptorControl(keep.security, &control, &revision);
+        keep.daclProtected = (control & SE_DACL_PROTECTED) != 0;
+    }
+    // Not held: the rename over it fails while anyone holds it. The writer
+    // lock keeps this tool's other writers out meanwhile.
+    return 0;
+}
+
+uint32_t createNew(std::string_view path, OpenFile& out) {
+    std::wstring host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    HANDLE h = CreateFileW(host.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    out = OpenFile(reinterpret_cast<intptr_t>(h));
+    return 0;
+}
+
+uint32_t writeAll(const OpenFile& file, std::string_view data) {
+    while (!data.empty()) {
+        const DWORD ask = static_cast<DWORD>(std::min<size_t>(data.size(), 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(native(file), data.data(), ask, &put, nullptr)) return lastError();
+        // WriteFile on a full disk may succeed having written fewer bytes.
+        if (put == 0) return ERROR_DISK_FULL;
+        data.remove_prefix(put);
+    }
+    return 0;
+}
+
+uint32_t flushFile(const OpenFile& file) { return FlushFileBuffers(native(file)) ? 0 : lastError(); }
 
 // Best effort: the content is what matters, so none of these stops a write.
-void carryOver(HANDLE temp, const Keep& keep) {
-    if (keep.created.dwLowDateTime || keep.created.dwHighDateTime) SetFileTime(temp, &keep.created, nullptr, nullptr);
-    if (keep.dacl) {
+void carryOver(const OpenFile& file, std::string_view path, const Kept* kept) {
+    if (!kept) return;
+    if (kept->created.dwLowDateTime || kept->created.dwHighDateTime)
+        SetFileTime(native(file), &kept->created, nullptr, nullptr);
+    if (kept->dacl) {
         // Inherited entries come from the folder again; the file's own stay.
-        const SECURITY_INFORMATION how = DACL_SECURITY_INFORMATION | (keep.daclProtected
-                                                                          ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                          : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        SetSecurityInfo(temp, SE_FILE_OBJECT, how, nullptr, nullptr, keep.dacl, nullptr);
+        const SECURITY_INFORMATION how =
+            DACL_SECURITY_INFORMATION |
+            (kept->daclProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        SetSecurityInfo(native(file), SE_FILE_OBJECT, how, nullptr, nullptr, kept->dacl, nullptr);
     }
-}
-
-constexpr DWORD kKeptAttributes =
-    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// The target's current file under a temporary backup name: a second name for
-// the same file where the file system allows (NTFS), else a copy (FAT). The
-// backup's own place must be free to take.
-bool prepareBackup(const std::wstring& target, const std::wstring& backup, const std::wstring& backupTemp) {
-    const DWORD attributes = GetFileAttributesW(backup.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && !probeReplaceable(backup, attributes, nullptr)) return false;
-    if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-    DeleteFileW(backupTemp.c_str());  // left by a writer that died
-    if (CreateHardLinkW(backupTemp.c_str(), target.c_str(), nullptr)) return true;
-    if (CopyFileW(target.c_str(), backupTemp.c_str(), TRUE)) return true;
-    DeleteFileW(backupTemp.c_str());
-    return false;
-}
-
-ReplaceResult replaceWholeFile(std::string_view path, std::string_view data, std::string_view backupPath) {
-    const ReplaceResult failed{false, false};
     std::wstring host;
-    if (path.empty() || !hostPath(path, host)) return failed;
+    if ((kept->attributes & kKeptAttributes) && toHost(path, host) == 0)
+        SetFileAttributesW(host.c_str(), kept->attributes & kKeptAttributes);
+}
 
-    Keep keep;
+// A temporary another process still has open cannot be deleted: that tells
+// a live writer's from a dead one's.
+uint32_t removeStale(std::string_view path) {
+    std::wstring host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    if (DeleteFileW(host.c_str())) return 0;
+    const DWORD e = GetLastError();
+    return (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? 0 : e;
+}
+
+uint32_t removeFile(std::string_view path) { return removeStale(path); }
+
+uint32_t linkFile(std::string_view existing, std::string_view newName) {
+    std::wstring from, to;
+    if (const uint32_t e = bothToHost(existing, from, newName, to)) return e;
+    return CreateHardLinkW(to.c_str(), from.c_str(), nullptr) ? 0 : lastError();
+}
+
+uint32_t openForReading(std::string_view path, OpenFile& out) {
+    std::wstring host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    HANDLE h = CreateFileW(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    out = OpenFile(reinterpret_cast<intptr_t>(h));
+    return 0;
+}
+
+uint32_t readChunk(const OpenFile& file, char* into, size_t size, size_t& got) {
+    DWORD n = 0;
+    if (!ReadFile(native(file), into, static_cast<DWORD>(std::min<size_t>(size, 1u << 30)), &n, nullptr))
+        return lastError();
+    got = n;
+    return 0;
+}
+
+// One rename, which fails while anyone holds the target. (Renaming by handle
+// put the file under a wrong name in Wine after a file dialog had run;
+// ReplaceFileW is not atomic under Wine, and one of its documented failures
+// leaves the target missing.)
+uint32_t renameOver(std::string_view from, std::string_view to) {
+    std::wstring a, b;
+    if (const uint32_t e = bothToHost(from, a, to, b)) return e;
+    return MoveFileExW(a.c_str(), b.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 0 : lastError();
+}
+
+// MOVEFILE_WRITE_THROUGH already waited for the rename to reach the disk.
+uint32_t syncFolderOf(std::string_view) { return 0; }
+
+uint32_t stampOf(std::string_view path, FileStamp& out) {
+    std::wstring host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    Handle h(CreateFileW(host.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) return lastError();
+    return stampOfHandle(h.get(), out) ? 0 : lastError();
+}
+
+uint32_t backupPlaceFree(std::string_view path) {
+    std::wstring host;
+    if (const uint32_t e = toHost(path, host)) return e;
     const DWORD attributes = GetFileAttributesW(host.c_str());
-    const bool present = attributes != INVALID_FILE_ATTRIBUTES;
-    if (!present && GetLastError() != ERROR_FILE_NOT_FOUND) return failed;  // the folder is missing
-    if (present && !probeReplaceable(host, attributes, &keep)) return failed;
-
-    // The new content goes to a temporary file beside the target. One left by
-    // a process that died mid-write is deleted first; one another writer still
-    // holds cannot be deleted and makes this write fail.
-    const std::wstring temp = host + L".adder-tmp";
-    DeleteFileW(temp.c_str());
-    Handle out(CreateFileW(temp.c_str(), GENERIC_WRITE | DELETE | WRITE_DAC, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.ok()) return failed;
-    DWORD put = 0;
-    // WriteFile on a full disk may succeed having written fewer bytes.
-    bool ok = data.empty() ||
-              (WriteFile(out.get(), data.data(), static_cast<DWORD>(data.size()), &put, nullptr) &&
-               put == data.size());
-    ok = FlushFileBuffers(out.get()) && ok;
-    if (ok && present) carryOver(out.get(), keep);
-    ok = out.reset() && ok;
-    if (ok && present && (attributes & kKeptAttributes))
-        SetFileAttributesW(temp.c_str(), attributes & kKeptAttributes);
-    if (!ok) {
-        DeleteFileW(temp.c_str());
-        return failed;
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD e = GetLastError();
+        return e == ERROR_FILE_NOT_FOUND ? 0 : e;
     }
-
-    // The backup takes its place only once the new content has: until then an
-    // older backup stays as it was.
-    std::wstring backup, backupTemp;
-    bool backedUp = false;
-    if (present && !backupPath.empty() && hostPath(backupPath, backup)) {
-        backupTemp = backup + L".adder-tmp";
-        backedUp = prepareBackup(host, backup, backupTemp);
-    }
-    // One rename, which fails while anyone holds the target. (Renaming by
-    // handle put the file under a wrong name in Wine after a file dialog had
-    // run; ReplaceFileW is not atomic under Wine, and one of its documented
-    // failures leaves the target missing.)
-    if (!MoveFileExW(temp.c_str(), host.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(temp.c_str());
-        if (backedUp) DeleteFileW(backupTemp.c_str());
-        return failed;
-    }
-    if (backedUp &&
-        !MoveFileExW(backupTemp.c_str(), backup.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileW(backupTemp.c_str());
-        backedUp = false;
-    }
-    return {true, backedUp};
+    Handle probe;
+    return openExclusively(host, attributes, probe);
 }
 
-}  // namespace
-
-ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath) {
-    return replaceWholeFile(path, data, backupPath);
-}
+}  // namespace os
 
 }  // namespace textfile

@@ -1,0 +1,185 @@
+// The whole-file replace, written once over the platform primitives. What a
+// writer killed before each step leaves behind, and what the next write makes
+// of it:
+//   before the temporary is written or flushed: a partial temporary; removed.
+//   before the backup is linked or copied: nothing beside the old file.
+//   before the copy is flushed or renamed: a partial copy under a third name;
+//     removed.
+//   before the stamp check or the rename over the target: a backup temporary
+//     that is the current file itself (or a whole copy of it); removed.
+//   before the backup's rename: the new content is in place and the backup
+//     temporary holds the whole version before it; it becomes the backup.
+//   before the folder sync: everything is in place.
+// So the file is always old or new, and after the next write the backup is
+// always the version before the current one.
+#include <cstring>
+
+#include "textfile/file_primitives.h"
+
+namespace textfile {
+namespace {
+
+constexpr std::string_view kTemporarySuffix = ".adder-tmp";
+constexpr std::string_view kCopySuffix = ".adder-copy";
+
+ReplaceStepHook stepHook = nullptr;
+void* stepHookContext = nullptr;
+
+// The seam's verdict on the step about to run: false makes it fail.
+bool stepMayRun(FileStep step) { return stepHook == nullptr || stepHook(step, stepHookContext); }
+
+// A step's error: the system's, or the seam's stand-in for one.
+constexpr uint32_t kRefusedBySeam = 5;  // "access denied" on both platforms
+
+uint32_t runStep(FileStep step, uint32_t (*action)(std::string_view, std::string_view), std::string_view a,
+                 std::string_view b) {
+    if (!stepMayRun(step)) return kRefusedBySeam;
+    return action(a, b);
+}
+
+// Whether two files hold the same bytes.
+bool sameBytes(std::string_view a, std::string_view b) {
+    os::OpenFile fa, fb;
+    if (os::openForReading(a, fa) != 0 || os::openForReading(b, fb) != 0) return false;
+    char bufA[1 << 14], bufB[1 << 14];
+    for (;;) {
+        size_t gotA = 0, gotB = 0;
+        if (os::readChunk(fa, bufA, sizeof bufA, gotA) != 0) return false;
+        // Fill b's chunk to the same length (a short read is not the end).
+        while (gotB < gotA) {
+            size_t more = 0;
+            if (os::readChunk(fb, bufB + gotB, gotA - gotB, more) != 0 || more == 0) break;
+            gotB += more;
+        }
+        if (gotA == 0) {
+            size_t more = 0;
+            return os::readChunk(fb, bufB, 1, more) == 0 && more == 0;
+        }
+        if (gotB != gotA || std::memcmp(bufA, bufB, gotA) != 0) return false;
+    }
+}
+
+// A backup temporary left by a writer that died: the version before the
+// current one when the new content had already taken the file's place, else
+// the current file itself (a second name or a whole copy of it). The first
+// becomes the backup; the second is of no use and goes.
+void settleLeftBackup(std::string_view path, std::string_view backup, std::string_view backupTemp) {
+    FileStamp left, current;
+    if (os::stampOf(backupTemp, left) != 0) return;  // none left
+    const bool isCurrent = (os::stampOf(path, current) == 0 && left.volume == current.volume &&
+                            left.id == current.id) ||
+                           sameBytes(backupTemp, path);
+    if (isCurrent) {
+        os::removeFile(backupTemp);
+        return;
+    }
+    if (os::backupPlaceFree(backup) == 0 && stepMayRun(FileStep::promoteBackup)) os::renameOver(backupTemp, backup);
+}
+
+// The old file under the backup temporary's name: a second name for it, or
+// where links fail a copy made whole under a third name first.
+bool prepareBackup(std::string_view path, std::string_view backup, std::string_view backupTemp) {
+    settleLeftBackup(path, backup, backupTemp);
+    const Text copy = concatTexts({backup, kCopySuffix});
+    os::removeStale(copy);
+    if (os::backupPlaceFree(backup) != 0 || os::removeStale(backupTemp) != 0) return false;
+    if (runStep(FileStep::linkBackup, os::linkFile, path, backupTemp) == 0) return true;
+
+    os::OpenFile in, out;
+    bool ok = stepMayRun(FileStep::copyBackup) && os::openForReading(path, in) == 0 && os::createNew(copy, out) == 0;
+    char buffer[1 << 16];
+    for (size_t got = 0; ok; ) {
+        if (os::readChunk(in, buffer, sizeof buffer, got) != 0) ok = false;
+        else if (got == 0) break;
+        else ok = os::writeAll(out, std::string_view(buffer, got)) == 0;
+    }
+    ok = ok && stepMayRun(FileStep::flushBackupCopy) && os::flushFile(out) == 0;
+    ok = out.close() == 0 && ok;
+    in.close();
+    ok = ok && runStep(FileStep::renameBackupCopy, os::renameOver, copy, backupTemp) == 0;
+    if (!ok) os::removeFile(copy);
+    return ok;
+}
+
+}  // namespace
+
+void setReplaceStepHook(ReplaceStepHook hook, void* context) {
+    stepHook = hook;
+    stepHookContext = context;
+}
+
+ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath,
+                                          const FileStamp* unchangedSince) {
+    ReplaceResult out;
+    const auto fail = [&out](FileStep step, uint32_t code) {
+        out.error = {step, code};
+        return out;
+    };
+    if (path.empty()) return fail(FileStep::path, 0);
+    if (data.size() > kMaxFileSize) return fail(FileStep::tooLarge, 0);
+
+    os::TargetProbe target;
+    if (const uint32_t e = os::probeTarget(path, target)) return fail(FileStep::probe, e);
+    if (unchangedSince && !target.present) return fail(FileStep::checkUnchanged, 2);
+
+    // Same folder, so the final rename stays on one file system.
+    const Text temp = concatTexts({path, kTemporarySuffix});
+    if (const uint32_t e = os::removeStale(temp)) return fail(FileStep::createTemporary, e);
+    os::OpenFile file;
+    if (!stepMayRun(FileStep::createTemporary)) return fail(FileStep::createTemporary, kRefusedBySeam);
+    // A missing folder fails here, creating nothing.
+    if (const uint32_t e = os::createNew(temp, file)) return fail(FileStep::createTemporary, e);
+    FileError error;
+    if (!stepMayRun(FileStep::writeTemporary)) error = {FileStep::writeTemporary, kRefusedBySeam};
+    else if (const uint32_t e = os::writeAll(file, data)) error = {FileStep::writeTemporary, e};
+    else if (!stepMayRun(FileStep::flushTemporary)) error = {FileStep::flushTemporary, kRefusedBySeam};
+    else if (const uint32_t e = os::flushFile(file)) error = {FileStep::flushTemporary, e};
+    if (!error.failed() && target.present) os::carryOver(file, temp, target.kept.get());
+    if (const uint32_t e = file.close(); e && !error.failed()) error = {FileStep::flushTemporary, e};
+    if (error.failed()) {
+        os::removeFile(temp);
+        return fail(error.step, error.code);
+    }
+
+    // The backup takes its place only once the new content has: until then
+    // an older backup stays as it was.
+    const Text backupTemp = concatTexts({backupPath, kTemporarySuffix});
+    const bool backingUp = target.present && !backupPath.empty() && prepareBackup(path, backupPath, backupTemp);
+    const auto undoTemporaries = [&] {
+        os::removeFile(temp);
+        if (backingUp) os::removeFile(backupTemp);
+    };
+
+    if (unchangedSince) {
+        FileStamp now;
+        uint32_t e = stepMayRun(FileStep::checkUnchanged) ? os::stampOf(path, now) : kRefusedBySeam;
+        if (e == 0 && !(now == *unchangedSince)) e = 0xFFFFFFFF;
+        if (e) {
+            undoTemporaries();
+            return fail(FileStep::checkUnchanged, e == 0xFFFFFFFF ? 0 : e);
+        }
+    }
+    // Nobody else may hold the target now (the probe's hold is let go first
+    // where the platform cannot rename over a held file).
+    if (const uint32_t e = runStep(FileStep::renameOver, os::renameOver, temp, path)) {
+        undoTemporaries();
+        return fail(FileStep::renameOver, e);
+    }
+    target.held.close();
+    out.written = true;
+    if (backingUp) {
+        out.backedUp = runStep(FileStep::renameBackup, os::renameOver, backupTemp, backupPath) == 0;
+        if (!out.backedUp) os::removeFile(backupTemp);
+    }
+    // The renames are done; making them durable is best effort.
+    if (stepMayRun(FileStep::syncFolder)) os::syncFolderOf(path);
+    return out;
+}
+
+bool writeWholeFile(std::string_view path, const Bytes& data) {
+    return writeWholeFileKeepingBackup(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                       {})
+        .written;
+}
+
+}  // namespace textfile
