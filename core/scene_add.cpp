@@ -11,7 +11,7 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
     WriterLock lock;
     // A lock that cannot be had at all (a missing folder, say) leaves the
     // read to say what is wrong.
-    if (const FileError e = lockForWriting(path, lock); e.step == FileStep::lock) {
+    if (const FileError e = lockForWriting(path, lock, options.lockWaitMilliseconds); e.step == FileStep::lock) {
         out.refusal = AddRefusal::busy;
         out.error = e;
         return out;

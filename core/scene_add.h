@@ -45,6 +45,7 @@ struct SceneAddOutcome {
 struct SceneAddOptions {
     bool write = true;    // false: everything is checked, nothing written
     bool digest = false;  // keep a digest of what is written, for undo
+    uint32_t lockWaitMilliseconds = 10000;  // how long another writer may keep the file
 };
 
 // What a change makes of the text read: the new text and the way back, or a

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
+#include "support/killed_writer.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
 
@@ -24,6 +26,8 @@ public:
         fs::create_directory(at_);
         mounted_ = ::mount("tmpfs", at_.c_str(), "tmpfs", 0, "size=64k") == 0;
     }
+    // From now on nothing can be written there, not even by root.
+    bool makeReadOnly() { return ::mount("tmpfs", at_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0; }
     ~SmallDisk() {
         if (mounted_) ::umount(at_.c_str());
     }
@@ -42,13 +46,48 @@ TEST(WriteWholeFileFaults, FullDiskKeepsTheOldContent) {
     writeRaw(dir.path() / "disk" / "f.des", old);
     const Text path = dir.gbk() + "\\disk\\f.des";
 
-    EXPECT_FALSE(writeWholeFile(path, Bytes(200 * 1024, 'x')));
+    const ReplaceResult full = writeWholeFileKeepingBackup(path, std::string(200 * 1024, 'x'), path + ".bak");
+    EXPECT_FALSE(full.written);
+    EXPECT_EQ(full.error.step, FileStep::writeTemporary);
+    EXPECT_EQ(full.error.code, static_cast<uint32_t>(ENOSPC));
     EXPECT_EQ(readRaw(dir.path() / "disk" / "f.des"), old);
     EXPECT_TRUE(noTemporaryLeft(dir.path() / "disk"));
 
     // Space is back: the next write goes through.
     EXPECT_TRUE(writeWholeFile(path, Bytes(10, 'y')));
     EXPECT_EQ(readRaw(dir.path() / "disk" / "f.des"), std::string(10, 'y'));
+}
+
+TEST(WriteWholeFileFaults, AReadOnlyFolderSaysWhy) {
+    TempFolder dir;
+    SmallDisk disk(dir.path() / "disk");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root)";
+    writeRaw(dir.path() / "disk" / "f.des", "old");
+    ASSERT_TRUE(disk.makeReadOnly());
+    const Text path = dir.gbk() + "\\disk\\f.des";
+    const ReplaceResult r = writeWholeFileKeepingBackup(path, "new", path + ".bak");
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.error.code, static_cast<uint32_t>(EROFS));
+    EXPECT_EQ(systemErrorText(r.error.code), strerror(EROFS));
+    EXPECT_EQ(readRaw(dir.path() / "disk" / "f.des"), "old");
+}
+
+// A forked writer stopped before each step of the replace in turn.
+TEST(WriteWholeFileFaults, WriterStoppedBeforeAnyStepLeavesOldOrNewAndTheRightBackup) {
+    checkEveryStoppedStep([](const Text& path, const StopCase& c, int n) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            StopAt at{c.step, c.copy, [] { _exit(9); }};
+            setReplaceStepHook(stopAtStep, &at);
+            core::addEntriesToSceneFile(path, {numberedEntry(n)}, {});
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 9) << "the writer never reached the step";
+    });
 }
 
 // A child rewrites the file with A and B in turn, keeping a backup or not,

@@ -64,7 +64,7 @@ void writeRaw(const fs::path& p, const std::string& bytes) {
 
 bool noTemporaryLeft(const fs::path& folder) {
     for (const auto& e : fs::directory_iterator(folder))
-        if (e.path().filename().string().find("tmp") != std::string::npos) return false;
+        if (e.path().filename().string().find(".adder-") != std::string::npos) return false;
     return true;
 }
 

@@ -29,7 +29,7 @@ private:
 };
 
 void writeRaw(const fs::path& p, const std::string& bytes);
-// No temporary file of the whole-file write is left in the folder.
+// No temporary file of the whole-file write (nor a backup copy) is left in the folder.
 bool noTemporaryLeft(const fs::path& folder);
 std::string readRaw(const fs::path& p);
 void setReadOnly(const fs::path& p, bool readOnly);

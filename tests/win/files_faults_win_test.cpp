@@ -6,8 +6,10 @@
 
 #include <random>
 
+#include "support/killed_writer.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
+#include "textfile/wide_text.h"
 
 using namespace testsupport;
 
@@ -66,6 +68,34 @@ TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
     }
 }
 
+// Runs a process to its end.
+DWORD runToEnd(std::wstring command) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 1000;
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return code;
+}
+
+// A writer process that ends itself before each step of the replace in turn
+// (as TerminateProcess ends it: no clean-up, its mutex abandoned).
+TEST(WriteWholeFileFaults, WriterStoppedBeforeAnyStepLeavesOldOrNewAndTheRightBackup) {
+    ASSERT_TRUE(fs::exists(rewriterPath()));
+    checkEveryStoppedStep([](const textfile::Text& path, const StopCase& c, int n) {
+        std::wstring scene;
+        ASSERT_TRUE(textfile::gbkToWide(path, scene));
+        const std::wstring command = L"\"" + rewriterPath().wstring() + L"\" --stop \"" + scene + L"\" " +
+                                     std::to_wstring(static_cast<int>(c.step)) + L" " + (c.copy ? L"1" : L"0") + L" " +
+                                     std::to_wstring(n);
+        ASSERT_EQ(runToEnd(command), 9u) << "the writer never reached the step";
+    });
+}
+
 // Drive Q: is a 64 KiB tmpfs that the test setup links into the Wine prefix.
 TEST(WriteWholeFileFaults, FullDiskKeepsTheOldContent) {
     if (GetDriveTypeW(L"Q:\\") == DRIVE_NO_ROOT_DIR) GTEST_SKIP() << "no small disk Q: (mounting needs root)";
@@ -73,7 +103,11 @@ TEST(WriteWholeFileFaults, FullDiskKeepsTheOldContent) {
     fs::create_directories(folder);
     const std::string old = "DummeyObjects 1\r\nObject a";
     writeRaw(folder / "f.des", old);
-    EXPECT_FALSE(textfile::writeWholeFile("Q:\\full-test\\f.des", textfile::Bytes(200 * 1024, 'x')));
+    const textfile::ReplaceResult full =
+        textfile::writeWholeFileKeepingBackup("Q:\\full-test\\f.des", std::string(200 * 1024, 'x'), "");
+    EXPECT_FALSE(full.written);
+    EXPECT_EQ(full.error.step, textfile::FileStep::writeTemporary);
+    EXPECT_EQ(full.error.code, static_cast<uint32_t>(ERROR_DISK_FULL));
     EXPECT_EQ(readRaw(folder / "f.des"), old);
     EXPECT_TRUE(noTemporaryLeft(folder));
     EXPECT_TRUE(textfile::writeWholeFile("Q:\\full-test\\f.des", textfile::Bytes(10, 'y')));

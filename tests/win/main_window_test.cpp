@@ -687,7 +687,10 @@ TEST_F(Window, RefusalAndWriteFailureAreShownInTheMessageBox) {
         failure = dismissMessage();
     });
     EXPECT_EQ(refusal, wide(std::string(core::kNoCountLineMessage) + "\r\n" + folder() + "sn01\\sn01.des"));
-    EXPECT_EQ(failure, wide(std::string(core::kWriteFailedMessage) + "\r\n" + folder() + "sn01\\sn01.des"));
+    // The system's own words for the sharing violation on a third line.
+    const std::wstring opening = wide(std::string(core::kWriteFailedMessage) + "\r\n" + folder() + "sn01\\sn01.des\r\n");
+    EXPECT_EQ(failure.substr(0, opening.size()), opening);
+    EXPECT_EQ(failure.substr(opening.size()), wide(textfile::systemErrorText(ERROR_SHARING_VIOLATION)));
     EXPECT_EQ(readRaw(scene("sn01")), kScene1);
 }
 
