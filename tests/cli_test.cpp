@@ -6,7 +6,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
+
+#include <thread>
 
 #include "cli/command_line.h"
 #include "cli/object_table.h"
@@ -14,6 +19,9 @@
 #include "core/scene_text.h"
 #include "support/temp_folder.h"
 #include "textfile/utf8_text.h"
+#ifdef _WIN32
+#include "textfile/wide_text.h"
+#endif
 
 using namespace testsupport;
 using textfile::Text;
@@ -267,8 +275,19 @@ TEST_F(CommandLine, WrongUsageShowsTheUsage) {
 // a pipe, so as UTF-8.
 struct ProcessResult {
     DWORD exit = 0;
-    std::string out;
+    std::string out, err;
 };
+
+// Reads a pipe to its end on a thread of its own, so neither pipe can fill
+// while the other is read.
+std::thread drain(HANDLE readEnd, std::string& into) {
+    return std::thread([readEnd, &into] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
+        CloseHandle(readEnd);
+    });
+}
 
 ProcessResult runProgram(const std::wstring& arguments) {
     std::wstring exe = L"Z:" ADDER_CLI_EXE;  // Wine shows the host's root as Z:
@@ -276,30 +295,31 @@ ProcessResult runProgram(const std::wstring& arguments) {
         if (c == L'/') c = L'\\';
     std::wstring line = L"\"" + exe + L"\" " + arguments;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return {~0u, {}};
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) return {~0u, {}, {}};
+    if (!CreatePipe(&errRead, &errWrite, &inherit, 0)) return {~0u, {}, {}};
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = writeEnd;
-    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi{};
-    ProcessResult r{~0u, {}};
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(writeEnd);
-        writeEnd = nullptr;
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) r.out.append(buffer, got);
+    ProcessResult r{~0u, {}, {}};
+    const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    std::thread outReader = drain(outRead, r.out), errReader = drain(errRead, r.err);
+    if (started) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         GetExitCodeProcess(pi.hProcess, &r.exit);
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
     }
-    if (writeEnd) CloseHandle(writeEnd);
-    CloseHandle(readEnd);
+    outReader.join();
+    errReader.join();
     return r;
 }
 
@@ -326,5 +346,82 @@ TEST_F(CommandLine, WindowsProgramTakesChineseArgumentsAndPaths) {
     EXPECT_EQ(r.exit, 2u);
 }
 #endif
+
+// The built program run as a process of its own, on either platform:
+// arguments in UTF-8, output as it comes.
+#if defined(ADDER_CLI_EXE)
+ProcessResult runCli(const std::vector<std::string>& args) {
+    std::wstring line;
+    for (const std::string& a : args) {
+        std::wstring w;
+        if (!textfile::utf8ToWide(a, w)) return {~0u, {}, {}};
+        line += L"\"" + w + L"\" ";
+    }
+    return runProgram(line);
+}
+#elif defined(ADDER_CLI_PROGRAM)
+struct ProcessResult {
+    int exit = -1;
+    std::string out, err;
+};
+
+ProcessResult runCli(const std::vector<std::string>& args) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        std::vector<char*> argv{const_cast<char*>(ADDER_CLI_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ADDER_CLI_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    ProcessResult r;
+    // Small outputs: reading one pipe after the other cannot fill either.
+    for (const auto& [fd, into] : {std::pair{out[0], &r.out}, std::pair{err[0], &r.err}}) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0) into->append(buffer, static_cast<size_t>(got));
+        close(fd);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+#endif
+
+// Two programs adding to one map at once: every add lands once, none is lost.
+TEST_F(CommandLine, TwoProcessesAddingToOneMapLoseNothing) {
+    const std::string scene = "SceneName t\r\nDummeyObjects 0";
+    writeScene("sn01", scene);
+    constexpr int kAdds = 200;
+    std::vector<ProcessResult> results[2];
+    std::thread writers[2];
+    for (int w = 0; w < 2; ++w)
+        writers[w] = std::thread([&, w] {
+            for (int i = 0; i < kAdds; ++i)
+                results[w].push_back(runCli({"add", "--game", gameArgument(), "--map", "1", "--name",
+                                             "p" + std::to_string(w) + "-" + std::to_string(i), "--x", "1", "--y", "2",
+                                             "--z", "3", "--model", "m"}));
+        });
+    for (std::thread& t : writers) t.join();
+
+    const std::string text = readRaw(this->scene("sn01")) + "\r\n";
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < kAdds; ++i) {
+            const ProcessResult& r = results[w][static_cast<size_t>(i)];
+            ASSERT_EQ(r.exit, 0) << w << "-" << i << ": " << r.err;
+            const std::string line = "\r\nObject p" + std::to_string(w) + "-" + std::to_string(i) + "\r\n";
+            const size_t at = text.find(line);
+            ASSERT_NE(at, std::string::npos) << line;
+            EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
+        }
+    EXPECT_EQ(core::readObjectCount(text), 2 * kAdds);
+}
 
 }  // namespace
