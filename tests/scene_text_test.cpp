@@ -152,6 +152,15 @@ TEST(SceneChange, GivesBackTheTextBeforeTheAdd) {
     EXPECT_EQ(textBeforeChange("short", added.change), std::nullopt);
 }
 
+// On the usual path a batch's way back is one count line, not the file.
+TEST(SceneChange, ABatchOnTheUsualPathKeepsOnlyTheCountLine) {
+    const Text scene = "SceneName x\r\nDummeyObjects 7\r\n" + Text(4096, 'z');
+    const std::optional<AddedScene> added = withEntriesAddedAndChange(scene, {"Object a", "Object b"});
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->change.replaced, "DummeyObjects 7");
+    EXPECT_EQ(textBeforeChange(added->text, added->change), std::optional<Text>(scene));
+}
+
 }  // namespace
 
 namespace {
@@ -191,6 +200,9 @@ TEST(WithEntriesAdded, SameAsTheAddsOneByOne) {
         for (size_t n : {0, 1, 3}) {
             const std::vector<Text> entries(three.begin(), three.begin() + static_cast<std::ptrdiff_t>(n));
             EXPECT_EQ(withEntriesAdded(c.scene, entries), addedOneByOne(c.scene, entries)) << n << " entries";
+            // A batch's undo gives back exactly the bytes before it, on both paths.
+            const std::optional<AddedScene> added = withEntriesAddedAndChange(c.scene, entries);
+            if (added) EXPECT_EQ(textBeforeChange(added->text, added->change), std::optional<Text>(c.scene)) << n;
         }
     }
 }
