@@ -1,16 +1,24 @@
-// One whole add on a large scene file, three ways side by side in each
-// iteration, on the same file on disk:
-//   editor   ItemEditor::addEntry over a view that keeps nothing: fresh read,
-//            count, compose, safe replace with backup, digest, reload;
-//   minimal  the least the job needs, in this process: read the file into a
-//            buffer of its size, one pass building the new bytes, write a
-//            temporary file, flush it, rename, flush the folder, read the file
-//            back;
-//   script   a Python script doing the same replace, as a whole process.
-// Reported: median times, ratio_to_minimal (goal: at most 1.15),
-// ratio_to_script (goal: below 1), and peak memory over the file size
-// (editor goal: at most 2.1), counting what each holds before it starts.
-// POSIX only (Linux /proc for the peak memory).
+// One whole add on a large scene file, side by side on the same file on disk,
+// alternating in each iteration:
+//   in this process, with the flushes and again with them left out on both
+//   sides (where flushing dominates every ratio looks close to 1, hiding the
+//   work beyond the disk):
+//     editor   ItemEditor::addEntry over a view that keeps nothing: fresh
+//              read, count, compose, safe replace with backup, digest, reload;
+//     minimal  the least the job needs: read the file into a buffer of its
+//              size, one pass building the new bytes, write a temporary file,
+//              flush it, rename, flush the folder, read the file back;
+//   as whole processes, with the flushes (BM_AddAsProcesses):
+//     cli      adder-cli add (the same core add, and a backup);
+//     minimal  this program started again to do the minimal add;
+//     script   a Python script doing the same as the minimal add, run by the
+//              system's interpreter itself (not a version manager's shim,
+//              whose start-up alone costs more than the add).
+// Reported: median times; ratio_to_minimal and ratio_to_minimal_no_flush
+// (goal: at most 1.15), cli_ratio_to_minimal (goal: at most 1.15),
+// cli_ratio_to_script (goal: at most 0.8), and peak memory over the file
+// size (editor and cli goal: at most 2.1), counting what each holds before
+// it starts. POSIX only (Linux /proc for the peak memory).
 //
 // BM_TableVsSingleAdd: adder-cli's add of a 100,000-row table to a 64 MiB
 // scene (one read, one compose, one write) against one single add through
@@ -41,6 +49,7 @@
 #include "core/editor_view.h"
 #include "core/entry_template.h"
 #include "core/item_editor.h"
+#include "textfile/files.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -136,7 +145,7 @@ char* readWhole(const std::string& path, size_t& size) {
 }
 
 // The least an add needs, as a small C program would do it.
-void minimalAdd(const std::string& path, const std::string& folder, const std::string& entry) {
+void minimalAdd(const std::string& path, const std::string& folder, const std::string& entry, bool flush) {
     size_t size = 0;
     char* old = readWhole(path, size);
     const char* marker = static_cast<const char*>(memmem(old, size, kCountMarker, sizeof kCountMarker - 1));
@@ -157,13 +166,15 @@ void minimalAdd(const std::string& path, const std::string& folder, const std::s
 
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (!writeFully(fd, out, newSize) || fsync(fd) != 0) std::abort();
+    if (!writeFully(fd, out, newSize) || (flush && fsync(fd) != 0)) std::abort();
     ::close(fd);
     std::free(out);
     if (::rename(temp.c_str(), path.c_str()) != 0) std::abort();
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    fsync(dir);
-    ::close(dir);
+    if (flush) {
+        const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        fsync(dir);
+        ::close(dir);
+    }
 
     size_t again = 0;
     char* reread = readWhole(path, again);
@@ -188,16 +199,20 @@ os.close(d)
 open(path, 'rb').read()
 )";
 
-// Runs the script as a whole process; its peak memory in KiB.
-long scriptAdd(const std::string& path, const std::string& entry) {
-    const char* argv[] = {"python3", "-c", kScript, path.c_str(), entry.c_str(), nullptr};
+// Runs a whole process; its peak memory in KiB, or -1 when it failed.
+long runProcess(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawnp(&child, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+    if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
 }
+
+std::string selfPath() { return fs::read_symlink("/proc/self/exe").string(); }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -219,10 +234,9 @@ void BM_AddSideBySide(benchmark::State& state) {
     core::ItemEditor editor(view);
     editor.loadMap();
 
-    std::vector<double> editorMs, minimalMs, scriptMs, editorPeak, minimalPeak;
-    long scriptPeakKiB = 0;
+    std::vector<double> editorMs, minimalMs, editorQuickMs, minimalQuickMs, editorPeak;
     for (auto _ : state) {
-        long before = statusKiB("VmRSS:");
+        const long before = statusKiB("VmRSS:");
         const size_t held = editor.sceneText().size();
         resetPeak();
         auto t0 = Clock::now();
@@ -230,35 +244,78 @@ void BM_AddSideBySide(benchmark::State& state) {
         editorMs.push_back(msSince(t0));
         editorPeak.push_back(peakOverSize(before, held, size));
 
-        before = statusKiB("VmRSS:");
-        resetPeak();
         t0 = Clock::now();
-        minimalAdd(scene, folder, entry);
+        minimalAdd(scene, folder, entry, true);
         minimalMs.push_back(msSince(t0));
-        minimalPeak.push_back(peakOverSize(before, 0, size));
+
+        textfile::setFlushesSkipped(true);
+        t0 = Clock::now();
+        editor.addEntry();
+        editorQuickMs.push_back(msSince(t0));
+        textfile::setFlushesSkipped(false);
 
         t0 = Clock::now();
-        const long peak = scriptAdd(scene, entry);
-        scriptMs.push_back(msSince(t0));
-        if (peak < 0) state.SkipWithError("python3 did not run the script");
-        scriptPeakKiB = std::max(scriptPeakKiB, peak);
+        minimalAdd(scene, folder, entry, false);
+        minimalQuickMs.push_back(msSince(t0));
     }
-    // The editor's count is from its reload after its own last add; the other
-    // two added once more each after it.
-    if (editor.objectCount() != 1000000 + 3 * static_cast<int32_t>(state.iterations()) - 2)
+    // The editor's count is from its own last add; the minimal add came once after it.
+    if (editor.objectCount() != 1000000 + 4 * static_cast<int32_t>(state.iterations()) - 1)
         state.SkipWithError(("the adds did not all land: count " + std::to_string(editor.objectCount())).c_str());
 
-    const double e = median(editorMs), m = median(minimalMs), s = median(scriptMs);
+    const double e = median(editorMs), m = median(minimalMs), eq = median(editorQuickMs), mq = median(minimalQuickMs);
     state.counters["editor_ms"] = e;
     state.counters["minimal_ms"] = m;
-    state.counters["script_ms"] = s;
     state.counters["ratio_to_minimal"] = e / m;
-    state.counters["ratio_to_script"] = e / s;
+    state.counters["editor_no_flush_ms"] = eq;
+    state.counters["minimal_no_flush_ms"] = mq;
+    state.counters["ratio_to_minimal_no_flush"] = eq / mq;
     state.counters["editor_peak_x"] = median(editorPeak);
-    state.counters["minimal_peak_x"] = median(minimalPeak);
-    state.counters["script_peak_x"] = static_cast<double>(scriptPeakKiB) * 1024.0 / static_cast<double>(size);
     state.SetLabel(std::to_string(state.range(0)) + " MiB scene");
     editor.release();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// Whole processes, started from here while this process holds nothing large
+// (a started process's peak memory counts what its parent held when it began).
+void BM_AddAsProcesses(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const std::string dir = benchFolder();
+    const std::string folder = dir + "/sn01", scene = folder + "/sn01.des";
+    writeBenchScene(scene, size, 1000000);
+    const std::string entry = core::composeObjectEntry("bench-rock", "345", "-12", "345", "rock.mdl");
+    const std::vector<std::string> cliAdd = {ADDER_CLI_PROGRAM, "add", "--game", dir, "--map", "1", "--name", "bench-rock",
+                                             "--x", "345", "--y", "-12", "--z", "345", "--model", "rock.mdl"};
+    const std::vector<std::string> minimalProcess = {selfPath(), "--minimal-add", scene, folder, entry};
+    const std::vector<std::string> scriptProcess = {"/usr/bin/python3", "-c", kScript, scene, entry};
+    const long parentKiB = statusKiB("VmRSS:");
+
+    std::vector<double> cliMs, minimalMs, scriptMs;
+    long cliPeakKiB = 0, scriptPeakKiB = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const long cliPeak = runProcess(cliAdd);
+        cliMs.push_back(msSince(t0));
+        t0 = Clock::now();
+        const long minimalPeak = runProcess(minimalProcess);
+        minimalMs.push_back(msSince(t0));
+        t0 = Clock::now();
+        const long scriptPeak = runProcess(scriptProcess);
+        scriptMs.push_back(msSince(t0));
+        if (cliPeak < 0 || minimalPeak < 0 || scriptPeak < 0) state.SkipWithError("a process did not run");
+        cliPeakKiB = std::max(cliPeakKiB, cliPeak);
+        scriptPeakKiB = std::max(scriptPeakKiB, scriptPeak);
+    }
+    const double c = median(cliMs), m = median(minimalMs), s = median(scriptMs);
+    state.counters["cli_ms"] = c;
+    state.counters["minimal_ms"] = m;
+    state.counters["script_ms"] = s;
+    state.counters["ratio_to_minimal"] = c / m;
+    state.counters["ratio_to_script"] = c / s;
+    state.counters["cli_peak_x"] = static_cast<double>(cliPeakKiB) * 1024.0 / static_cast<double>(size);
+    state.counters["script_peak_x"] = static_cast<double>(scriptPeakKiB) * 1024.0 / static_cast<double>(size);
+    state.counters["parent_x"] = static_cast<double>(parentKiB) * 1024.0 / static_cast<double>(size);
+    state.SetLabel(std::to_string(state.range(0)) + " MiB scene");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
@@ -326,8 +383,19 @@ void BM_TableVsSingleAdd(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_TableVsSingleAdd)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AddSideBySide)->Arg(1)->Iterations(31)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddSideBySide)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(256)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddAsProcesses)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// Started again as the minimal add's own process: --minimal-add SCENE FOLDER ENTRY.
+int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--minimal-add") {
+        minimalAdd(argv[2], argv[3], argv[4], true);
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -116,22 +116,27 @@ void ItemEditor::addEntry() {
         return;
     }
     const Text path = sceneFilePath(view_.folderText(), mapId_);
-    // The add reloads the file in the end: the loaded text is not needed
-    // meanwhile, and keeping it would make three copies of a large scene.
+    // The loaded text is not needed meanwhile, and keeping it would make
+    // three copies of a large scene.
     releaseText(sceneText_);
     // Read afresh at the path about to be written: a folder changed since the
     // load never receives another copy's text.
-    SceneAddOutcome added = addEntriesToSceneFile(path, {objectEntry_}, {.write = true, .digest = true});
-    if (added.refusal == AddRefusal::none) {
-        // Without a digest the file could not be checked later: such an add
-        // is simply not offered for undo.
-        if (added.written)
-            history_.push_back({path, mapId_, *added.written, added.writtenSize, std::move(added.change)});
-        view_.showMessage(changeMessage(kAddedMessage, added.backedUp, "", mapId_));
-    } else {
+    SceneAddOutcome added =
+        addEntriesToSceneFile(path, {objectEntry_}, {.write = true, .digest = true, .keepText = true});
+    if (added.refusal != AddRefusal::none) {
         view_.showMessage(refusalText(refusalMessage(added.refusal), path, added.error));
+        loadMap();
+        return;
     }
-    loadMap();
+    // What was written is what the file now holds (no other writer could come
+    // in between): shown without reading it again.
+    sceneText_ = std::move(added.text);
+    objectCount_ = added.count.value_or(0);
+    // Without a digest the file could not be checked later: such an add is
+    // simply not offered for undo.
+    if (added.written) history_.push_back({path, mapId_, *added.written, added.writtenSize, std::move(added.change)});
+    view_.showMessage(changeMessage(kAddedMessage, added.backedUp, "", mapId_));
+    refreshPreview();  // after the message is closed, as a reload would be
 }
 
 void ItemEditor::undoLastAdd() {

@@ -45,6 +45,7 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
         out.writtenSize = made.text.size();
         out.change = std::move(made.change);
     }
+    if (options.keepText) out.text = std::move(made.text);
     return out;
 }
 

@@ -40,12 +40,14 @@ struct SceneAddOutcome {
     std::optional<textfile::Digest> written;
     uint64_t writtenSize = 0;
     SceneChange change;
+    Text text;  // what was written, when asked for: the file as it now is
 };
 
 struct SceneAddOptions {
     bool write = true;    // false: everything is checked, nothing written
     bool digest = false;  // keep a digest of what is written, for undo
     uint32_t lockWaitMilliseconds = 10000;  // how long another writer may keep the file
+    bool keepText = false;  // give back what was written, saving a read of it
 };
 
 // What a change makes of the text read: the new text and the way back, or a

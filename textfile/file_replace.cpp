@@ -24,6 +24,7 @@ constexpr std::string_view kCopySuffix = ".adder-copy";
 
 ReplaceStepHook stepHook = nullptr;
 void* stepHookContext = nullptr;
+bool flushesSkipped = false;
 
 // The seam's verdict on the step about to run: false makes it fail.
 bool stepMayRun(FileStep step) { return stepHook == nullptr || stepHook(step, stepHookContext); }
@@ -93,7 +94,7 @@ bool prepareBackup(std::string_view path, std::string_view backup, std::string_v
         else if (got == 0) break;
         else ok = os::writeAll(out, std::string_view(buffer, got)) == 0;
     }
-    ok = ok && stepMayRun(FileStep::flushBackupCopy) && os::flushFile(out) == 0;
+    ok = ok && stepMayRun(FileStep::flushBackupCopy) && (flushesSkipped || os::flushFile(out) == 0);
     ok = out.close() == 0 && ok;
     in.close();
     ok = ok && runStep(FileStep::renameBackupCopy, os::renameOver, copy, backupTemp) == 0;
@@ -102,6 +103,8 @@ bool prepareBackup(std::string_view path, std::string_view backup, std::string_v
 }
 
 }  // namespace
+
+void setFlushesSkipped(bool skipped) { flushesSkipped = skipped; }
 
 void setReplaceStepHook(ReplaceStepHook hook, void* context) {
     stepHook = hook;
@@ -133,7 +136,7 @@ ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_vie
     if (!stepMayRun(FileStep::writeTemporary)) error = {FileStep::writeTemporary, kRefusedBySeam};
     else if (const uint32_t e = os::writeAll(file, data)) error = {FileStep::writeTemporary, e};
     else if (!stepMayRun(FileStep::flushTemporary)) error = {FileStep::flushTemporary, kRefusedBySeam};
-    else if (const uint32_t e = os::flushFile(file)) error = {FileStep::flushTemporary, e};
+    else if (const uint32_t e = flushesSkipped ? 0 : os::flushFile(file)) error = {FileStep::flushTemporary, e};
     if (!error.failed() && target.present) os::carryOver(file, temp, target.kept.get());
     if (const uint32_t e = file.close(); e && !error.failed()) error = {FileStep::flushTemporary, e};
     if (error.failed()) {
@@ -172,7 +175,7 @@ ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_vie
         if (!out.backedUp) os::removeFile(backupTemp);
     }
     // The renames are done; making them durable is best effort.
-    if (stepMayRun(FileStep::syncFolder)) os::syncFolderOf(path);
+    if (stepMayRun(FileStep::syncFolder) && !flushesSkipped) os::syncFolderOf(path);
     return out;
 }
 

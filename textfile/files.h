@@ -162,6 +162,10 @@ FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitM
 using ReplaceStepHook = bool (*)(FileStep step, void* context);
 void setReplaceStepHook(ReplaceStepHook hook, void* context);
 
+// Benchmark seam: replaces without flushing anything to disk, to measure the
+// work beyond the disk's.
+void setFlushesSkipped(bool skipped);
+
 // Opens an existing file for reading and writing while others may do both;
 // a read-only file is refused. The text ends before the first 0x00 or 0x1A
 // byte; a byte from 0x80 up takes the next byte along unless that one is 0x00.
