@@ -276,8 +276,8 @@ void BM_AddSideBySide(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 
-// Whole processes, started from here while this process holds nothing large
-// (a started process's peak memory counts what its parent held when it began).
+// Whole processes, started from here before this process has held anything
+// large: a started process's peak memory counts its parent's peak so far.
 void BM_AddAsProcesses(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
     const std::string dir = benchFolder();
@@ -382,11 +382,12 @@ void BM_TableVsSingleAdd(benchmark::State& state) {
 
 }  // namespace
 
+// First: a started process's peak memory counts its parent's peak so far.
+BENCHMARK(BM_AddAsProcesses)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableVsSingleAdd)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(256)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_AddAsProcesses)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Started again as the minimal add's own process: --minimal-add SCENE FOLDER ENTRY.
 int main(int argc, char** argv) {

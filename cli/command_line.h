@@ -11,8 +11,9 @@ namespace cli {
 
 // Exit statuses.
 inline constexpr int kDone = 0;
-inline constexpr int kRefused = 1;     // a bad file or row; nothing written
-inline constexpr int kWrongUsage = 2;
+inline constexpr int kRefused = 1;     // a file or a table row; nothing written
+inline constexpr int kWrongUsage = 2;  // including a bad argument value; nothing written
+inline constexpr int kFailed = 3;      // an internal error, or the output could not be written
 
 // args: UTF-8, without the program's name. Relative paths among them are
 // taken from startedIn. The settings file is read beside the program, never

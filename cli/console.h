@@ -11,6 +11,8 @@ public:
     virtual ~Console() = default;
     virtual void out(std::string_view utf8) = 0;
     virtual void err(std::string_view utf8) = 0;
+    // Whether anything given could not be written (a full disk, a closed pipe).
+    virtual bool failed() const { return false; }
 };
 
 // The process's own streams: UTF-16 through the console API when a Windows
@@ -19,6 +21,10 @@ class ProcessConsole : public Console {
 public:
     void out(std::string_view utf8) override;
     void err(std::string_view utf8) override;
+    bool failed() const override { return failed_; }
+
+private:
+    bool failed_ = false;
 };
 
 }  // namespace cli

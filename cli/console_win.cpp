@@ -12,14 +12,14 @@
 namespace cli {
 namespace {
 
-void write(DWORD which, FILE* stream, std::string_view utf8) {
+// False when it could not all be written.
+bool write(DWORD which, FILE* stream, std::string_view utf8) {
     HANDLE h = GetStdHandle(which);
     DWORD mode = 0;
     std::wstring wide;
     if (h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode) && textfile::utf8ToWide(utf8, wide)) {
         DWORD put = 0;
-        WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &put, nullptr);
-        return;
+        return WriteConsoleW(h, wide.data(), static_cast<DWORD>(wide.size()), &put, nullptr) && put == wide.size();
     }
     // Windows line breaks in files and pipes, written as given: text mode
     // would make the entry's own CR LF into CR CR LF.
@@ -29,14 +29,13 @@ void write(DWORD which, FILE* stream, std::string_view utf8) {
         if (utf8[i] == '\n' && (i == 0 || utf8[i - 1] != '\r')) bytes += '\r';
         bytes += utf8[i];
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), stream);
-    std::fflush(stream);
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0;
 }
 
 }  // namespace
 
-void ProcessConsole::out(std::string_view utf8) { write(STD_OUTPUT_HANDLE, stdout, utf8); }
+void ProcessConsole::out(std::string_view utf8) { failed_ = !write(STD_OUTPUT_HANDLE, stdout, utf8) || failed_; }
 
-void ProcessConsole::err(std::string_view utf8) { write(STD_ERROR_HANDLE, stderr, utf8); }
+void ProcessConsole::err(std::string_view utf8) { failed_ = !write(STD_ERROR_HANDLE, stderr, utf8) || failed_; }
 
 }  // namespace cli

@@ -16,7 +16,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string u;
         if (!textfile::wideToUtf8(argv[i], u)) {  // an unpaired surrogate: no text at all
-            cli::ProcessConsole().err("用法错误：第 " + std::to_string(i) + " 个参数不是有效的文本\n");
+            cli::ProcessConsole().err("用法错误：参数不是 UTF-8 文本（第 " + std::to_string(i) + " 个）\n");
             return cli::kWrongUsage;
         }
         args.push_back(u);

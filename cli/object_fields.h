@@ -1,6 +1,5 @@
-// The fields of one object as the window would take them, from arguments or
-// a table row: text code page 936 can hold, on one line; coordinates as the
-// coordinate boxes take and normalise them.
+// The fields of one object, from arguments or a table row: text code page
+// 936 can hold, on one line; coordinates as the command line takes them.
 #pragma once
 
 #include <string>
@@ -16,16 +15,22 @@ struct ObjectFields {
     Text name, x, y, z, model;  // GBK
 };
 
-// The entry the window would add for these fields; or, in `problem` (UTF-8),
-// why it would not take them, naming the field.
+// The entry to add for these fields, and the fields as written (whole
+// coordinates normalised); or, in `problem` (UTF-8), why they cannot be
+// taken, naming the field.
 struct CheckedEntry {
     Text entry;
+    ObjectFields written;
     std::string problem;
 };
 CheckedEntry entryFromFields(const ObjectFields& fields);
 
-// A field's text in GBK from UTF-8 (or, when `gbk`, checked as GBK); false
-// when it holds a character code page 936 cannot hold or invalid bytes.
-bool fieldToGbk(std::string_view text, bool gbk, Text& out);
+// A field's text in GBK from UTF-8; false when it is not UTF-8 or holds a
+// character code page 936 cannot hold.
+bool fieldToGbk(std::string_view utf8, Text& out);
+
+// Why UTF-8 text cannot become GBK, for a message: "not UTF-8", or the
+// first character GBK lacks, quoted.
+std::string whyNotGbk(std::string_view utf8);
 
 }  // namespace cli

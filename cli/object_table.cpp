@@ -11,8 +11,9 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "cli/object_fields.h"
-#include "textfile/text.h"
+#include <cstdint>
+#include <optional>
+
 #include "textfile/utf8_text.h"
 
 namespace cli {
@@ -20,9 +21,208 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr size_t kProblemsShown = 20;
 
-std::string atLine(int line, std::string_view what) {
+std::string atLine(size_t line, std::string_view what) {
     return "表格第 " + std::to_string(line) + " 行：" + std::string(what);
+}
+
+bool isAscii(std::string_view s) {
+    for (const unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+// The code points of valid UTF-8 text.
+template <typename F>
+void forEachCodePoint(std::string_view utf8, F f) {
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        for (size_t k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        f(cp);
+        i += n;
+    }
+}
+
+bool holdsChineseCharacter(std::string_view utf8) {
+    bool found = false;
+    forEachCodePoint(utf8, [&found](uint32_t cp) {
+        found = found || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
+                (cp >= 0xF900 && cp <= 0xFAFF);
+    });
+    return found;
+}
+
+void appendUtf8(uint32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// UTF-16 (what spreadsheets save as "Unicode text") as UTF-8; nothing for an
+// odd length or an unpaired surrogate.
+std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+    if (bytes.size() % 2) return std::nullopt;
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<uint32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+    };
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        uint32_t cp = unit(i);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            if (i + 3 >= bytes.size()) return std::nullopt;
+            const uint32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        appendUtf8(cp, out);
+    }
+    return out;
+}
+
+struct Lines {
+    std::vector<std::string_view> all;
+    explicit Lines(std::string_view text) {
+        for (size_t from = 0; from <= text.size();) {
+            size_t to = text.find('\n', from);
+            if (to == std::string_view::npos) to = text.size();
+            std::string_view line = text.substr(from, to - from);
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            all.push_back(line);
+            from = to + 1;
+        }
+    }
+};
+
+struct Decided {
+    TableEncoding encoding = TableEncoding::undecided;
+    std::string body;  // the table's bytes without a mark, UTF-16 made UTF-8
+    std::string refusal;
+    bool wrongUsage = false;
+};
+
+Decided decideEncoding(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
+    Decided d;
+    const auto marked = [&](TableEncoding markSays, const char* name) {
+        if (given != TableEncoding::undecided && given != markSays) {
+            d.refusal = std::string("表格开头的字节顺序标记表明它是 ") + name + " 编码，与 --encoding 不符：" +
+                        std::string(shownPath);
+            d.wrongUsage = true;
+        }
+    };
+    if (bytes.substr(0, 3) == kUtf8Mark) {
+        marked(TableEncoding::utf8, "UTF-8");
+        d.encoding = TableEncoding::utf8;
+        d.body = bytes.substr(3);
+        return d;
+    }
+    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
+        const bool big = bytes[0] == '\xFE';
+        if (given != TableEncoding::undecided) {
+            d.refusal = std::string("表格开头的字节顺序标记表明它是 ") + (big ? "UTF-16 BE" : "UTF-16 LE") +
+                        " 编码，与 --encoding 不符：" + std::string(shownPath);
+            d.wrongUsage = true;
+            return d;
+        }
+        std::optional<std::string> utf8 = utf16ToUtf8(bytes.substr(2), big);
+        if (!utf8) {
+            d.refusal = "表格不是有效的 UTF-16 文本：" + std::string(shownPath);
+            return d;
+        }
+        d.encoding = TableEncoding::utf8;
+        d.body = std::move(*utf8);
+        return d;
+    }
+    d.body = std::string(bytes);
+    if (given != TableEncoding::undecided || isAscii(bytes)) {
+        d.encoding = given == TableEncoding::undecided ? TableEncoding::utf8 : given;
+        return d;
+    }
+    std::string gbkReading;
+    const bool gbk = textfile::gbkToUtf8(bytes, gbkReading);
+    if (textfile::isUtf8(bytes)) {
+        if (gbk && holdsChineseCharacter(gbkReading) && !holdsChineseCharacter(bytes)) {
+            d.refusal = "无法确定表格的编码（可读作 UTF-8，也可读作 GBK）。请加 --encoding utf-8 或 --encoding gbk，"
+                        "或把表格存为带 BOM 的 UTF-8：\n" +
+                        std::string(shownPath);
+            // The first line that reads differently, shown both ways.
+            const Lines lines(bytes);
+            for (size_t i = 0; i < lines.all.size(); ++i) {
+                if (isAscii(lines.all[i])) continue;
+                std::string asGbk;
+                textfile::gbkToUtf8(lines.all[i], asGbk);
+                d.refusal += "\n" + atLine(i + 1, "") + "\n  读作 UTF-8：" + std::string(lines.all[i]) +
+                             "\n  读作 GBK：  " + asGbk;
+                break;
+            }
+            return d;
+        }
+        d.encoding = TableEncoding::utf8;
+        return d;
+    }
+    if (gbk) {
+        d.encoding = TableEncoding::gbk;
+        return d;
+    }
+    d.refusal = "表格既不是 UTF-8 也不是 GBK 编码：" + std::string(shownPath);
+    return d;
+}
+
+std::string asciiLower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+// The header's names as the reader matches them: ASCII letters in lower
+// case, surrounding spaces and quotes gone. The header line itself keeps its
+// line break, so the reader's line numbers stay the file's.
+std::string withPlainHeader(std::string_view body, std::string& hint) {
+    const size_t end = body.find('\n');
+    std::string_view header = body.substr(0, end);
+    const bool cr = !header.empty() && header.back() == '\r';
+    if (cr) header.remove_suffix(1);
+    std::string plain;
+    size_t columns = 0;
+    for (size_t from = 0; from <= header.size(); ++columns) {
+        size_t to = header.find(',', from);
+        if (to == std::string_view::npos) to = header.size();
+        std::string_view name = trimmed(header.substr(from, to - from));
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
+        if (!plain.empty() || columns > 0) plain += ',';
+        plain += asciiLower(trimmed(name));
+        from = to + 1;
+    }
+    if (columns == 1 && header.find_first_of(";\t") != std::string_view::npos)
+        hint = "表格须以逗号分隔（第 1 行只有一列，其中含有分号或制表符）";
+    std::string out = plain + (cr ? "\r" : "");
+    if (end != std::string_view::npos) out.append(body.substr(end));
+    return out;
 }
 
 // Line breaks end a row; quotes may hold commas and doubled quotes. Spaces
@@ -30,59 +230,101 @@ std::string atLine(int line, std::string_view what) {
 using Reader = io::CSVReader<5, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
                              io::empty_line_comment>;
 
-ObjectTable readRows(std::string_view body, bool gbk) {
-    ObjectTable table;
+// A field of the table in GBK, or why not.
+std::optional<Text> fieldOf(const std::string& text, TableEncoding encoding, std::string& why) {
+    Text out;
+    if (encoding == TableEncoding::gbk) {
+        std::string check;
+        if (textfile::gbkToUtf8(text, check)) return Text(text);
+        why = "不是有效的 GBK 文本";
+        return std::nullopt;
+    }
+    if (fieldToGbk(text, out)) return out;
+    why = whyNotGbk(text);
+    return std::nullopt;
+}
+
+void readRows(const std::string& body, TableEncoding encoding, ObjectTable& table) {
     Reader in("", body.data(), body.data() + body.size());
     in.read_header(io::ignore_extra_column, "name", "x", "y", "z", "model");
     std::string name, x, y, z, model;
-    while (in.read_row(name, x, y, z, model)) {
-        const int line = static_cast<int>(in.get_file_line());
+    for (;;) {
+        try {
+            if (!in.read_row(name, x, y, z, model)) break;
+        } catch (const io::error::too_few_columns& e) {
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), "列数少于表头"));
+            continue;
+        } catch (const io::error::too_many_columns& e) {
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), "列数多于表头"));
+            continue;
+        } catch (const io::error::escaped_string_not_closed& e) {
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), "引号没有闭合（一个格子不能跨行）"));
+            continue;
+        }
+        const size_t line = static_cast<size_t>(in.get_file_line());
         ObjectFields f;
-        if (!fieldToGbk(name, gbk, f.name) || !fieldToGbk(model, gbk, f.model))
-            return {{}, atLine(line, "含有 GBK 无法表示的字符")};
+        std::string why;
+        const std::optional<Text> gbkName = fieldOf(name, encoding, why);
+        const std::optional<Text> gbkModel = gbkName ? fieldOf(model, encoding, why) : std::nullopt;
+        if (!gbkModel) {
+            table.problems.push_back(atLine(line, why));
+            continue;
+        }
+        f.name = *gbkName;
+        f.model = *gbkModel;
         f.x = x;
         f.y = y;
         f.z = z;
         CheckedEntry checked = entryFromFields(f);
-        if (!checked.problem.empty()) return {{}, atLine(line, checked.problem)};
+        if (!checked.problem.empty()) {
+            table.problems.push_back(atLine(line, checked.problem));
+            continue;
+        }
         table.entries.push_back(std::move(checked.entry));
+        table.rows.push_back(std::move(checked.written));
     }
-    return table;
 }
 
 }  // namespace
 
-ObjectTable readObjectTable(std::string_view bytes) {
-    // UTF-8 when marked so; unmarked, the encoding that reads the whole
-    // table. Short GBK text can also be valid UTF-8 ("shi tou" is): then it
-    // is GBK when its UTF-8 reading holds characters GBK cannot, which a
-    // UTF-8 table meant for this tool would not.
-    const bool marked = bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark;
-    const std::string_view body = marked ? bytes.substr(kUtf8Mark.size()) : bytes;
-    const bool utf8 = textfile::isUtf8(body);
-    if (marked && !utf8) return {{}, "表格标明是 UTF-8，内容却不是有效的 UTF-8"};
-    std::string converted;
-    const bool gbk = !marked && !(utf8 && textfile::utf8ToGbk(body, converted)) && textfile::gbkToUtf8(body, converted);
+std::string problemsText(const std::vector<std::string>& problems) {
+    std::string out;
+    for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) out += problems[i] + "\n";
+    if (problems.size() > kProblemsShown)
+        out += "另有 " + std::to_string(problems.size() - kProblemsShown) + " 行有误\n";
+    return out;
+}
+
+ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
+    ObjectTable table;
+    Decided decided = decideEncoding(bytes, given, shownPath);
+    if (!decided.refusal.empty()) {
+        table.problems.push_back(decided.refusal);
+        table.wrongUsage = decided.wrongUsage;
+        return table;
+    }
+    std::string hint;
+    const std::string body = withPlainHeader(decided.body, hint);
     // The reader reports its faults by throwing; none leaves this function.
     try {
-        return readRows(body, gbk);
+        readRows(body, decided.encoding, table);
     } catch (const io::error::header_missing&) {
-        return {{}, "表格是空的：第一行应为列名 name,x,y,z,model"};
+        table.problems.push_back("表格是空的：第一行应为列名 name,x,y,z,model");
     } catch (const io::error::missing_column_in_header& e) {
-        return {{}, std::string("表格第 1 行：缺少列 ") + e.column_name};
+        table.problems.push_back(std::string("表格第 1 行：缺少列 ") + e.column_name);
+        if (!hint.empty()) table.problems.push_back(hint);
     } catch (const io::error::duplicated_column_in_header& e) {
-        return {{}, std::string("表格第 1 行：列名重复 ") + e.column_name};
-    } catch (const io::error::too_few_columns& e) {
-        return {{}, atLine(e.file_line, "列数少于表头")};
-    } catch (const io::error::too_many_columns& e) {
-        return {{}, atLine(e.file_line, "列数多于表头")};
-    } catch (const io::error::escaped_string_not_closed& e) {
-        return {{}, atLine(e.file_line, "引号没有闭合（一个格子不能跨行）")};
+        table.problems.push_back(std::string("表格第 1 行：列名重复 ") + e.column_name);
     } catch (const io::error::line_length_limit_exceeded& e) {
-        return {{}, atLine(e.file_line, "这一行太长")};
+        table.problems.push_back(atLine(static_cast<size_t>(e.file_line), "这一行太长"));
     } catch (const std::exception& e) {
-        return {{}, std::string("表格无法读取：") + e.what()};
+        table.problems.push_back(std::string("表格无法读取：") + e.what());
     }
+    if (!table.problems.empty()) {
+        table.entries.clear();
+        table.rows.clear();
+    }
+    return table;
 }
 
 }  // namespace cli

@@ -1,22 +1,38 @@
-// A table of objects to add: a CSV file (RFC 4180 quoting) whose first line
-// names the columns name, x, y, z and model in any order (others are
-// ignored), in UTF-8 with or without a byte-order mark, or in GBK.
+// A table of objects to add: a CSV file (RFC 4180 quoting, a quoted field on
+// one line) whose first line names the columns name, x, y, z and model in any
+// order and letter case (others are ignored).
+//
+// Its encoding is decided once, never guessed twice: a byte-order mark
+// (UTF-8, UTF-16 LE or BE) decides; else the encoding the user gave; else
+// plain ASCII reads either way, valid UTF-8 is UTF-8 unless it is also valid
+// GBK whose GBK reading holds Chinese characters while its UTF-8 reading holds
+// none (then it is refused as ambiguous, naming the way out), and anything
+// else is GBK when valid GBK.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/object_fields.h"
 #include "textfile/text.h"
 
 namespace cli {
 
+enum class TableEncoding { undecided, utf8, gbk };
+
 struct ObjectTable {
-    std::vector<textfile::Text> entries;  // GBK, in table order
-    std::string problem;                  // UTF-8, with the line; empty when every row is good
+    std::vector<ObjectFields> rows;     // GBK, coordinates as they will be written, in table order
+    std::vector<textfile::Text> entries;  // the entries for those rows
+    std::vector<std::string> problems;  // UTF-8, each naming its line; empty when the table is good
+    bool wrongUsage = false;            // a byte-order mark that disagrees with the encoding given
 };
 
-// Every row is checked; the first bad one is reported and no entries are given.
-ObjectTable readObjectTable(std::string_view bytes);
+// Every row is checked and every bad one reported; no entries are given
+// when any is bad. `shownPath` names the table in messages.
+ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::string_view shownPath);
+
+// The problems as the user reads them: the first 20, then how many more.
+std::string problemsText(const std::vector<std::string>& problems);
 
 }  // namespace cli

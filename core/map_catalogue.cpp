@@ -39,8 +39,25 @@ Text mapIdForIndex(int32_t index) {
     return concatTexts({"sn", digits});
 }
 
+namespace {
+
+// Whether the text's last character is a "\" or "/": walked by characters,
+// since the second byte of a GBK character may be 0x5C.
+bool endsWithSeparator(std::string_view folder) {
+    size_t last = std::string_view::npos;
+    for (size_t i = 0; i < folder.size();) {
+        last = i;
+        i += (textfile::isLeadByte(static_cast<unsigned char>(folder[i])) && i + 1 < folder.size()) ? 2 : 1;
+    }
+    return last != std::string_view::npos && last == folder.size() - 1 && (folder[last] == '\\' || folder[last] == '/');
+}
+
+}  // namespace
+
 Text sceneFilePath(std::string_view folder, std::string_view mapId) {
-    return concatTexts({folder, mapId, "\\", mapId, ".des"});
+    // A folder typed or edited by hand may lack its final separator.
+    const std::string_view separator = folder.empty() || endsWithSeparator(folder) ? "" : "\\";
+    return concatTexts({folder, separator, mapId, "\\", mapId, ".des"});
 }
 
 }  // namespace core

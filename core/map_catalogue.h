@@ -16,7 +16,8 @@ inline constexpr int32_t kMapCount = 22;
 // "sn" and the map number (index + 1) in two digits; index -1 gives "sn00".
 textfile::Text mapIdForIndex(int32_t index);
 
-// folder, mapId, "\", mapId, ".des": the folder brings its own trailing "\".
+// folder, mapId, "\", mapId, ".des"; a folder that is not empty and does not
+// end in "\" or "/" gets a "\" before the map's part.
 textfile::Text sceneFilePath(std::string_view folder, std::string_view mapId);
 
 }  // namespace core

@@ -7,6 +7,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -38,6 +39,26 @@ public:
 const std::string kScene = "SceneName t\r\nDummeyObjects 2\r\nObject a\r\n{\r\n}";
 // "shi tou" (stone) in GBK and in UTF-8.
 const std::string kStoneGbk = "\xCA\xAF\xCD\xB7", kStoneUtf8 = "\xE7\x9F\xB3\xE5\xA4\xB4";
+
+// UTF-8 text as UTF-16 with its byte-order mark, as spreadsheets save "Unicode text".
+std::string utf16(const std::string& utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+        for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += n;
+        std::vector<uint16_t> units;
+        if (cp >= 0x10000) units = {static_cast<uint16_t>(0xD800 + ((cp - 0x10000) >> 10)), static_cast<uint16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF))};
+        else units = {static_cast<uint16_t>(cp)};
+        for (uint16_t u : units) {
+            const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+            out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        }
+    }
+    return out;
+}
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -143,17 +164,24 @@ TEST_F(CommandLine, TableAddsEveryRowInOneWriteAsTheAddsOneByOne) {
     const struct {
         const char* name;
         std::string table;
+        const char* encoding;  // --encoding, if given
     } cases[] = {
-        {"GBK", withStone(kStoneGbk)},
-        {"UTF-8", withStone(kStoneUtf8)},
-        {"UTF-8 with BOM", "\xEF\xBB\xBF" + withStone(kStoneUtf8)},
+        {"GBK, said so", withStone(kStoneGbk), "gbk"},
+        {"UTF-8", withStone(kStoneUtf8), nullptr},
+        {"UTF-8, said so", withStone(kStoneUtf8), "utf-8"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + withStone(kStoneUtf8), nullptr},
+        {"UTF-16 LE with BOM", utf16(withStone(kStoneUtf8), false), nullptr},
+        {"UTF-16 BE with BOM", utf16(withStone(kStoneUtf8), true), nullptr},
+        {"header in any letter case, with spaces", " MODEL,Z , Name,x,Y,extra" + withStone(kStoneUtf8).substr(withStone(kStoneUtf8).find("\r\n")), nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeScene("sn04", kScene);
         writeRaw(work.path() / "t.csv", c.table);
         // A relative table path is the user's: from where the program started.
-        ASSERT_EQ(run({"add", "--game", gameArgument(), "--map", "4", "--from", "t.csv"}), cli::kDone) << result.err_;
+        std::vector<std::string> args = {"add", "--game", gameArgument(), "--map", "4", "--from", "t.csv"};
+        if (c.encoding) args.insert(args.end(), {"--encoding", c.encoding});
+        ASSERT_EQ(run(args), cli::kDone) << result.err_;
         EXPECT_EQ(result.out_, "5\n");
         const std::string batch = readRaw(scene("sn04"));
         EXPECT_EQ(readRaw(backup("sn04")), kScene);
@@ -171,31 +199,83 @@ TEST_F(CommandLine, TableAddsEveryRowInOneWriteAsTheAddsOneByOne) {
     }
 }
 
+// "di N hang" (line N), as the messages say it.
+std::string line(int n) { return "\xE7\xAC\xAC " + std::to_string(n) + " \xE8\xA1\x8C"; }
+
 TEST_F(CommandLine, ABadRowWritesNothingAndSaysWhere) {
+    const std::string header = "name,x,y,z,model\n";
     const struct {
         const char* name;
         std::string table;
-        std::string said;
+        std::vector<std::string> said;  // each must be in the message
+        const char* encoding = nullptr;
     } cases[] = {
-        {"coordinate not whole", "name,x,y,z,model\na,1,2,3,m\nb,1.5,2,3,m\nc,1,2,3,m\n", "\xE7\xAC\xAC 3 \xE8\xA1\x8C"},
-        {"sign not leading", "name,x,y,z,model\na,1,2,3,m\nb,1,2-,3,m\n", "\xE7\xAC\xAC 3 \xE8\xA1\x8C"},
-        {"outside GBK", "name,x,y,z,model\na,1,2,3,m\nb,1,2,3,m\n\xE0\xB8\x81,1,2,3,m\n", "\xE7\xAC\xAC 4 \xE8\xA1\x8C"},
-        {"missing column", "name,x,y,model\na,1,2,m\n", "z"},
-        {"row too short", "name,x,y,z,model\na,1,2,3,m\nb,1,2,3\n", "\xE7\xAC\xAC 3 \xE8\xA1\x8C"},
-        {"quote not closed", "name,x,y,z,model\n\"a,1,2,3,m\n", "\xE7\xAC\xAC 2 \xE8\xA1\x8C"},
-        {"line break in a name", "name,x,y,z,model\na\r,1,2,3,m\n", "\xE7\xAC\xAC 2 \xE8\xA1\x8C"},
-        {"empty table", "", "name,x,y,z,model"},
+        {"exponent", header + "a,1,2,3,m\nb,1e3,2,3,m\nc,1,2,3,m\n", {line(3)}},
+        {"sign not leading", header + "a,1,2,3,m\nb,1,2-,3,m\n", {line(3)}},
+        {"plus sign", header + "a,+5,2,3,m\n", {line(2)}},
+        {"decimal comma", header + "a,\"1,5\",2,3,m\n", {line(2)}},
+        {"tab inside a coordinate", header + "a,1\t2,2,3,m\n", {line(2)}},
+        {"control character as a coordinate", header + "a,\x01,2,3,m\n", {line(2)}},
+        {"space around a coordinate", header + "a, 1,2,3,m\n", {line(2)}},
+        {"full-width digit", header + "a,\xEF\xBC\x91,2,3,m\n", {line(2)}},
+        {"empty coordinate", header + "a,,2,3,m\n", {line(2)}},
+        {"outside GBK, named", header + "a,1,2,3,m\nb,1,2,3,m\n\xE0\xB8\x81,1,2,3,m\n", {line(4), "\xE0\xB8\x81"}},
+        // "shu mu" and an emoji, UTF-8 without a mark: refused, never read as GBK.
+        {"emoji in UTF-8", header + "\xE6\xA0\x91\xE6\x9C\xA8\xF0\x9F\x98\x80,1,2,3,m\n", {line(2), "\xF0\x9F\x98\x80"}},
+        {"emoji in UTF-8, said so", header + "\xE6\xA0\x91\xE6\x9C\xA8\xF0\x9F\x98\x80,1,2,3,m\n", {line(2)}, "utf-8"},
+        // "xiao xie" in GBK is also valid UTF-8 (Cyrillic): refused as ambiguous, both readings shown.
+        {"GBK that reads as UTF-8", header + "a,1,2,3,m\n\xD0\xA1\xD0\xB4,1,2,3,m\n",
+         {"--encoding", line(3), "\xD0\xA1\xD0\xB4", "\xE5\xB0\x8F\xE5\x86\x99"}},
+        {"neither UTF-8 nor GBK", header + "\x80\xFF,1,2,3,m\n", {"UTF-8", "GBK"}},
+        {"not UTF-8, said to be", header + "a,1,2,3,m\n\xB0\xA1,1,2,3,m\n", {line(3), "UTF-8"}, "utf-8"},
+        {"missing column", "name,x,y,model\na,1,2,m\n", {"z"}},
+        {"semicolons", "name;x;y;z;model\na;1;2;3;m\n", {"\xE9\x80\x97\xE5\x8F\xB7"}},  // "dou hao" (comma)
+        {"tabs", "name\tx\ty\tz\tmodel\na\t1\t2\t3\tm\n", {"\xE9\x80\x97\xE5\x8F\xB7"}},
+        {"row too short", header + "a,1,2,3,m\nb,1,2,3\n", {line(3)}},
+        {"quote not closed", header + "\"a,1,2,3,m\n", {line(2)}},
+        {"line break in a name", header + "a\r,1,2,3,m\n", {line(2)}},
+        {"every bad row", header + "a,x,2,3,m\nb,1,2,3,m\nc,1,2\nd,1,2,3,m,\xE0\xB8\x81\ne,1,2,y,m\n", {line(2), line(4), line(6)}},
+        {"empty table", "", {"name,x,y,z,model"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         writeScene("sn05", kScene);
         writeRaw(work.path() / "bad.csv", c.table);
-        EXPECT_EQ(run({"add", "--game", gameArgument(), "--map", "5", "--from", "bad.csv"}), cli::kRefused);
-        EXPECT_NE(result.err_.find(c.said), std::string::npos) << result.err_;
+        std::vector<std::string> args = {"add", "--game", gameArgument(), "--map", "5", "--from", "bad.csv"};
+        if (c.encoding) args.insert(args.end(), {"--encoding", c.encoding});
+        EXPECT_EQ(run(args), cli::kRefused);
+        for (const std::string& said : c.said) EXPECT_NE(result.err_.find(said), std::string::npos) << said << "\n" << result.err_;
         EXPECT_EQ(result.out_, "");
         EXPECT_EQ(readRaw(scene("sn05")), kScene);
         EXPECT_FALSE(fs::exists(backup("sn05")));
     }
+}
+
+TEST_F(CommandLine, ManyBadRowsAreCountedPastTheFirstTwenty) {
+    std::string table = "name,x,y,z,model\n";
+    for (int i = 0; i < 25; ++i) table += "a,bad,2,3,m\n";
+    writeScene("sn05", kScene);
+    writeRaw(work.path() / "bad.csv", table);
+    EXPECT_EQ(run({"add", "--game", gameArgument(), "--map", "5", "--from", "bad.csv"}), cli::kRefused);
+    EXPECT_NE(result.err_.find(line(21)), std::string::npos);
+    EXPECT_EQ(result.err_.find(line(22)), std::string::npos);
+    EXPECT_NE(result.err_.find("\xE5\x8F\xA6\xE6\x9C\x89 5 \xE8\xA1\x8C"), std::string::npos) << result.err_;  // "5 more lines"
+}
+
+// Table bytes that could only be read one way with --encoding go in exactly;
+// decimal positions are written as given.
+TEST_F(CommandLine, AnEncodingGivenOrDecimalsGoInExactly) {
+    writeScene("sn05", kScene);
+    writeRaw(work.path() / "t.csv", "name,x,y,z,model\n\xD0\xA1\xD0\xB4,12.500,-0.5,007,m\n");
+    ASSERT_EQ(run({"add", "--game", gameArgument(), "--map", "5", "--from", "t.csv", "--encoding", "gbk"}), cli::kDone)
+        << result.err_;
+    EXPECT_EQ(readRaw(scene("sn05")), core::withEntryAdded(kScene, 2, entry("\xD0\xA1\xD0\xB4", "12.500", "-0.5", "7", "m")));
+
+    // A mark that disagrees with the encoding given is wrong usage.
+    writeRaw(work.path() / "t.csv", "\xEF\xBB\xBFname,x,y,z,model\na,1,2,3,m\n");
+    EXPECT_EQ(run({"add", "--game", gameArgument(), "--map", "5", "--from", "t.csv", "--encoding", "gbk"}), cli::kWrongUsage);
+    writeRaw(work.path() / "t.csv", utf16("name,x,y,z,model\na,1,2,3,m\n", false));
+    EXPECT_EQ(run({"add", "--game", gameArgument(), "--map", "5", "--from", "t.csv", "--encoding", "utf-8"}), cli::kWrongUsage);
 }
 
 TEST_F(CommandLine, DryRunAndRefusedFilesWriteNothing) {
@@ -231,17 +311,18 @@ TEST_F(CommandLine, DryRunAndRefusedFilesWriteNothing) {
             EXPECT_EQ(readRaw(scene("sn07")), r.content);
         }
     }
-    // Arguments the window's boxes would not take.
+    // Argument values the command line does not take are wrong usage.
     const std::vector<std::vector<std::string>> badFields = {
         {"--name", "\xE0\xB8\x81", "--x", "1", "--y", "2", "--z", "3", "--model", "m"},  // a Thai letter
-        {"--name", "a", "--x", "1.5", "--y", "2", "--z", "3", "--model", "m"},
+        {"--name", "a", "--x", "1e3", "--y", "2", "--z", "3", "--model", "m"},
         {"--name", "a", "--x", "", "--y", "2", "--z", "3", "--model", "m"},
+        {"--name", "a", "--x", "1\t2", "--y", "2", "--z", "3", "--model", "m"},
     };
     writeScene("sn07", kScene);
     for (const auto& fields : badFields) {
         std::vector<std::string> args = {"add", "--game", gameArgument(), "--map", "7"};
         args.insert(args.end(), fields.begin(), fields.end());
-        EXPECT_EQ(run(args), cli::kRefused) << fields[1] << fields[3];
+        EXPECT_EQ(run(args), cli::kWrongUsage) << fields[1] << fields[3];
         EXPECT_EQ(readRaw(scene("sn07")), kScene);
     }
 }
@@ -257,6 +338,9 @@ TEST_F(CommandLine, WrongUsageShowsTheUsage) {
         {"add", "--map", "1", "--from", "t.csv", "--name", "a"},
         {"add", "--map", "1", "--name", "a", "--x", "1", "--y", "2", "--z", "3"},
         {"preview", "--map", "1"},
+        {"add", "--map", "1", "--name", "a", "--x", "1e3", "--y", "2", "--z", "3", "--model", "m"},
+        {"add", "--map", "1", "--from", "t.csv", "--encoding", "latin1"},
+        {"maps", "\xB0\xA1"},  // raw GBK bytes: not UTF-8
     };
     for (const auto& args : wrong) {
         EXPECT_EQ(run(args), cli::kWrongUsage) << (args.empty() ? "(none)" : args[0]);
@@ -267,6 +351,66 @@ TEST_F(CommandLine, WrongUsageShowsTheUsage) {
     EXPECT_NE(result.out_.find("adder-cli maps"), std::string::npos);
     EXPECT_EQ(run({"--version"}), cli::kDone);
     EXPECT_EQ(result.out_.rfind("adder-cli ", 0), 0u);
+}
+
+// Results a script can read: one JSON object for an add, with the entries a
+// dry run would add.
+TEST_F(CommandLine, AddTellsScriptsWhatItDidInJson) {
+    writeScene("sn03", kScene);
+    ASSERT_EQ(run({"add", "--game", gameArgument(), "--map", "3", "--name", kStoneUtf8, "--x", "1", "--y", "-2",
+                   "--z", "88.5", "--model", "m", "--json"}),
+              cli::kDone)
+        << result.err_;
+    auto added = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(added["map"], 3);
+    EXPECT_EQ(added["id"], "sn03");
+    EXPECT_EQ(added["name"], "\xE4\xB8\x80\xE7\xBA\xBF\xE5\xA4\xA9");  // "yi xian tian"
+    const std::string path = added["path"];
+    EXPECT_EQ(fs::path(std::u8string(path.begin(), path.end())), scene("sn03"));
+    EXPECT_EQ(added["count_before"], 2);
+    EXPECT_EQ(added["count"], 3);
+    EXPECT_EQ(added["added"], 1);
+    EXPECT_EQ(added["backup"], true);
+    EXPECT_FALSE(added.contains("entries"));
+
+    writeRaw(work.path() / "t.csv", "name,x,y,z,model\na,1,2,3,m\n" + kStoneUtf8 + ",-007,2.50,0,tree.mdl\n");
+    const std::string before = readRaw(scene("sn03"));
+    ASSERT_EQ(run({"add", "--game", gameArgument(), "--map", "3", "--from", "t.csv", "--dry-run", "--json"}), cli::kDone)
+        << result.err_;
+    added = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(added["count_before"], 3);
+    EXPECT_EQ(added["count"], 5);
+    EXPECT_EQ(added["backup"], false);
+    ASSERT_EQ(added["entries"].size(), 2u);
+    EXPECT_EQ(added["entries"][1], nlohmann::json({{"name", kStoneUtf8}, {"x", "-7"}, {"y", "2.50"}, {"z", "0"}, {"model", "tree.mdl"}}));
+    EXPECT_EQ(readRaw(scene("sn03")), before);
+}
+
+class FailingConsole : public Captured {
+public:
+    bool failed() const override { return true; }
+};
+
+TEST_F(CommandLine, ExitStatusSaysWhatHappened) {
+    // Not one usable scene file: refused, saying so.
+    EXPECT_EQ(run({"maps", "--game", gameArgument()}), cli::kRefused);
+    EXPECT_NE(result.err_.find("\xE6\xB2\xA1\xE6\x9C\x89\xE5\x8F\xAF\xE7\x94\xA8"), std::string::npos) << result.err_;  // "mei you ke yong"
+    writeScene("sn02", kScene);
+    EXPECT_EQ(run({"maps", "--game", gameArgument()}), cli::kDone);
+
+    // preview needs no map.
+    EXPECT_EQ(run({"preview", "--name", "a", "--x", "1", "--y", "2", "--z", "3", "--model", "m"}), cli::kDone);
+
+    // An argument that is not UTF-8 says so.
+    EXPECT_EQ(run({"add", "--map", "\xB0\xA1"}), cli::kWrongUsage);
+    EXPECT_NE(result.err_.find("UTF-8"), std::string::npos);
+
+    // Output that could not be written: the caller cannot know what happened.
+    FailingConsole failing;
+    EXPECT_EQ(cli::runCommandLine({"add", "--game", gameArgument(), "--map", "2", "--name", "a", "--x", "1", "--y", "2",
+                                   "--z", "3", "--model", "m"},
+                                  work.path(), failing),
+              cli::kFailed);
 }
 
 #ifdef ADDER_CLI_EXE
@@ -394,6 +538,60 @@ ProcessResult runCli(const std::vector<std::string>& args) {
     return r;
 }
 #endif
+
+// Standard output that cannot be written (a full disk; a reader that has
+// gone) makes the program end with 3, though the add itself was done.
+TEST_F(CommandLine, AFailedWriteToStandardOutputGivesThree) {
+    writeScene("sn01", kScene);
+    const std::vector<std::string> args = {"add", "--game", gameArgument(), "--map", "1", "--name", "a",
+                                           "--x", "1", "--y", "2", "--z", "3", "--model", "m"};
+#if defined(ADDER_CLI_EXE)
+    std::wstring line = L"\"Z:" ADDER_CLI_EXE L"\"";
+    for (wchar_t& c : line)
+        if (c == L'/') c = L'\\';
+    for (const std::string& a : args) {
+        std::wstring w;
+        ASSERT_TRUE(textfile::utf8ToWide(a, w));
+        line += L" \"" + w + L"\"";
+    }
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherit, 0));
+    CloseHandle(readEnd);  // nobody will read it
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = writeEnd;
+    si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(writeEnd);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(code, static_cast<DWORD>(cli::kFailed));
+#elif defined(ADDER_CLI_PROGRAM)
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int full = open("/dev/full", O_WRONLY);
+        dup2(full, 1);
+        std::vector<char*> argv{const_cast<char*>(ADDER_CLI_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ADDER_CLI_PROGRAM, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), cli::kFailed);
+#endif
+    EXPECT_EQ(core::readObjectCount(readRaw(scene("sn01"))), 3);  // the add went through all the same
+}
 
 // Two programs adding to one map at once: every add lands once, none is lost.
 TEST_F(CommandLine, TwoProcessesAddingToOneMapLoseNothing) {

@@ -28,10 +28,20 @@ TEST(MapIdForIndex, Table) {
     for (const auto& c : cases) EXPECT_EQ(mapIdForIndex(c.index), c.want) << c.index;
 }
 
-TEST(SceneFilePath, JoinsWithoutAddingSeparators) {
-    EXPECT_EQ(sceneFilePath("C:\\Games\\X\\", "sn01"), "C:\\Games\\X\\sn01\\sn01.des");
-    EXPECT_EQ(sceneFilePath("C:\\Game", "sn01"), "C:\\Gamesn01\\sn01.des");
-    EXPECT_EQ(sceneFilePath("", mapIdForIndex(0)), "sn01\\sn01.des");
+// A folder edited by hand may lack its final separator; one is put in then.
+TEST(SceneFilePath, JoinsWithASeparatorWhereTheFolderHasNone) {
+    const struct {
+        const char* folder;
+        const char* path;
+    } cases[] = {
+        {"C:\\Games\\X\\", "C:\\Games\\X\\sn01\\sn01.des"},
+        {"/home/x/", "/home/x/sn01\\sn01.des"},
+        {"C:\\Game", "C:\\Game\\sn01\\sn01.des"},
+        // "lan feng" and a character whose second byte is 0x5C: that byte is no separator.
+        {"C:\\\xE1\xB0\xB7\xE6\xB7\x5C", "C:\\\xE1\xB0\xB7\xE6\xB7\x5C\\sn01\\sn01.des"},
+        {"", "sn01\\sn01.des"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sceneFilePath(c.folder, mapIdForIndex(0)), c.path) << c.folder;
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST(WindowDescription, TabOrderIsReverseDescriptionOrder) {
 
 }  // namespace
 
-#include "ui/coordinate_text.h"
+#include "core/coordinate.h"
 
 namespace {
 
@@ -66,12 +66,12 @@ TEST(CoordinateBox, NormalisesOnFocusLoss) {
         {"2147483648", "2147483647"}, {"-2147483648", "-2147483648"},
         {"999999999999999999999999999", "2147483647"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::normaliseCoordinate(c.in), c.want) << c.in;
+    for (const auto& c : cases) EXPECT_EQ(core::normaliseCoordinate(c.in), c.want) << c.in;
 }
 
 TEST(CoordinateBox, KeyFilterTakesDigitsAndMinusOnly) {
-    for (unsigned ch : {unsigned{'0'}, unsigned{'5'}, unsigned{'9'}, unsigned{'-'}, 8u /* backspace */, 22u /* Ctrl+V */}) EXPECT_TRUE(ui::coordinateBoxTakes(ch)) << ch;
-    for (unsigned ch : {unsigned{'a'}, unsigned{'.'}, unsigned{','}, unsigned{' '}, unsigned{'+'}, 0x4E2Du}) EXPECT_FALSE(ui::coordinateBoxTakes(ch)) << ch;
+    for (unsigned ch : {unsigned{'0'}, unsigned{'5'}, unsigned{'9'}, unsigned{'-'}, 8u /* backspace */, 22u /* Ctrl+V */}) EXPECT_TRUE(core::coordinateBoxTakes(ch)) << ch;
+    for (unsigned ch : {unsigned{'a'}, unsigned{'.'}, unsigned{','}, unsigned{' '}, unsigned{'+'}, 0x4E2Du}) EXPECT_FALSE(core::coordinateBoxTakes(ch)) << ch;
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // the coordinate boxes also filter keys and normalise on focus loss; one-line
 // boxes keep their line in the middle.
 #include "ui/clipboard.h"
-#include "ui/coordinate_text.h"
+#include "core/coordinate.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"
 
@@ -22,7 +22,7 @@ bool takesComposition(HWND edit, bool coordinate) {
     std::wstring result(bytes > 0 ? static_cast<size_t>(bytes) / sizeof(wchar_t) : 0, L'\0');
     if (bytes > 0) ImmGetCompositionStringW(context, GCS_RESULTSTR, result.data(), static_cast<DWORD>(bytes));
     bool takes = fitsGbk(result);
-    for (const wchar_t c : result) takes = takes && (!coordinate || coordinateBoxTakes(c));
+    for (const wchar_t c : result) takes = takes && (!coordinate || core::coordinateBoxTakes(c));
     if (!takes) ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_CANCEL, 0);
     ImmReleaseContext(edit, context);
     return takes;
@@ -50,7 +50,7 @@ LRESULT MainWindowBinding::editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CHAR:
     case WM_IME_CHAR:
-        if (coordinate && !coordinateBoxTakes(static_cast<unsigned>(wp))) return 0;
+        if (coordinate && !core::coordinateBoxTakes(static_cast<unsigned>(wp))) return 0;
         if (wp >= 32 && !fitsGbk(std::wstring(1, static_cast<wchar_t>(wp)))) {
             MessageBeep(MB_OK);
             return 0;
@@ -94,7 +94,7 @@ LRESULT MainWindowBinding::editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 void MainWindowBinding::normaliseCoordinate(HWND edit) {
     const std::optional<core::Text> now = windowGbk(edit);
     if (!now) return;  // the key filter lets nothing outside code page 936 in
-    const std::string normal = ui::normaliseCoordinate(*now);
+    const std::string normal = core::normaliseCoordinate(*now);
     if (normal != *now) writeEdit(edit, shownText(normal));
 }
 

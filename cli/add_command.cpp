@@ -1,0 +1,114 @@
+// adder-cli preview and add: one object from the arguments, or every row of a
+// table, through the core's add.
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/object_table.h"
+#include "cli/output.h"
+#include "core/map_catalogue.h"
+#include "core/messages.h"
+#include "core/scene_add.h"
+
+namespace cli {
+
+namespace {
+
+// The one object the arguments give; a value the window's boxes would not
+// take is a wrong argument.
+CheckedEntry entryFromArguments(const Arguments& a) {
+    ObjectFields f;
+    if (!fieldToGbk(a.name, f.name)) throw WrongUsage("--name " + whyNotGbk(a.name));
+    if (!fieldToGbk(a.model, f.model)) throw WrongUsage("--model " + whyNotGbk(a.model));
+    f.x = a.x;
+    f.y = a.y;
+    f.z = a.z;
+    CheckedEntry checked = entryFromFields(f);
+    if (!checked.problem.empty()) throw WrongUsage("--" + checked.problem);
+    return checked;
+}
+
+TableEncoding encodingGiven(const Arguments& a) {
+    if (a.encoding.empty()) return TableEncoding::undecided;
+    if (a.encoding == "utf-8" || a.encoding == "utf8" || a.encoding == "UTF-8") return TableEncoding::utf8;
+    if (a.encoding == "gbk" || a.encoding == "GBK") return TableEncoding::gbk;
+    throw WrongUsage("--encoding 只能是 utf-8 或 gbk");
+}
+
+ObjectTable objectsToAdd(const Arguments& a) {
+    ObjectTable objects;
+    if (a.table.empty()) {
+        CheckedEntry one = entryFromArguments(a);
+        objects.entries.push_back(std::move(one.entry));
+        objects.rows.push_back(std::move(one.written));
+        return objects;
+    }
+    std::ifstream in(a.startedIn / fromUtf8(a.table), std::ios::binary);
+    if (!in) throw Refused("无法读取表格：" + a.table);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw Refused("无法读取表格：" + a.table);
+    objects = readObjectTable(bytes, encodingGiven(a), a.table);
+    if (objects.wrongUsage) throw WrongUsage(objects.problems.front());
+    if (!objects.problems.empty()) throw Refused(problemsText(objects.problems));
+    return objects;
+}
+
+nlohmann::json entriesJson(const ObjectTable& objects) {
+    nlohmann::json all = nlohmann::json::array();
+    for (const ObjectFields& f : objects.rows)
+        all.push_back({{"name", utf8(f.name)}, {"x", f.x}, {"y", f.y}, {"z", f.z}, {"model", utf8(f.model)}});
+    return all;
+}
+
+}  // namespace
+
+int runPreview(const Arguments& a, Console& console) {
+    console.out(utf8(entryFromArguments(a).entry) + "\r\n");
+    return kDone;
+}
+
+int runAdd(const Arguments& a, Console& console) {
+    const int32_t map = requiredMap(a);
+    if (!a.table.empty()) encodingGiven(a);  // a wrong value is wrong usage before anything is read
+    else if (!a.encoding.empty()) throw WrongUsage("--encoding 只用于 --from");
+    const ObjectTable objects = objectsToAdd(a);
+    const Text folder = gameFolder(a);
+    const Text mapId = core::mapIdForIndex(map);
+    const Text path = core::sceneFilePath(folder, mapId);
+    const core::SceneAddOutcome added = core::addEntriesToSceneFile(path, objects.entries, {.write = !a.dryRun});
+    if (added.refusal != core::AddRefusal::none) throw Refused(refusalText(added, path));
+
+    const int32_t count = added.count.value_or(0);
+    const bool wrote = !a.dryRun && !objects.entries.empty();
+    if (a.dryRun) {
+        console.err("检查通过，未写入：将添加 " + std::to_string(objects.entries.size()) + " 个物品到 " +
+                    shownPath(path) + "\n");
+    } else if (objects.entries.empty()) {
+        console.err("表格中没有物品，场景文件未改动。\n");
+    } else {
+        Text done(core::kAddedMessage);
+        if (!added.backedUp) done = textfile::concatTexts({done, "\r\n", core::noBackupLine(mapId)});
+        console.err(message(done));
+    }
+    if (!a.json) {
+        console.out(std::to_string(count) + "\n");
+        return kDone;
+    }
+    const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
+    nlohmann::json result = {{"map", map + 1},
+                             {"id", mapId},
+                             {"name", utf8(textfile::member(names, map + 1))},
+                             {"path", shownPath(path)},
+                             {"count_before", count - static_cast<int32_t>(objects.entries.size())},
+                             {"count", count},
+                             {"added", objects.entries.size()},
+                             {"backup", wrote && added.backedUp}};
+    if (a.dryRun) result["entries"] = entriesJson(objects);
+    console.out(result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    return kDone;
+}
+
+}  // namespace cli

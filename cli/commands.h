@@ -1,0 +1,36 @@
+// The commands of adder-cli, one file each; command_line.cpp parses the
+// arguments into Arguments and calls one of these. Each returns the exit
+// status; a refusal or a wrong argument may also be thrown as Refused or
+// WrongUsage (output.h), which the dispatch turns into its message.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/console.h"
+#include "textfile/text.h"
+
+namespace cli {
+
+struct Arguments {
+    std::string game, map, name, x, y, z, model, table, encoding;
+    bool json = false, dryRun = false;
+    std::filesystem::path startedIn;  // relative paths are taken from here
+};
+
+// The game folder as the core names folders: GBK, and a folder text that does
+// not end in a separator gets one. From --game (relative to where the program
+// was started) or the settings file.
+textfile::Text gameFolder(const Arguments& a);
+
+// A map by number (1-22), id ("sn03") or name as the window's list shows it.
+std::optional<int32_t> mapIndex(const std::string& given);
+// The same, or WrongUsage.
+int32_t requiredMap(const Arguments& a);
+
+int runMaps(const Arguments& a, Console& console);
+int runPreview(const Arguments& a, Console& console);
+int runAdd(const Arguments& a, Console& console);
+
+}  // namespace cli

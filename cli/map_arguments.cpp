@@ -1,0 +1,51 @@
+// The arguments most commands share: the game folder and the map.
+#include <cctype>
+
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/map_catalogue.h"
+#include "core/settings.h"
+#include "textfile/utf8_text.h"
+
+namespace cli {
+
+Text gameFolder(const Arguments& a) {
+    if (a.game.empty()) {
+        const core::LoadedGameFolder loaded = core::loadGameFolder();
+        if (loaded.unreadable) throw Refused("无法读取设置文件：" + shownPath(core::settingsFilePath()));
+        return loaded.folder;
+    }
+    const std::filesystem::path absolute = (a.startedIn / fromUtf8(a.game)).lexically_normal();
+    const std::u8string u8 = absolute.u8string();
+    Text folder;
+    if (!textfile::utf8ToGbk(std::string(u8.begin(), u8.end()), folder))
+        throw WrongUsage("游戏目录含有 GBK 无法表示的字符：" + a.game);
+    return folder;
+}
+
+std::optional<int32_t> mapIndex(const std::string& given) {
+    Text gbk;
+    if (!textfile::utf8ToGbk(given, gbk) || gbk.empty()) return std::nullopt;
+    const bool digits = gbk.find_first_not_of("0123456789") == Text::npos;
+    if (digits && gbk.size() <= 2) {
+        const int n = std::stoi(gbk);
+        if (n >= 1 && n <= core::kMapCount) return n - 1;
+        return std::nullopt;
+    }
+    const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
+    for (int32_t i = 0; i < core::kMapCount; ++i) {
+        const Text id = core::mapIdForIndex(i);
+        Text lower = gbk;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lower == id || gbk == textfile::member(names, i + 1)) return i;
+    }
+    return std::nullopt;
+}
+
+int32_t requiredMap(const Arguments& a) {
+    const std::optional<int32_t> map = mapIndex(a.map);
+    if (!map) throw WrongUsage("没有这张地图：" + a.map);
+    return *map;
+}
+
+}  // namespace cli

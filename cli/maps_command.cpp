@@ -1,0 +1,65 @@
+// adder-cli maps: every map, its scene file and its count, or why it cannot be used.
+#include <nlohmann/json.hpp>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/map_catalogue.h"
+#include "core/scene_text.h"
+#include "textfile/files.h"
+
+namespace cli {
+
+namespace {
+
+struct MapState {
+    std::optional<int32_t> count;
+    const char* problem;  // for JSON
+    const char* shown;    // for people
+};
+
+MapState mapState(const Text& path) {
+    const textfile::FileText f = textfile::readFileText(path);
+    if (f.outcome == textfile::ReadOutcome::absent) return {{}, "missing", "文件不存在"};
+    if (f.outcome == textfile::ReadOutcome::refused) return {{}, "unreadable", "无法读取（只读或被其他程序占用）"};
+    if (f.cut) return {{}, "terminator", "含有 0x00 或 0x1A 字节，不能添加"};
+    if (f.text.empty()) return {{}, "empty", "文件为空"};
+    const std::optional<int32_t> count = core::readObjectCount(f.text);
+    if (!count) return {{}, "no-count-line", "没有 DummeyObjects 计数行"};
+    return {count, nullptr, nullptr};
+}
+
+}  // namespace
+
+int runMaps(const Arguments& a, Console& console) {
+    const Text folder = gameFolder(a);
+    const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
+    nlohmann::json all = nlohmann::json::array();
+    std::string lines;
+    int usable = 0;
+    for (int32_t i = 0; i < core::kMapCount; ++i) {
+        const Text id = core::mapIdForIndex(i);
+        const std::string path = shownPath(core::sceneFilePath(folder, id));
+        const std::string name = utf8(textfile::member(names, i + 1));
+        const MapState s = mapState(core::sceneFilePath(folder, id));
+        nlohmann::json m = {{"number", i + 1}, {"name", name}, {"id", id}, {"path", path}};
+        if (s.count) {
+            m["count"] = *s.count;
+            ++usable;
+        } else {
+            m["problem"] = s.problem;
+        }
+        all.push_back(m);
+        lines += std::to_string(i + 1) + "\t" + name + "\t" + id + "\t" + path + "\t" +
+                 (s.count ? std::to_string(*s.count) : std::string(s.shown)) + "\n";
+    }
+    // Paths from a settings file may hold bytes that are not text: shown, not refused.
+    console.out(a.json ? all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" : lines);
+    if (usable == 0) {
+        console.err("游戏目录下没有可用的场景文件：" + shownPath(folder) + "\n");
+        return kRefused;
+    }
+    return kDone;
+}
+
+}  // namespace cli

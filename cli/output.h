@@ -1,0 +1,54 @@
+// What every command prints with: GBK from the core as UTF-8, paths as the
+// user's system writes them, and the refusals every command may meet.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/scene_add.h"
+#include "textfile/text.h"
+
+namespace cli {
+
+using textfile::Text;
+
+// GBK the core built as UTF-8; bytes that are not GBK (from a settings file,
+// say) as they are.
+std::string utf8(std::string_view gbk);
+
+// A core message: its "\r\n" line breaks become the console's "\n", and a
+// line break ends it.
+std::string message(std::string_view gbk);
+
+// A path the core built, as the user's system writes it.
+std::string shownPath(std::string_view gbkPath);
+
+std::filesystem::path fromUtf8(const std::string& s);
+
+// A refused change of a scene file, as the core says it, with the system's
+// own words for why where the system said no.
+std::string refusalText(const core::SceneAddOutcome& outcome, std::string_view gbkPath);
+
+// Thrown inside the command line only (never out of runCommandLine): a file
+// or a table row stops the command; the text says why.
+class Refused {
+public:
+    explicit Refused(std::string why) : why_(std::move(why)) {}
+    const std::string& why() const { return why_; }
+
+private:
+    std::string why_;
+};
+
+// The same, for a wrong argument.
+class WrongUsage {
+public:
+    explicit WrongUsage(std::string why) : why_(std::move(why)) {}
+    const std::string& why() const { return why_; }
+
+private:
+    std::string why_;
+};
+
+}  // namespace cli

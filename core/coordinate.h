@@ -1,0 +1,34 @@
+// What a coordinate is, for the window's boxes and the command line alike.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace core {
+
+// Reads a decimal integer (leading white space, one optional sign, the digits
+// up to the first other character; no digits reads 0), clamps it to the
+// 32-bit range and writes it back in decimal; 0 becomes the empty text.
+// Digits beyond the range saturate rather than wrap.
+std::string normaliseCoordinate(std::string_view text);
+
+// The characters a coordinate box takes from the keyboard (codes below 32 are
+// control keys and always pass).
+constexpr bool coordinateBoxTakes(unsigned code) {
+    return code < 32 || (code >= '0' && code <= '9') || code == '-';
+}
+
+// A coordinate an add can write: a box that is empty or holds only "-" is
+// not one yet.
+bool coordinateIsComplete(std::string_view boxText);
+
+// A coordinate given on the command line or in a table: an optional '-', one
+// or more ASCII digits, and optionally '.' and one or more digits. A whole
+// number comes back as the boxes normalise it ("007" is 7, "-0" is 0);
+// a decimal exactly as given (the game's own files hold such positions).
+// Nothing for anything else: spaces, control characters, "1e3", "1,5", "+5",
+// full-width digits, an empty text.
+std::optional<std::string> coordinateFromText(std::string_view text);
+
+}  // namespace core
