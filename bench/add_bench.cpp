@@ -360,7 +360,7 @@ void BM_TableVsSingleAdd(benchmark::State& state) {
         singleMs.push_back(msSince(t0));
 
         t0 = Clock::now();
-        const cli::ObjectTable parsed = cli::readObjectTable(table);
+        const cli::ObjectTable parsed = cli::readObjectTable(table, cli::TableEncoding::undecided, "table.csv");
         parseMs.push_back(msSince(t0));
         if (parsed.entries.size() != static_cast<size_t>(rows)) state.SkipWithError("the table did not parse");
 
