@@ -1,0 +1,252 @@
+#include "core/scene_objects.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/scene_text.h"
+
+namespace core {
+
+using textfile::scanFor;
+
+namespace {
+
+constexpr std::string_view kObject = "Object";
+constexpr std::string_view kPosition = "Position:";
+constexpr std::string_view kModel = "model=";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view withoutLeadingBlanks(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return s.substr(i);
+}
+
+std::string_view trimmed(std::string_view s) {
+    s = withoutLeadingBlanks(s);
+    size_t n = s.size();
+    while (n > 0 && isBlank(s[n - 1])) --n;
+    return s.substr(0, n);
+}
+
+bool isNumber(std::string_view s) {
+    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+    const size_t digitsFrom = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    if (i == digitsFrom) return false;
+    if (i == s.size()) return true;
+    if (s[i] != '.') return false;
+    const size_t fractionFrom = ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > fractionFrom && i == s.size();
+}
+
+// Exactly three numbers, split at runs of spaces and tabs.
+bool readPosition(std::string_view rest, SceneObject& object) {
+    std::string_view parts[3];
+    size_t n = 0;
+    rest = trimmed(rest);
+    while (!rest.empty()) {
+        size_t end = 0;
+        while (end < rest.size() && !isBlank(rest[end])) ++end;
+        if (n == 3 || !isNumber(rest.substr(0, end))) return false;
+        parts[n++] = rest.substr(0, end);
+        rest = withoutLeadingBlanks(rest.substr(end));
+    }
+    if (n != 3) return false;
+    object.x = parts[0];
+    object.y = parts[1];
+    object.z = parts[2];
+    return true;
+}
+
+// A line: where it starts, its text without the line break, and where the next begins.
+struct Line {
+    size_t start = 0;
+    std::string_view text;
+    size_t next = 0;
+};
+
+Line lineAt(std::string_view text, size_t start) {
+    const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
+    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+    size_t textEnd = end;
+    if (nl && textEnd > start && text[textEnd - 1] == '\r') --textEnd;
+    return {start, text.substr(start, textEnd - start), nl ? end + 1 : text.size()};
+}
+
+// Where 0x00 and 0x1A bytes stand that end a text as the add reads it: every
+// 0x00, and a 0x1A unless it is the second byte of a character (the walk from
+// the start of its line tells; a line always starts a character).
+std::vector<size_t> terminatorBytes(std::string_view text) {
+    std::vector<size_t> at;
+    for (const char byte : {'\0', '\x1A'}) {
+        for (size_t from = 0; from < text.size();) {
+            const void* hit = std::memchr(text.data() + from, byte, text.size() - from);
+            if (!hit) break;
+            const size_t p = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
+            bool second = false;
+            if (byte == '\x1A') {
+                const size_t lineStart = p == 0 ? 0 : text.rfind('\n', p - 1) + 1;  // npos + 1 is 0
+                for (size_t i = lineStart; i < p;) {
+                    const bool lead = textfile::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                                      text[i + 1] != '\0';
+                    if (lead && i + 1 == p) second = true;
+                    i += lead ? 2 : 1;
+                }
+            }
+            if (!second) at.push_back(p);
+            from = p + 1;
+        }
+    }
+    std::sort(at.begin(), at.end());
+    return at;
+}
+
+uint32_t lineOf(std::string_view text, size_t at) {
+    return 1 + static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(at), '\n'));
+}
+
+}  // namespace
+
+SceneObjects readSceneObjects(std::string_view text) {
+    SceneObjects out;
+    out.count = readObjectCount(text);
+    if (out.count) {
+        out.countLine = lineOf(text, scanFor(text, 0, kCountMarker, true).at);
+    } else {
+        out.problems.push_back({SceneProblemKind::noCountLine, 1});
+    }
+    const std::vector<size_t> terminators = terminatorBytes(text);
+    size_t nextTerminator = 0;
+
+    // One problem for each line holding such bytes.
+    const auto noteTerminators = [&](const Line& line, uint32_t at) {
+        if (nextTerminator >= terminators.size() || terminators[nextTerminator] >= line.next) return;
+        out.problems.push_back({SceneProblemKind::terminatorByte, at});
+        while (nextTerminator < terminators.size() && terminators[nextTerminator] < line.next) ++nextTerminator;
+    };
+
+    SceneObject current;
+    int depth = 0;  // inside an object's block when above zero
+    bool positionSeen = false, modelSeen = false;
+    uint32_t lineNo = 0;
+    for (size_t start = 0; start < text.size();) {
+        const Line line = lineAt(text, start);
+        noteTerminators(line, ++lineNo);
+        const std::string_view t = withoutLeadingBlanks(line.text);
+        start = line.next;
+        if (depth == 0) {
+            if (t.size() <= kObject.size() || t.compare(0, kObject.size(), kObject) != 0 || !isBlank(t[kObject.size()]))
+                continue;
+            // An object only with its "{" on the next line.
+            if (start >= text.size() || trimmed(lineAt(text, start).text) != "{") {
+                out.problems.push_back({SceneProblemKind::objectWithoutBrace, lineNo});
+                continue;
+            }
+            current = SceneObject{};
+            current.name = t.substr(kObject.size() + 1);
+            current.line = lineNo;
+            current.begin = line.start;
+            positionSeen = modelSeen = false;
+            const Line brace = lineAt(text, start);
+            noteTerminators(brace, ++lineNo);
+            start = brace.next;
+            depth = 1;
+            continue;
+        }
+        if (!t.empty() && (t[0] == '{' || t[0] == '}')) {
+            const std::string_view bare = trimmed(t);
+            if (bare == "{") {
+                ++depth;
+            } else if (bare == "}" && --depth == 0) {
+                current.end = line.start + line.text.size();
+                if (!positionSeen) out.problems.push_back({SceneProblemKind::noPosition, current.line});
+                else if (!current.x) out.problems.push_back({SceneProblemKind::badPosition, current.line});
+                if (!modelSeen) out.problems.push_back({SceneProblemKind::noModel, current.line});
+                out.objects.push_back(current);
+            }
+        } else if (!positionSeen && t.compare(0, kPosition.size(), kPosition) == 0) {
+            positionSeen = true;
+            readPosition(t.substr(kPosition.size()), current);
+        } else if (!modelSeen && t.compare(0, kModel.size(), kModel) == 0) {
+            modelSeen = true;
+            current.model = t.substr(kModel.size());
+        }
+    }
+    if (depth > 0) out.problems.push_back({SceneProblemKind::unclosedBlock, current.line});
+    if (out.count && *out.count != static_cast<int64_t>(out.objects.size()))
+        out.problems.push_back({SceneProblemKind::countMismatch, out.countLine});
+    std::stable_sort(out.problems.begin(), out.problems.end(),
+                     [](const SceneProblem& a, const SceneProblem& b) { return a.line < b.line; });
+    return out;
+}
+
+}  // namespace core
+
+namespace core {
+
+RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint32_t>& lines) {
+    RemovedObjects out;
+    // The usual count line: the first marker starts its line, and the rest of
+    // that line is a number written the way the tool writes numbers.
+    const textfile::TextScan marker = scanFor(text, 0, kCountMarker, true);
+    const size_t lineStart = marker.found && marker.at > 0 ? text.rfind('\n', marker.at - 1) + 1 : 0;
+    const size_t numberStart = marker.at + kCountMarker.size();
+    const Line countLine = marker.found ? lineAt(text, lineStart) : Line{};
+    const std::string_view number =
+        marker.found && lineStart == marker.at ? countLine.text.substr(kCountMarker.size()) : std::string_view();
+    const std::optional<int32_t> count = readObjectCount(text);
+    if (!count || number.empty() || number != textfile::numberToText(*count)) {
+        out.refusal = RemoveRefusal::unusualCountLine;
+        return out;
+    }
+
+    const SceneObjects read = readSceneObjects(text);
+    std::vector<std::pair<size_t, size_t>> cuts;  // byte ranges to take out
+    for (const uint32_t line : lines) {
+        const auto found = std::find_if(read.objects.begin(), read.objects.end(),
+                                        [line](const SceneObject& o) { return o.line == line; });
+        if (found == read.objects.end()) {
+            out.refusal = RemoveRefusal::notAnObject;
+            out.line = line;
+            return out;
+        }
+        size_t from = found->begin, to = found->end;
+        if (from >= 2 && text.compare(from - 2, 2, "\r\n") == 0) from -= 2;
+        else if (from >= 1 && text[from - 1] == '\n') from -= 1;
+        else if (text.compare(to, 2, "\r\n") == 0) to += 2;  // the block on line 1 takes the break after it
+        else if (to < text.size() && text[to] == '\n') to += 1;
+        cuts.emplace_back(from, to);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    for (const auto& [from, to] : cuts)
+        if (from <= numberStart && numberStart < to) {  // a count line inside a block taken out
+            out.refusal = RemoveRefusal::unusualCountLine;
+            return out;
+        }
+
+    out.count = static_cast<int32_t>(static_cast<int64_t>(*count) - static_cast<int64_t>(lines.size()));
+    const std::string newNumber = textfile::numberToText(out.count);
+    size_t at = 0;
+    out.text.reserve(text.size() + newNumber.size());
+    const auto copyUpTo = [&](size_t to) {
+        // The count's number is written anew where it stands.
+        if (at <= numberStart && numberStart < to) {
+            out.text.append(text.substr(at, numberStart - at));
+            out.text.append(newNumber);
+            at = numberStart + number.size();
+        }
+        if (to > at) out.text.append(text.substr(at, to - at));
+        at = std::max(at, to);
+    };
+    for (const auto& [from, to] : cuts) {
+        copyUpTo(from);
+        at = std::max(at, to);
+    }
+    copyUpTo(text.size());
+    return out;
+}
+
+}  // namespace core

@@ -1,0 +1,175 @@
+// Reading a scene's objects back, and taking some out.
+#include <gtest/gtest.h>
+
+#include "core/entry_template.h"
+#include "core/scene_objects.h"
+#include "core/scene_text.h"
+
+using namespace core;
+using namespace std::string_literals;
+
+namespace {
+
+struct Want {
+    const char* name;
+    const char* x;  // nullptr: absent
+    const char* y;
+    const char* z;
+    const char* model;  // nullptr: absent
+    uint32_t line;
+};
+
+std::string optionalText(const std::optional<std::string_view>& v) { return v ? std::string(*v) : "(absent)"; }
+
+void expectObjects(const SceneObjects& got, std::string_view text, const std::vector<Want>& want) {
+    ASSERT_EQ(got.objects.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        const SceneObject& o = got.objects[i];
+        const Want& w = want[i];
+        SCOPED_TRACE("object " + std::to_string(i + 1));
+        EXPECT_EQ(o.name, w.name);
+        EXPECT_EQ(optionalText(o.x), w.x ? w.x : "(absent)");
+        EXPECT_EQ(optionalText(o.y), w.y ? w.y : "(absent)");
+        EXPECT_EQ(optionalText(o.z), w.z ? w.z : "(absent)");
+        EXPECT_EQ(optionalText(o.model), w.model ? w.model : "(absent)");
+        EXPECT_EQ(o.line, w.line);
+        // The range starts with the "Object" line and ends with its closing brace.
+        ASSERT_LE(o.end, text.size());
+        EXPECT_NE(text.substr(o.begin, o.end - o.begin).find("Object"), std::string_view::npos);
+        EXPECT_EQ(text.substr(o.end - 1, 1), "}");
+    }
+}
+
+struct Problem {
+    SceneProblemKind kind;
+    uint32_t line;
+    bool operator==(const Problem&) const = default;
+};
+
+std::vector<Problem> problemsOf(const SceneObjects& got) {
+    std::vector<Problem> out;
+    for (const SceneProblem& p : got.problems) out.push_back({p.kind, p.line});
+    return out;
+}
+
+using K = SceneProblemKind;
+
+TEST(SceneObjects, ReadsTheObjectsAndTheirProblems) {
+    const std::string stone = "\xCA\xAF\xCD\xB7";  // "shi tou" in GBK
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<Want> objects;
+        std::vector<Problem> problems;
+    } cases[] = {
+        {"the tool's own entries",
+         "SceneName t\r\nDummeyObjects 2\r\n" + composeObjectEntry("tree", "10", "-5", "0", "tree.mdl") + "\r\n" +
+             composeObjectEntry(stone + "  ", "1", "2", "3", stone + ".mdl"),
+         {{"tree", "10", "-5", "0", "tree.mdl", 3}, {"\xCA\xAF\xCD\xB7  ", "1", "2", "3", "\xCA\xAF\xCD\xB7.mdl", 13}},
+         {}},
+        {"other blocks and unknown lines around objects",
+         "DummeyObjects 1\r\nLight l\r\n{\r\n  Position: 1 2 3\r\n}\r\nsomething else\r\n}\r\nObject a\r\n{\r\n"
+         "  Position: 1 2 3\r\n  model=m\r\n}\r\n}\r\n",
+         {{"a", "1", "2", "3", "m", 8}},
+         {}},
+        {"nested braces and an Object line inside a block",
+         "DummeyObjects 1\nObject outer\n{\n  Custom:\n  {\n    model=inner.mdl\n  }\n  Object inner\n  {\n    "
+         "Position: 4 5 6\n  }\n  Position: 7 8 9\n}\n",
+         {{"outer", "4", "5", "6", "inner.mdl", 2}},
+         {}},
+        {"LF-only lines, tabs and decimal and negative positions",
+         "DummeyObjects 1\n\tObject\tx y \n\t{\n\t\tPosition:\t-1.5   2\t-0.25 \n\t\tmodel=a b \n\t}",
+         {{"x y ", "-1.5", "2", "-0.25", "a b ", 2}},
+         {}},
+        {"no Position, a bad Position, no model",
+         "DummeyObjects 3\r\nObject a\r\n{\r\n  model=m\r\n}\r\nObject b\r\n{\r\n  Position: 1 2\r\n  model=m\r\n}\r\n"
+         "Object c\r\n{\r\n  Position: 1 2 3e1\r\n}\r\nObject d\r\n{\r\n  Position: 1 2 3\r\n}",
+         {{"a", nullptr, nullptr, nullptr, "m", 2}, {"b", nullptr, nullptr, nullptr, "m", 6},
+          {"c", nullptr, nullptr, nullptr, nullptr, 11}, {"d", "1", "2", "3", nullptr, 15}},
+         {{K::countMismatch, 1}, {K::noPosition, 2}, {K::badPosition, 6}, {K::badPosition, 11}, {K::noModel, 11},
+          {K::noModel, 15}}},
+        {"an Object line without a brace, and one left open",
+         "DummeyObjects 2\r\nObject lonely\r\nnot a brace\r\nObject open\r\n{\r\n  Position: 1 2 3\r\n",
+         {},
+         {{K::countMismatch, 1}, {K::objectWithoutBrace, 2}, {K::unclosedBlock, 4}}},
+        {"no count line, and bytes that end a text",
+         // The last 0x1A is the second byte of a character: no terminator.
+         "Object a\r\n{\r\n  Position: 1 2 3\r\n  model=m\r\n\0\r\n}\r\nx\x1A\r\n\xB0\x1A\r\n"s,
+         {{"a", "1", "2", "3", "m", 1}},
+         {{K::noCountLine, 1}, {K::terminatorByte, 5}, {K::terminatorByte, 7}}},
+        {"Object without a separator, or with text before it",
+         "DummeyObjects 0\r\nObjects a\r\n{\r\n}\r\nObject\r\n{\r\n}\r\nx Object a\r\n{\r\n}",
+         {},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SceneObjects got = readSceneObjects(c.text);
+        expectObjects(got, c.text, c.objects);
+        EXPECT_EQ(problemsOf(got), c.problems);
+    }
+}
+
+TEST(SceneObjects, KeepsNamesAndModelsByteForByte) {
+    const std::string text = "DummeyObjects 1\r\nObject  two  spaces \r\n{\r\n  model=m\0x \r\n  Position: 0 0 0\r\n}"s;
+    const SceneObjects got = readSceneObjects(text);
+    ASSERT_EQ(got.objects.size(), 1u);
+    EXPECT_EQ(got.objects[0].name, " two  spaces ");
+    EXPECT_EQ(got.objects[0].model, std::string_view("m\0x ", 4));
+    EXPECT_EQ(got.count, 1);
+    EXPECT_EQ(got.countLine, 1u);
+}
+
+TEST(RemoveObjects, TakesOutBlocksAndLowersTheCount) {
+    const std::string scene = "SceneName t\r\nDummeyObjects 2\r\nObject a\r\n{\r\n}";
+    const std::string entry = composeObjectEntry("b", "1", "2", "3", "m");
+    const std::string added = withEntryAdded(scene, 2, entry);
+
+    // The entry an add appended: exactly the bytes before the add.
+    RemovedObjects removed = withObjectsRemoved(added, {6});
+    ASSERT_EQ(removed.refusal, RemoveRefusal::none);
+    EXPECT_EQ(removed.text, scene);
+    EXPECT_EQ(removed.count, 2);
+
+    // Two at once, in any order, one in the middle.
+    removed = withObjectsRemoved(added, {6, 3});
+    ASSERT_EQ(removed.refusal, RemoveRefusal::none);
+    EXPECT_EQ(removed.text, "SceneName t\r\nDummeyObjects 1");
+    EXPECT_EQ(readSceneObjects(removed.text).objects.size(), 0u);
+
+    // A block on line 1 takes the line break after it.
+    removed = withObjectsRemoved("Object a\n{\n}\nDummeyObjects 1\nrest", {1});
+    ASSERT_EQ(removed.refusal, RemoveRefusal::none);
+    EXPECT_EQ(removed.text, "DummeyObjects 0\nrest");
+
+    // The count's digits may change in number.
+    removed = withObjectsRemoved("DummeyObjects 10\nObject a\n{\n}", {2});
+    EXPECT_EQ(removed.text, "DummeyObjects 9");
+}
+
+TEST(RemoveObjects, RefusesWhatItCannotTakeOutExactly) {
+    const std::string scene = "DummeyObjects 1\r\nObject a\r\n{\r\n  Position: 1 2 3\r\n}\r\nObject b\r\nno brace";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<uint32_t> lines;
+        RemoveRefusal refusal;
+    } cases[] = {
+        {"not the start of a block", scene, {3}, RemoveRefusal::notAnObject},
+        {"an Object line without a block", scene, {6}, RemoveRefusal::notAnObject},
+        {"past the end", scene, {99}, RemoveRefusal::notAnObject},
+        {"no count line", "Object a\r\n{\r\n}", {1}, RemoveRefusal::unusualCountLine},
+        {"leading zero", "DummeyObjects 01\r\nObject a\r\n{\r\n}", {2}, RemoveRefusal::unusualCountLine},
+        {"more on the count line", "DummeyObjects 1 x\r\nObject a\r\n{\r\n}", {2}, RemoveRefusal::unusualCountLine},
+        {"marker not at the line's start", "x DummeyObjects 1\r\nObject a\r\n{\r\n}", {2},
+         RemoveRefusal::unusualCountLine},
+        {"count line inside the block", "Object a\r\n{\r\nDummeyObjects 1\r\n}", {1}, RemoveRefusal::unusualCountLine},
+    };
+    for (const auto& c : cases) {
+        const RemovedObjects removed = withObjectsRemoved(c.text, c.lines);
+        EXPECT_EQ(removed.refusal, c.refusal) << c.name;
+        EXPECT_EQ(removed.text, "") << c.name;
+    }
+}
+
+}  // namespace
