@@ -1,6 +1,7 @@
-// Scene text costs on a large map. The key figure is ratio_to_memcpy: the time
+// Scene text costs on a large map. The key figures: ratio_to_memcpy, the time
 // of withEntryAdded on a 64 MiB scene over one memcpy of 64 MiB, measured side
-// by side in each iteration (goal: at most 3). Native (glibc) only.
+// by side in each iteration (goal: at most 3); and read_gib_per_s, reading
+// every object back from it (goal: at least 1). Native (glibc) only.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 
 #include "bench/bench_scene.h"
 #include "core/entry_template.h"
+#include "core/scene_objects.h"
 #include "core/scene_text.h"
 #include "textfile/text.h"
 
@@ -98,6 +100,34 @@ void BM_ReplaceAllCaseless(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * scene.size()));
 }
 BENCHMARK(BM_ReplaceAllCaseless)->Unit(benchmark::kMillisecond);
+
+// Reading every object back from the 64 MiB scene, beside one memcpy of it in
+// the same iteration (goal: at least 1 GiB/s; bytes_per_second is the reader's).
+void BM_ReadSceneObjects(benchmark::State& state) {
+    const Text& scene = bigScene();
+    std::vector<char> dst(scene.size(), 1);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration copy{}, read{};
+    size_t objects = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        std::memcpy(dst.data(), scene.data(), scene.size());
+        benchmark::DoNotOptimize(dst.data());
+        const auto t1 = Clock::now();
+        const core::SceneObjects got = core::readSceneObjects(scene);
+        objects = got.objects.size();
+        benchmark::DoNotOptimize(got.objects.data());
+        read += Clock::now() - t1;
+        copy += t1 - t0;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double readSeconds = std::chrono::duration<double>(read).count() / iterations;
+    state.counters["read_ms"] = readSeconds * 1000;
+    state.counters["memcpy_ms"] = std::chrono::duration<double, std::milli>(copy).count() / iterations;
+    state.counters["read_gib_per_s"] = static_cast<double>(scene.size()) / readSeconds / (1 << 30);
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_ReadSceneObjects)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

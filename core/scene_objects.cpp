@@ -1,6 +1,7 @@
 #include "core/scene_objects.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/scene_text.h"
@@ -58,6 +59,7 @@ bool readPosition(std::string_view rest, SceneObject& object) {
     object.x = parts[0];
     object.y = parts[1];
     object.z = parts[2];
+    object.hasPosition = true;
     return true;
 }
 
@@ -68,12 +70,42 @@ struct Line {
     size_t next = 0;
 };
 
-Line lineAt(std::string_view text, size_t start) {
-    const void* nl = std::memchr(text.data() + start, '\n', text.size() - start);
-    const size_t end = nl ? static_cast<size_t>(static_cast<const char*>(nl) - text.data()) : text.size();
+// The next "\n" from `from`, or `size`. Lines are short (about 16 bytes in
+// a scene), so eight bytes are tested at a time rather than a call made per line.
+inline size_t nextLineBreak(const char* data, size_t from, size_t size) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const uint64_t x = word ^ (kOnes * '\n');
+            // The lowest marked byte is the first "\n" (marks above it may be false).
+            const uint64_t marked = (x - kOnes) & ~x & kHighs;
+            if (marked != 0) return i + static_cast<size_t>(std::countr_zero(marked) >> 3);
+        }
+    }
+    while (i < size && data[i] != '\n') ++i;
+    return i;
+}
+
+inline Line lineAt(std::string_view text, size_t start) {
+    const size_t end = nextLineBreak(text.data(), start, text.size());
+    const bool broken = end < text.size();
     size_t textEnd = end;
-    if (nl && textEnd > start && text[textEnd - 1] == '\r') --textEnd;
-    return {start, text.substr(start, textEnd - start), nl ? end + 1 : text.size()};
+    if (broken && textEnd > start && text[textEnd - 1] == '\r') --textEnd;
+    return {start, text.substr(start, textEnd - start), broken ? end + 1 : text.size()};
+}
+
+// "{" or "}" and nothing but spaces and tabs after it (usually nothing at all).
+inline bool onlyBlanksAfterFirst(std::string_view t) {
+    for (size_t i = 1; i < t.size(); ++i)
+        if (!isBlank(t[i])) return false;
+    return true;
+}
+
+bool startsWith(std::string_view s, std::string_view with) {
+    return s.size() >= with.size() && s[0] == with[0] && s.compare(0, with.size(), with) == 0;
 }
 
 // Where 0x00 and 0x1A bytes stand that end a text as the add reads it: every
@@ -90,10 +122,10 @@ std::vector<size_t> terminatorBytes(std::string_view text) {
             if (byte == '\x1A') {
                 const size_t lineStart = p == 0 ? 0 : text.rfind('\n', p - 1) + 1;  // npos + 1 is 0
                 for (size_t i = lineStart; i < p;) {
-                    const bool lead = textfile::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
+                    const bool pair = textfile::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
                                       text[i + 1] != '\0';
-                    if (lead && i + 1 == p) second = true;
-                    i += lead ? 2 : 1;
+                    second = pair && i + 1 == p;
+                    i += pair ? 2 : 1;
                 }
             }
             if (!second) at.push_back(p);
@@ -118,14 +150,18 @@ SceneObjects readSceneObjects(std::string_view text) {
     } else {
         out.problems.push_back({SceneProblemKind::noCountLine, 1});
     }
+    // Room for the objects the count line promises (within reason), so the
+    // list is not copied as it grows.
+    if (out.count && *out.count > 0) out.objects.reserve(std::min<size_t>(static_cast<size_t>(*out.count), text.size() / 16 + 1));
     const std::vector<size_t> terminators = terminatorBytes(text);
     size_t nextTerminator = 0;
-
-    // One problem for each line holding such bytes.
-    const auto noteTerminators = [&](const Line& line, uint32_t at) {
-        if (nextTerminator >= terminators.size() || terminators[nextTerminator] >= line.next) return;
-        out.problems.push_back({SceneProblemKind::terminatorByte, at});
-        while (nextTerminator < terminators.size() && terminators[nextTerminator] < line.next) ++nextTerminator;
+    // A line taken as read: one problem for it when it holds bytes that end a text.
+    const auto take = [&](const Line& line, uint32_t lineNo) {
+        if (nextTerminator < terminators.size() && terminators[nextTerminator] < line.next) {
+            out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
+            while (nextTerminator < terminators.size() && terminators[nextTerminator] < line.next) ++nextTerminator;
+        }
+        return line;
     };
 
     SceneObject current;
@@ -133,46 +169,44 @@ SceneObjects readSceneObjects(std::string_view text) {
     bool positionSeen = false, modelSeen = false;
     uint32_t lineNo = 0;
     for (size_t start = 0; start < text.size();) {
-        const Line line = lineAt(text, start);
-        noteTerminators(line, ++lineNo);
+        const Line line = take(lineAt(text, start), ++lineNo);
         const std::string_view t = withoutLeadingBlanks(line.text);
         start = line.next;
         if (depth == 0) {
-            if (t.size() <= kObject.size() || t.compare(0, kObject.size(), kObject) != 0 || !isBlank(t[kObject.size()]))
-                continue;
+            if (t.size() <= kObject.size() || !startsWith(t, kObject) || !isBlank(t[kObject.size()])) continue;
             // An object only with its "{" on the next line.
-            if (start >= text.size() || trimmed(lineAt(text, start).text) != "{") {
+            const Line brace = start < text.size() ? lineAt(text, start) : Line{};
+            if (start >= text.size() || trimmed(brace.text) != "{") {
                 out.problems.push_back({SceneProblemKind::objectWithoutBrace, lineNo});
                 continue;
             }
             current = SceneObject{};
             current.name = t.substr(kObject.size() + 1);
             current.line = lineNo;
-            current.begin = line.start;
+            current.begin = static_cast<uint32_t>(line.start);
             positionSeen = modelSeen = false;
-            const Line brace = lineAt(text, start);
-            noteTerminators(brace, ++lineNo);
-            start = brace.next;
+            start = take(brace, ++lineNo).next;
             depth = 1;
             continue;
         }
         if (!t.empty() && (t[0] == '{' || t[0] == '}')) {
-            const std::string_view bare = trimmed(t);
-            if (bare == "{") {
+            if (!onlyBlanksAfterFirst(t)) continue;
+            if (t[0] == '{') {
                 ++depth;
-            } else if (bare == "}" && --depth == 0) {
-                current.end = line.start + line.text.size();
+            } else if (--depth == 0) {
+                current.end = static_cast<uint32_t>(line.start + line.text.size());
                 if (!positionSeen) out.problems.push_back({SceneProblemKind::noPosition, current.line});
-                else if (!current.x) out.problems.push_back({SceneProblemKind::badPosition, current.line});
+                else if (!current.hasPosition) out.problems.push_back({SceneProblemKind::badPosition, current.line});
                 if (!modelSeen) out.problems.push_back({SceneProblemKind::noModel, current.line});
                 out.objects.push_back(current);
             }
-        } else if (!positionSeen && t.compare(0, kPosition.size(), kPosition) == 0) {
+        } else if (!positionSeen && startsWith(t, kPosition)) {
             positionSeen = true;
             readPosition(t.substr(kPosition.size()), current);
-        } else if (!modelSeen && t.compare(0, kModel.size(), kModel) == 0) {
+        } else if (!modelSeen && startsWith(t, kModel)) {
             modelSeen = true;
             current.model = t.substr(kModel.size());
+            current.hasModel = true;
         }
     }
     if (depth > 0) out.problems.push_back({SceneProblemKind::unclosedBlock, current.line});

@@ -29,14 +29,17 @@
 
 namespace core {
 
-// Views into the text read: valid while it is.
+// Views into the text read: valid while it is. Kept small: a large scene
+// holds hundreds of thousands of objects.
 struct SceneObject {
     std::string_view name;
-    std::optional<std::string_view> x, y, z;  // absent when the Position is missing or not three numbers
-    std::optional<std::string_view> model;    // absent when missing
-    uint32_t line = 0;                        // of its "Object" line, from 1
-    size_t begin = 0, end = 0;                // its block: the "Object" line's start (indentation
-                                              // included) to the end of its closing "}" line's text
+    std::string_view x, y, z;  // empty unless hasPosition
+    std::string_view model;    // empty unless hasModel
+    uint32_t line = 0;         // of its "Object" line, from 1
+    uint32_t begin = 0;        // its block: the "Object" line's start (indentation included)...
+    uint32_t end = 0;          // ...to the end of its closing "}" line's text (files are under 2 GiB)
+    bool hasPosition = false;  // false when the Position is missing or not three numbers
+    bool hasModel = false;
 };
 
 enum class SceneProblemKind {

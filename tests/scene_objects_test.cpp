@@ -19,7 +19,7 @@ struct Want {
     uint32_t line;
 };
 
-std::string optionalText(const std::optional<std::string_view>& v) { return v ? std::string(*v) : "(absent)"; }
+std::string shown(bool has, std::string_view v) { return has ? std::string(v) : "(absent)"; }
 
 void expectObjects(const SceneObjects& got, std::string_view text, const std::vector<Want>& want) {
     ASSERT_EQ(got.objects.size(), want.size());
@@ -28,10 +28,10 @@ void expectObjects(const SceneObjects& got, std::string_view text, const std::ve
         const Want& w = want[i];
         SCOPED_TRACE("object " + std::to_string(i + 1));
         EXPECT_EQ(o.name, w.name);
-        EXPECT_EQ(optionalText(o.x), w.x ? w.x : "(absent)");
-        EXPECT_EQ(optionalText(o.y), w.y ? w.y : "(absent)");
-        EXPECT_EQ(optionalText(o.z), w.z ? w.z : "(absent)");
-        EXPECT_EQ(optionalText(o.model), w.model ? w.model : "(absent)");
+        EXPECT_EQ(shown(o.hasPosition, o.x), w.x ? w.x : "(absent)");
+        EXPECT_EQ(shown(o.hasPosition, o.y), w.y ? w.y : "(absent)");
+        EXPECT_EQ(shown(o.hasPosition, o.z), w.z ? w.z : "(absent)");
+        EXPECT_EQ(shown(o.hasModel, o.model), w.model ? w.model : "(absent)");
         EXPECT_EQ(o.line, w.line);
         // The range starts with the "Object" line and ends with its closing brace.
         ASSERT_LE(o.end, text.size());
@@ -115,6 +115,7 @@ TEST(SceneObjects, KeepsNamesAndModelsByteForByte) {
     const SceneObjects got = readSceneObjects(text);
     ASSERT_EQ(got.objects.size(), 1u);
     EXPECT_EQ(got.objects[0].name, " two  spaces ");
+    EXPECT_TRUE(got.objects[0].hasModel);
     EXPECT_EQ(got.objects[0].model, std::string_view("m\0x ", 4));
     EXPECT_EQ(got.count, 1);
     EXPECT_EQ(got.countLine, 1u);
