@@ -35,7 +35,7 @@ TableEncoding encodingGiven(const Arguments& a) {
     if (a.encoding.empty()) return TableEncoding::undecided;
     if (a.encoding == "utf-8" || a.encoding == "utf8" || a.encoding == "UTF-8") return TableEncoding::utf8;
     if (a.encoding == "gbk" || a.encoding == "GBK") return TableEncoding::gbk;
-    throw WrongUsage("--encoding 只能是 utf-8 或 gbk");
+    throw WrongUsage(utf8(core::kBadEncodingOption));
 }
 
 ObjectTable objectsToAdd(const Arguments& a) {
@@ -47,9 +47,9 @@ ObjectTable objectsToAdd(const Arguments& a) {
         return objects;
     }
     std::ifstream in(a.startedIn / fromUtf8(a.table), std::ios::binary);
-    if (!in) throw Refused("无法读取表格：" + a.table);
+    if (!in) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw Refused("无法读取表格：" + a.table);
+    if (in.bad()) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
     objects = readObjectTable(bytes, encodingGiven(a), a.table);
     if (objects.wrongUsage) throw WrongUsage(objects.problems.front());
     if (!objects.problems.empty()) throw Refused(problemsText(objects.problems));
@@ -73,7 +73,7 @@ int runPreview(const Arguments& a, Console& console) {
 int runAdd(const Arguments& a, Console& console) {
     const int32_t map = requiredMap(a);
     if (!a.table.empty()) encodingGiven(a);  // a wrong value is wrong usage before anything is read
-    else if (!a.encoding.empty()) throw WrongUsage("--encoding 只用于 --from");
+    else if (!a.encoding.empty()) throw WrongUsage(utf8(core::kEncodingOnlyWithTable));
     const ObjectTable objects = objectsToAdd(a);
     const Text folder = gameFolder(a);
     const Text mapId = core::mapIdForIndex(map);
@@ -84,10 +84,10 @@ int runAdd(const Arguments& a, Console& console) {
     const int32_t count = added.count.value_or(0);
     const bool wrote = !a.dryRun && !objects.entries.empty();
     if (a.dryRun) {
-        console.err("检查通过，未写入：将添加 " + std::to_string(objects.entries.size()) + " 个物品到 " +
+        console.err(utf8(core::kDryRunOpening) + std::to_string(objects.entries.size()) + utf8(core::kDryRunMiddle) +
                     shownPath(path) + "\n");
     } else if (objects.entries.empty()) {
-        console.err("表格中没有物品，场景文件未改动。\n");
+        console.err(message(core::kEmptyTableMessage));
     } else {
         Text done(core::kAddedMessage);
         if (!added.backedUp) done = textfile::concatTexts({done, "\r\n", core::noBackupLine(mapId)});

@@ -6,43 +6,21 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/messages.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "用法：\n"
-    "  adder-cli maps    [--game 游戏目录] [--json]\n"
-    "  adder-cli preview --name 名称 --x X --y Y --z Z --model 模型\n"
-    "  adder-cli add     [--game 游戏目录] --map 地图 --name 名称 --x X --y Y --z Z --model 模型 [--json]\n"
-    "  adder-cli add     [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--dry-run] [--json]\n"
-    "  adder-cli --help | --version\n"
-    "\n"
-    "maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\n"
-    "preview  显示物品条目，与窗口中的预览相同。\n"
-    "add      把物品添加到地图的场景文件，计数加一，输出新的物品数；原文件保存为 snNN.des.bak。\n"
-    "         --from 一次添加表格中的每一行（一次写入）；有一行不对就什么也不写，并列出每个有误的行。\n"
-    "         --dry-run 只检查，输出将达到的物品数，不写入。--json 以 JSON 输出结果。\n"
-    "\n"
-    "地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。\n"
-    "游戏目录：默认为程序旁设置文件中的目录，与窗口相同；本程序从不修改设置文件。\n"
-    "坐标：整数或小数，可带前导“-”（如 12、-4、88.5）；整数按窗口的方式规整，小数原样写入。\n"
-    "表格：以逗号分隔，第一行为列名 name,x,y,z,model（顺序、大小写不限），引号按 RFC 4180，\n"
-    "      一个带引号的格子不能跨行。编码：带 BOM 的 UTF-8 或 UTF-16，或 --encoding 指定，\n"
-    "      否则 UTF-8 或 GBK（两者都说得通时拒绝，请用 --encoding 指明）。\n"
-    "退出状态：0 完成；1 因文件或表格被拒绝（未写入任何内容）；2 用法错误（含参数值不对，未写入任何内容）；\n"
-    "          3 内部错误或输出无法写出（此时场景文件可能已写入：用 adder-cli maps 查看物品数）。\n";
-
 int usageError(const std::string& why, Console& console) {
-    console.err("用法错误：" + why + "\n\n" + std::string(kUsage));
+    console.err(utf8(core::kWrongUsageOpening) + why + "\n\n" + utf8(core::kCliUsage));
     return kWrongUsage;
 }
 
 int run(const std::vector<std::string>& args, const std::filesystem::path& startedIn, Console& console) {
     for (const std::string& arg : args)
-        if (!textfile::isUtf8(arg)) return usageError("参数不是 UTF-8 文本", console);
+        if (!textfile::isUtf8(arg)) return usageError(utf8(core::kNotUtf8ArgumentMessage), console);
 
     CLI::App app("adder-cli");
     app.set_help_flag();
@@ -72,6 +50,19 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     add->add_option("--encoding", a.encoding);
     add->add_flag("--dry-run", a.dryRun);
     add->add_flag("--json", a.json);
+    CLI::App* list = app.add_subcommand("list");
+    list->add_option("--map", a.map)->required();
+    list->add_flag("--json", a.json);
+    list->add_flag("--csv", a.csv);
+    list->add_option("--encoding", a.encoding);
+    CLI::App* check = app.add_subcommand("check");
+    check->add_option("--map", a.map);
+    check->add_flag("--json", a.json);
+    CLI::App* remove = app.add_subcommand("remove");
+    remove->add_option("--map", a.map)->required();
+    remove->add_option("--line", a.lines)->required();
+    remove->add_flag("--dry-run", a.dryRun);
+    for (CLI::App* c : {list, check, remove}) c->add_option("--game", a.game);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
     try {
@@ -80,14 +71,14 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
         return usageError(e.what(), console);
     }
     if (help) {
-        console.out(kUsage);
+        console.out(utf8(core::kCliUsage));
         return kDone;
     }
     if (version) {
         console.out("adder-cli " ADDER_VERSION "\n");
         return kDone;
     }
-    if (app.get_subcommands().empty()) return usageError("缺少命令（maps、preview 或 add）", console);
+    if (app.get_subcommands().empty()) return usageError(utf8(core::kNoCommandMessage), console);
 
     // Which options a command was given.
     const auto given = [](CLI::App* c, const char* name) { return c->count(name) > 0; };
@@ -96,13 +87,16 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     if (command == preview || command == add) {
         const bool table = command == add && given(add, "--from");
         for (const char* f : fields) {
-            if (table && given(command, f)) return usageError(std::string(f) + " 不能与 --from 同用", console);
-            if (!table && !given(command, f)) return usageError("缺少 " + std::string(f), console);
+            if (table && given(command, f)) return usageError(std::string(f) + utf8(core::kNotWithFrom), console);
+            if (!table && !given(command, f)) return usageError(utf8(core::kMissingOption) + f, console);
         }
     }
     try {
         if (command == maps) return runMaps(a, console);
         if (command == preview) return runPreview(a, console);
+        if (command == list) return runList(a, console);
+        if (command == check) return runCheck(a, console);
+        if (command == remove) return runRemove(a, console);
         return runAdd(a, console);
     } catch (const WrongUsage& w) {
         return usageError(w.why(), console);
@@ -121,7 +115,7 @@ int runCommandLine(const std::vector<std::string>& args, const std::filesystem::
         console.err(why);
         status = kRefused;
     } catch (const std::exception& e) {
-        console.err(std::string("出错了：") + e.what() + "\n");
+        console.err(utf8(core::kInternalErrorOpening) + e.what() + "\n");
         status = kFailed;
     }
     // Output that could not be written: the caller cannot know what happened.

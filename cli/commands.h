@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/console.h"
 #include "textfile/text.h"
@@ -15,7 +16,8 @@ namespace cli {
 
 struct Arguments {
     std::string game, map, name, x, y, z, model, table, encoding;
-    bool json = false, dryRun = false;
+    std::vector<std::string> lines;  // remove --line, as given
+    bool json = false, csv = false, dryRun = false;
     std::filesystem::path startedIn;  // relative paths are taken from here
 };
 
@@ -32,5 +34,8 @@ int32_t requiredMap(const Arguments& a);
 int runMaps(const Arguments& a, Console& console);
 int runPreview(const Arguments& a, Console& console);
 int runAdd(const Arguments& a, Console& console);
+int runList(const Arguments& a, Console& console);
+int runCheck(const Arguments& a, Console& console);
+int runRemove(const Arguments& a, Console& console);
 
 }  // namespace cli

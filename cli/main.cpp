@@ -6,6 +6,8 @@
 
 #include "cli/command_line.h"
 #include "cli/console.h"
+#include "cli/output.h"
+#include "core/messages.h"
 #include "textfile/files.h"
 
 #ifdef _WIN32
@@ -16,7 +18,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string u;
         if (!textfile::wideToUtf8(argv[i], u)) {  // an unpaired surrogate: no text at all
-            cli::ProcessConsole().err("用法错误：参数不是 UTF-8 文本（第 " + std::to_string(i) + " 个）\n");
+            cli::ProcessConsole().err(cli::utf8(core::kWrongUsageOpening) + cli::utf8(core::kNotUtf8ArgumentMessage) + "\n");
             return cli::kWrongUsage;
         }
         args.push_back(u);

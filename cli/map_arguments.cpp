@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/map_catalogue.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "textfile/utf8_text.h"
 
@@ -12,14 +13,14 @@ namespace cli {
 Text gameFolder(const Arguments& a) {
     if (a.game.empty()) {
         const core::LoadedGameFolder loaded = core::loadGameFolder();
-        if (loaded.unreadable) throw Refused("无法读取设置文件：" + shownPath(core::settingsFilePath()));
+        if (loaded.unreadable) throw Refused(utf8(core::kSettingsUnreadableMessage) + shownPath(core::settingsFilePath()));
         return loaded.folder;
     }
     const std::filesystem::path absolute = (a.startedIn / fromUtf8(a.game)).lexically_normal();
     const std::u8string u8 = absolute.u8string();
     Text folder;
     if (!textfile::utf8ToGbk(std::string(u8.begin(), u8.end()), folder))
-        throw WrongUsage("游戏目录含有 GBK 无法表示的字符：" + a.game);
+        throw WrongUsage(utf8(core::kFolderNotGbkMessage) + a.game);
     return folder;
 }
 
@@ -44,7 +45,7 @@ std::optional<int32_t> mapIndex(const std::string& given) {
 
 int32_t requiredMap(const Arguments& a) {
     const std::optional<int32_t> map = mapIndex(a.map);
-    if (!map) throw WrongUsage("没有这张地图：" + a.map);
+    if (!map) throw WrongUsage(utf8(core::kNoSuchMapMessage) + a.map);
     return *map;
 }
 

@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/map_catalogue.h"
+#include "core/messages.h"
 #include "core/scene_text.h"
 #include "textfile/files.h"
 
@@ -14,19 +15,19 @@ namespace {
 
 struct MapState {
     std::optional<int32_t> count;
-    const char* problem;  // for JSON
-    const char* shown;    // for people
+    const char* problem;     // for JSON
+    std::string_view shown;  // for people (GBK)
 };
 
 MapState mapState(const Text& path) {
     const textfile::FileText f = textfile::readFileText(path);
-    if (f.outcome == textfile::ReadOutcome::absent) return {{}, "missing", "文件不存在"};
-    if (f.outcome == textfile::ReadOutcome::refused) return {{}, "unreadable", "无法读取（只读或被其他程序占用）"};
-    if (f.cut) return {{}, "terminator", "含有 0x00 或 0x1A 字节，不能添加"};
-    if (f.text.empty()) return {{}, "empty", "文件为空"};
+    if (f.outcome == textfile::ReadOutcome::absent) return {{}, "missing", core::kFileMissingState};
+    if (f.outcome == textfile::ReadOutcome::refused) return {{}, "unreadable", core::kFileUnreadableState};
+    if (f.cut) return {{}, "terminator", core::kFileCutState};
+    if (f.text.empty()) return {{}, "empty", core::kFileEmptyState};
     const std::optional<int32_t> count = core::readObjectCount(f.text);
-    if (!count) return {{}, "no-count-line", "没有 DummeyObjects 计数行"};
-    return {count, nullptr, nullptr};
+    if (!count) return {{}, "no-count-line", core::kNoCountLineState};
+    return {count, nullptr, {}};
 }
 
 }  // namespace
@@ -51,12 +52,12 @@ int runMaps(const Arguments& a, Console& console) {
         }
         all.push_back(m);
         lines += std::to_string(i + 1) + "\t" + name + "\t" + id + "\t" + path + "\t" +
-                 (s.count ? std::to_string(*s.count) : std::string(s.shown)) + "\n";
+                 (s.count ? std::to_string(*s.count) : utf8(s.shown)) + "\n";
     }
     // Paths from a settings file may hold bytes that are not text: shown, not refused.
     console.out(a.json ? all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" : lines);
     if (usable == 0) {
-        console.err("游戏目录下没有可用的场景文件：" + shownPath(folder) + "\n");
+        console.err(utf8(core::kNoUsableSceneMessage) + shownPath(folder) + "\n");
         return kRefused;
     }
     return kDone;

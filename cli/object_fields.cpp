@@ -1,7 +1,9 @@
 #include "cli/object_fields.h"
 
+#include "cli/output.h"
 #include "core/coordinate.h"
 #include "core/entry_template.h"
+#include "core/messages.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {
@@ -36,16 +38,17 @@ bool fieldToGbk(std::string_view utf8, Text& out) {
     return textfile::utf8ToGbk(utf8, out);
 }
 
-std::string whyNotGbk(std::string_view utf8) {
-    if (!textfile::isUtf8(utf8)) return "不是有效的 UTF-8 文本";
-    for (size_t i = 0; i < utf8.size();) {
-        const size_t n = utf8Length(static_cast<unsigned char>(utf8[i]));
-        const std::string_view one = utf8.substr(i, n);
+std::string whyNotGbk(std::string_view text) {
+    if (!textfile::isUtf8(text)) return utf8(core::kNotUtf8Field);
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = utf8Length(static_cast<unsigned char>(text[i]));
+        const std::string_view one = text.substr(i, n);
         std::string gbk;
-        if (!textfile::utf8ToGbk(one, gbk)) return "含有 GBK 无法表示的字符“" + std::string(one) + "”";
+        if (!textfile::utf8ToGbk(one, gbk))
+            return utf8(core::kNotInGbkOpening) + std::string(one) + utf8(core::kNotInGbkClosing);
         i += n;
     }
-    return "含有 GBK 无法表示的字符";
+    return utf8(core::kNotInGbkOpening) + utf8(core::kNotInGbkClosing);
 }
 
 CheckedEntry entryFromFields(const ObjectFields& f) {
@@ -59,13 +62,13 @@ CheckedEntry entryFromFields(const ObjectFields& f) {
     for (const auto& c : coordinates) {
         const std::optional<std::string> taken = core::coordinateFromText(c.value);
         if (!taken) {
-            out.problem = std::string(c.field) + " 不是坐标（整数或小数，可带前导“-”）";
+            out.problem = std::string(c.field) + utf8(core::kNotACoordinate);
             return out;
         }
         c.written = *taken;
     }
-    if (!oneLine(f.name)) out.problem = "name 含有换行或控制字符";
-    else if (!oneLine(f.model)) out.problem = "model 含有换行或控制字符";
+    if (!oneLine(f.name)) out.problem = utf8(core::kNameNotOneLine);
+    else if (!oneLine(f.model)) out.problem = utf8(core::kModelNotOneLine);
     else out.entry = core::composeObjectEntry(f.name, out.written.x, out.written.y, out.written.z, f.model);
     return out;
 }

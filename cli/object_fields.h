@@ -31,6 +31,6 @@ bool fieldToGbk(std::string_view utf8, Text& out);
 
 // Why UTF-8 text cannot become GBK, for a message: "not UTF-8", or the
 // first character GBK lacks, quoted.
-std::string whyNotGbk(std::string_view utf8);
+std::string whyNotGbk(std::string_view text);
 
 }  // namespace cli

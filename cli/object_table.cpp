@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "cli/output.h"
+#include "core/messages.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {
@@ -24,7 +26,7 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr size_t kProblemsShown = 20;
 
 std::string atLine(size_t line, std::string_view what) {
-    return "表格第 " + std::to_string(line) + " 行：" + std::string(what);
+    return utf8(core::kTableLineOpening) + std::to_string(line) + utf8(core::kTableLineClosing) + std::string(what);
 }
 
 bool isAscii(std::string_view s) {
@@ -121,12 +123,12 @@ struct Decided {
 
 Decided decideEncoding(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
     Decided d;
+    // A mark that disagrees with the encoding given is wrong usage.
     const auto marked = [&](TableEncoding markSays, const char* name) {
-        if (given != TableEncoding::undecided && given != markSays) {
-            d.refusal = std::string("表格开头的字节顺序标记表明它是 ") + name + " 编码，与 --encoding 不符：" +
-                        std::string(shownPath);
-            d.wrongUsage = true;
-        }
+        if (given == TableEncoding::undecided || given == markSays) return false;
+        d.refusal = utf8(core::kTableMarkOpening) + name + utf8(core::kTableMarkClosing) + std::string(shownPath);
+        d.wrongUsage = true;
+        return true;
     };
     if (bytes.substr(0, 3) == kUtf8Mark) {
         marked(TableEncoding::utf8, "UTF-8");
@@ -136,19 +138,14 @@ Decided decideEncoding(std::string_view bytes, TableEncoding given, std::string_
     }
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
         const bool big = bytes[0] == '\xFE';
-        if (given != TableEncoding::undecided) {
-            d.refusal = std::string("表格开头的字节顺序标记表明它是 ") + (big ? "UTF-16 BE" : "UTF-16 LE") +
-                        " 编码，与 --encoding 不符：" + std::string(shownPath);
-            d.wrongUsage = true;
-            return d;
-        }
-        std::optional<std::string> utf8 = utf16ToUtf8(bytes.substr(2), big);
-        if (!utf8) {
-            d.refusal = "表格不是有效的 UTF-16 文本：" + std::string(shownPath);
+        if (marked(TableEncoding::undecided, big ? "UTF-16 BE" : "UTF-16 LE")) return d;
+        std::optional<std::string> asUtf8 = utf16ToUtf8(bytes.substr(2), big);
+        if (!asUtf8) {
+            d.refusal = utf8(core::kTableNotUtf16Message) + std::string(shownPath);
             return d;
         }
         d.encoding = TableEncoding::utf8;
-        d.body = std::move(*utf8);
+        d.body = std::move(*asUtf8);
         return d;
     }
     d.body = std::string(bytes);
@@ -160,17 +157,15 @@ Decided decideEncoding(std::string_view bytes, TableEncoding given, std::string_
     const bool gbk = textfile::gbkToUtf8(bytes, gbkReading);
     if (textfile::isUtf8(bytes)) {
         if (gbk && holdsChineseCharacter(gbkReading) && !holdsChineseCharacter(bytes)) {
-            d.refusal = "无法确定表格的编码（可读作 UTF-8，也可读作 GBK）。请加 --encoding utf-8 或 --encoding gbk，"
-                        "或把表格存为带 BOM 的 UTF-8：\n" +
-                        std::string(shownPath);
+            d.refusal = utf8(core::kTableAmbiguousMessage) + "\n" + std::string(shownPath);
             // The first line that reads differently, shown both ways.
             const Lines lines(bytes);
             for (size_t i = 0; i < lines.all.size(); ++i) {
                 if (isAscii(lines.all[i])) continue;
                 std::string asGbk;
                 textfile::gbkToUtf8(lines.all[i], asGbk);
-                d.refusal += "\n" + atLine(i + 1, "") + "\n  读作 UTF-8：" + std::string(lines.all[i]) +
-                             "\n  读作 GBK：  " + asGbk;
+                d.refusal += "\n" + atLine(i + 1, "") + "\n" + utf8(core::kReadAsUtf8) + std::string(lines.all[i]) +
+                             "\n" + utf8(core::kReadAsGbk) + asGbk;
                 break;
             }
             return d;
@@ -182,7 +177,7 @@ Decided decideEncoding(std::string_view bytes, TableEncoding given, std::string_
         d.encoding = TableEncoding::gbk;
         return d;
     }
-    d.refusal = "表格既不是 UTF-8 也不是 GBK 编码：" + std::string(shownPath);
+    d.refusal = utf8(core::kTableNeitherMessage) + std::string(shownPath);
     return d;
 }
 
@@ -219,7 +214,7 @@ std::string withPlainHeader(std::string_view body, std::string& hint) {
         from = to + 1;
     }
     if (columns == 1 && header.find_first_of(";\t") != std::string_view::npos)
-        hint = "表格须以逗号分隔（第 1 行只有一列，其中含有分号或制表符）";
+        hint = utf8(core::kTableCommaHint);
     std::string out = plain + (cr ? "\r" : "");
     if (end != std::string_view::npos) out.append(body.substr(end));
     return out;
@@ -236,7 +231,7 @@ std::optional<Text> fieldOf(const std::string& text, TableEncoding encoding, std
     if (encoding == TableEncoding::gbk) {
         std::string check;
         if (textfile::gbkToUtf8(text, check)) return Text(text);
-        why = "不是有效的 GBK 文本";
+        why = utf8(core::kNotGbkField);
         return std::nullopt;
     }
     if (fieldToGbk(text, out)) return out;
@@ -252,13 +247,13 @@ void readRows(const std::string& body, TableEncoding encoding, ObjectTable& tabl
         try {
             if (!in.read_row(name, x, y, z, model)) break;
         } catch (const io::error::too_few_columns& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), "列数少于表头"));
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooFewColumns)));
             continue;
         } catch (const io::error::too_many_columns& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), "列数多于表头"));
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooManyColumns)));
             continue;
         } catch (const io::error::escaped_string_not_closed& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), "引号没有闭合（一个格子不能跨行）"));
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kQuoteNotClosed)));
             continue;
         }
         const size_t line = static_cast<size_t>(in.get_file_line());
@@ -291,7 +286,8 @@ std::string problemsText(const std::vector<std::string>& problems) {
     std::string out;
     for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) out += problems[i] + "\n";
     if (problems.size() > kProblemsShown)
-        out += "另有 " + std::to_string(problems.size() - kProblemsShown) + " 行有误\n";
+        out += utf8(core::kMoreBadRowsOpening) + std::to_string(problems.size() - kProblemsShown) +
+               utf8(core::kMoreBadRowsClosing) + "\n";
     return out;
 }
 
@@ -309,16 +305,16 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
     try {
         readRows(body, decided.encoding, table);
     } catch (const io::error::header_missing&) {
-        table.problems.push_back("表格是空的：第一行应为列名 name,x,y,z,model");
+        table.problems.push_back(utf8(core::kTableEmptyMessage));
     } catch (const io::error::missing_column_in_header& e) {
-        table.problems.push_back(std::string("表格第 1 行：缺少列 ") + e.column_name);
+        table.problems.push_back(utf8(core::kMissingColumn) + e.column_name);
         if (!hint.empty()) table.problems.push_back(hint);
     } catch (const io::error::duplicated_column_in_header& e) {
-        table.problems.push_back(std::string("表格第 1 行：列名重复 ") + e.column_name);
+        table.problems.push_back(utf8(core::kDuplicatedColumn) + e.column_name);
     } catch (const io::error::line_length_limit_exceeded& e) {
-        table.problems.push_back(atLine(static_cast<size_t>(e.file_line), "这一行太长"));
+        table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kLineTooLong)));
     } catch (const std::exception& e) {
-        table.problems.push_back(std::string("表格无法读取：") + e.what());
+        table.problems.push_back(utf8(core::kTableBrokenMessage) + e.what());
     }
     if (!table.problems.empty()) {
         table.entries.clear();

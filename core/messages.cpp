@@ -29,4 +29,43 @@ Text refusalText(std::string_view refusal, std::string_view path, const FileErro
     return out;
 }
 
+Text removeRefusalMessage(AddRefusal refusal, uint32_t line) {
+    switch (refusal) {
+    case AddRefusal::cut: return Text(kTerminatorForRemoveMessage);
+    case AddRefusal::unreadable: return Text(kUnreadableForRemoveMessage);
+    case AddRefusal::noCountLine:
+    case AddRefusal::unusualCountLine: return Text(kUnusualCountLineMessage);
+    case AddRefusal::busy: return Text(kBusyForRemoveMessage);
+    case AddRefusal::changedMeanwhile: return Text(kChangedMeanwhileForRemoveMessage);
+    case AddRefusal::notAnObject:
+        return concatTexts({kNotAnObjectOpening, numberToText(static_cast<int32_t>(line)), kNotAnObjectClosing});
+    case AddRefusal::tooLarge:
+    case AddRefusal::notAsWritten:
+    case AddRefusal::writeFailed: return Text(kWriteFailedForRemoveMessage);
+    case AddRefusal::none: break;
+    }
+    return {};
+}
+
+Text sceneProblemText(const SceneProblem& problem, const SceneObjects& read) {
+    switch (problem.kind) {
+    case SceneProblemKind::objectWithoutBrace: return Text(kObjectWithoutBraceProblem);
+    case SceneProblemKind::unclosedBlock: return Text(kUnclosedBlockProblem);
+    case SceneProblemKind::noPosition: return Text(kNoPositionProblem);
+    case SceneProblemKind::badPosition: return Text(kBadPositionProblem);
+    case SceneProblemKind::noModel: return Text(kNoModelProblem);
+    case SceneProblemKind::noCountLine: return Text(kNoCountLineProblem);
+    case SceneProblemKind::terminatorByte: return Text(kTerminatorByteProblem);
+    case SceneProblemKind::countMismatch:
+        return concatTexts({kCountMismatchOpening, numberToText(read.count.value_or(0)), kCountMismatchMiddle,
+                            numberToText(static_cast<int32_t>(read.objects.size())), kCountMismatchClosing});
+    }
+    return {};
+}
+
+Text sceneProblemLine(const SceneProblem& problem, const SceneObjects& read) {
+    return concatTexts({kLineOpening, numberToText(static_cast<int32_t>(problem.line)), kLineClosing,
+                        sceneProblemText(problem, read)});
+}
+
 }  // namespace core

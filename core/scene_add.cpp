@@ -1,5 +1,7 @@
 #include "core/scene_add.h"
 
+#include "core/scene_objects.h"
+
 namespace core {
 
 using namespace textfile;
@@ -23,6 +25,7 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
     releaseText(read.text);
     out.count = made.count;
     out.refusal = made.refusal;
+    out.refusedLine = made.refusedLine;
     if (out.refusal != AddRefusal::none) return out;
     out.error = {};
     if (made.text.size() > kMaxFileSize) {
@@ -76,6 +79,36 @@ SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<T
             made.text = std::move(added->text);
             made.change = std::move(added->change);
             made.count = readObjectCount(made.text);
+            return made;
+        },
+        options);
+}
+
+SceneAddOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
+                                           SceneAddOptions options) {
+    return rewriteSceneFile(
+        path,
+        [&lines, &options](FileText& current) {
+            SceneEdit made;
+            if (current.cut) made.refusal = AddRefusal::cut;
+            else if (current.text.empty()) made.refusal = AddRefusal::unreadable;
+            if (made.refusal != AddRefusal::none) return made;
+            RemovedObjects removed = withObjectsRemoved(current.text, lines);
+            if (removed.refusal == RemoveRefusal::notAnObject) {
+                made.refusal = AddRefusal::notAnObject;
+                made.refusedLine = removed.line;
+                return made;
+            }
+            if (removed.refusal == RemoveRefusal::unusualCountLine) {
+                made.refusal = AddRefusal::unusualCountLine;
+                return made;
+            }
+            // The way back keeps what follows the first change: only made for undo.
+            if (options.digest) made.change = changeBetween(current.text, removed.text);
+            releaseText(current.text);
+            made.text = std::move(removed.text);
+            made.count = removed.count;
+            made.unchanged = lines.empty();
             return made;
         },
         options);

@@ -27,6 +27,8 @@ enum class AddRefusal {
     busy,              // another writer of this tool kept the file past the wait
     changedMeanwhile,  // another program wrote the file between the read and the write
     notAsWritten,      // (undo) the file no longer holds what was written
+    notAnObject,       // (remove) a line that does not start a closed object block
+    unusualCountLine,  // (remove) the count line is not just the marker and a plain number
     writeFailed,       // the file keeps its old content
 };
 
@@ -41,6 +43,7 @@ struct SceneAddOutcome {
     uint64_t writtenSize = 0;
     SceneChange change;
     Text text;  // what was written, when asked for: the file as it now is
+    uint32_t refusedLine = 0;  // the line refused, for notAnObject
 };
 
 struct SceneAddOptions {
@@ -58,6 +61,7 @@ struct SceneEdit {
     SceneChange change;
     std::optional<int32_t> count;
     bool unchanged = false;  // nothing to write
+    uint32_t refusedLine = 0;
 };
 using SceneEditor = std::function<SceneEdit(textfile::FileText& read)>;
 
@@ -71,5 +75,10 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
 // nothing. No entries: nothing is written.
 SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                       SceneAddOptions options);
+
+// Takes out the objects whose blocks start on the given lines (each once), in
+// one write with the same lock, refusals and backup as an add.
+SceneAddOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
+                                           SceneAddOptions options);
 
 }  // namespace core

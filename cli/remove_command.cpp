@@ -1,0 +1,68 @@
+// adder-cli remove: takes out the objects whose blocks start on the given
+// lines, through the core's locked, safe replace with a backup.
+#include <algorithm>
+#include <cctype>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/output.h"
+#include "core/map_catalogue.h"
+#include "core/messages.h"
+#include "core/scene_add.h"
+#include "core/scene_objects.h"
+#include "textfile/files.h"
+
+namespace cli {
+
+namespace {
+
+std::vector<uint32_t> linesGiven(const Arguments& a) {
+    std::vector<uint32_t> lines;
+    for (const std::string& given : a.lines) {
+        const bool digits = !given.empty() && given.size() <= 9 &&
+                            std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const uint32_t line = digits ? static_cast<uint32_t>(std::stoul(given)) : 0;
+        if (line == 0) throw WrongUsage(utf8(core::kBadLineMessage) + given);
+        if (std::find(lines.begin(), lines.end(), line) != lines.end()) throw WrongUsage(utf8(core::kLineTwiceMessage) + given);
+        lines.push_back(line);
+    }
+    if (lines.empty()) throw WrongUsage(utf8(core::kMissingOption) + "--line");
+    return lines;
+}
+
+}  // namespace
+
+int runRemove(const Arguments& a, Console& console) {
+    const int32_t map = requiredMap(a);
+    const std::vector<uint32_t> lines = linesGiven(a);
+    const Text mapId = core::mapIdForIndex(map);
+    const Text path = core::sceneFilePath(gameFolder(a), mapId);
+    const core::SceneAddOutcome removed = core::removeObjectsFromSceneFile(path, lines, {.write = !a.dryRun});
+    if (removed.refusal != core::AddRefusal::none) {
+        std::string said = message(core::removeRefusalMessage(removed.refusal, removed.refusedLine)) + shownPath(path) + "\n";
+        if (removed.error.failed() && removed.error.code != 0)
+            said += utf8(textfile::systemErrorText(removed.error.code)) + "\n";
+        throw Refused(said);
+    }
+    if (a.dryRun) {
+        // What would go, as the file holds it now.
+        const textfile::FileText now = textfile::readFileText(path);
+        const core::SceneObjects read = core::readSceneObjects(now.text);
+        std::string said = utf8(core::kRemoveDryRunOpening) + shownPath(path) + utf8(core::kRemoveDryRunMiddle) +
+                           std::to_string(lines.size()) + utf8(core::kRemoveDryRunClosing) + "\n";
+        for (const core::SceneObject& o : read.objects)
+            if (std::find(lines.begin(), lines.end(), o.line) != lines.end())
+                said += "  " + utf8(core::kLineOpening) + std::to_string(o.line) + utf8(core::kLineClosing) + utf8(o.name) +
+                        (o.hasPosition ? "  (" + std::string(o.x) + ", " + std::string(o.y) + ", " + std::string(o.z) + ")" : "") +
+                        "\n";
+        console.err(said);
+    } else {
+        Text done(core::kRemovedMessage);
+        if (!removed.backedUp) done = textfile::concatTexts({done, "\r\n", core::noBackupLine(mapId)});
+        console.err(message(done));
+    }
+    console.out(std::to_string(removed.count.value_or(0)) + "\n");
+    return kDone;
+}
+
+}  // namespace cli
