@@ -413,6 +413,113 @@ TEST_F(CommandLine, ExitStatusSaysWhatHappened) {
               cli::kFailed);
 }
 
+// What a map holds, listed three ways; the table goes back in unchanged.
+TEST_F(CommandLine, ListShowsTheObjectsAndItsTableGoesBackInAsItWas) {
+    // Hand-made objects beside the tool's own: a decimal position, a name
+    // with a comma and quotes, one object without a model, Chinese names.
+    const std::string scene = "SceneName t\r\nDummeyObjects 3\r\n" +
+                              entry("tree, \"old\"", "10", "-5", "0", "tree.mdl") + "\r\n" +
+                              "Object " + kStoneGbk + "\r\n{\r\n  Position: 120 -4 88.5\r\n  model=" + kStoneGbk +
+                              ".mdl\r\n}\r\nObject bare\r\n{\r\n  Position: 1 2 3\r\n}";
+    writeScene("sn03", scene);
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "3"}), cli::kDone) << result.err_;
+    EXPECT_NE(result.out_.find("1\ttree, \"old\"\t10\t-5\t0\ttree.mdl\t3\n"), std::string::npos) << result.out_;
+    EXPECT_NE(result.out_.find("2\t" + kStoneUtf8 + "\t120\t-4\t88.5\t" + kStoneUtf8 + ".mdl\t13\n"), std::string::npos);
+    EXPECT_NE(result.err_.find(line(18)), std::string::npos) << result.err_;  // the missing model, with its line
+
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "sn03", "--json"}), cli::kDone);
+    const auto listed = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(listed["count"], 3);
+    ASSERT_EQ(listed["objects"].size(), 3u);
+    EXPECT_EQ(listed["objects"][1], nlohmann::json({{"line", 13}, {"name", kStoneUtf8}, {"x", "120"}, {"y", "-4"},
+                                                    {"z", "88.5"}, {"model", kStoneUtf8 + ".mdl"}}));
+    EXPECT_TRUE(listed["objects"][2]["model"].is_null());
+    ASSERT_EQ(listed["problems"].size(), 1u);
+    EXPECT_EQ(listed["problems"][0]["line"], 18);
+
+    // The round trip: the table of the first two, added to a scene with no
+    // objects, lists the same objects in the same order.
+    const std::string twoObjects = scene.substr(0, scene.find("\r\nObject bare"));
+    writeScene("sn03", twoObjects);
+    for (const char* encoding : {"utf-8", "gbk"}) {
+        SCOPED_TRACE(encoding);
+        writeScene("sn03", twoObjects);
+        ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "3", "--csv", "--encoding", encoding}), cli::kDone);
+        writeRaw(work.path() / "round.csv", result.out_);
+        writeScene("sn09", "SceneName empty\r\nDummeyObjects 0");
+        std::vector<std::string> add = {"add", "--game", gameArgument(), "--map", "9", "--from", "round.csv"};
+        if (std::string(encoding) == "gbk") add.insert(add.end(), {"--encoding", "gbk"});
+        ASSERT_EQ(run(add), cli::kDone) << result.err_;
+        ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "9", "--json"}), cli::kDone);
+        const auto back = nlohmann::json::parse(result.out_);
+        ASSERT_EQ(back["objects"].size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+            for (const char* key : {"name", "x", "y", "z", "model"})
+                EXPECT_EQ(back["objects"][i][key], listed["objects"][i][key]) << i << key;
+    }
+
+    // An unreadable file is refused.
+    EXPECT_EQ(run({"list", "--game", gameArgument(), "--map", "4"}), cli::kRefused);
+}
+
+TEST_F(CommandLine, CheckSaysWhatIsWrongInEachMap) {
+    writeScene("sn01", kScene);
+    EXPECT_EQ(run({"check", "--game", gameArgument(), "--map", "1"}), cli::kRefused);  // count 2, one object
+    EXPECT_NE(result.out_.find(line(2)), std::string::npos) << result.out_;
+    writeScene("sn01", "DummeyObjects 1\r\n" + entry("a", "1", "2", "3", "m"));
+    EXPECT_EQ(run({"check", "--game", gameArgument(), "--map", "1"}), cli::kDone);
+    EXPECT_EQ(result.out_, "\xE6\xB2\xA1\xE6\x9C\x89\xE5\x8F\x91\xE7\x8E\xB0\xE9\x97\xAE\xE9\xA2\x98\n");  // "no problems found"
+
+    // Every map: the 21 missing files are problems of their maps.
+    EXPECT_EQ(run({"check", "--game", gameArgument(), "--json"}), cli::kRefused);
+    const auto all = nlohmann::json::parse(result.out_);
+    ASSERT_EQ(all.size(), 22u);
+    EXPECT_TRUE(all[0]["problems"].empty());
+    EXPECT_EQ(all[1]["problems"].size(), 1u);
+    EXPECT_TRUE(all[1]["problems"][0]["line"].is_null());
+}
+
+TEST_F(CommandLine, RemoveTakesOutWhatAnAddPutIn) {
+    writeScene("sn02", kScene);
+    ASSERT_EQ(run({"add", "--game", gameArgument(), "--map", "2", "--name", "x", "--x", "1", "--y", "2", "--z", "3",
+                   "--model", "m"}),
+              cli::kDone);
+    const std::string added = readRaw(scene("sn02"));
+    // The new object's block starts on line 6.
+    ASSERT_EQ(run({"remove", "--game", gameArgument(), "--map", "2", "--line", "6", "--dry-run"}), cli::kDone);
+    EXPECT_EQ(result.out_, "2\n");
+    EXPECT_NE(result.err_.find("x  (1, 2, 3)"), std::string::npos) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn02")), added);
+    ASSERT_EQ(run({"remove", "--game", gameArgument(), "--map", "2", "--line", "6"}), cli::kDone) << result.err_;
+    EXPECT_EQ(result.out_, "2\n");
+    EXPECT_EQ(readRaw(scene("sn02")), kScene);
+    EXPECT_EQ(readRaw(backup("sn02")), added);
+
+    const struct {
+        const char* name;
+        std::string content;
+        std::vector<std::string> lines;
+        int status;
+    } refused[] = {
+        {"not a block's first line", kScene, {"4"}, cli::kRefused},
+        {"past the end", kScene, {"40"}, cli::kRefused},
+        {"count line not the usual form", "DummeyObjects 02\r\nObject a\r\n{\r\n}", {"2"}, cli::kRefused},
+        {"the same line twice", kScene, {"3", "3"}, cli::kWrongUsage},
+        {"not a line number", kScene, {"x"}, cli::kWrongUsage},
+        {"line zero", kScene, {"0"}, cli::kWrongUsage},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        writeScene("sn02", r.content);
+        fs::remove(backup("sn02"));
+        std::vector<std::string> args = {"remove", "--game", gameArgument(), "--map", "2"};
+        for (const std::string& l : r.lines) args.insert(args.end(), {"--line", l});
+        EXPECT_EQ(run(args), r.status) << result.err_;
+        EXPECT_EQ(readRaw(scene("sn02")), r.content);
+        EXPECT_FALSE(fs::exists(backup("sn02")));
+    }
+}
+
 #ifdef ADDER_CLI_EXE
 // The built program as its own process, with Chinese arguments taken as
 // Unicode and a game folder whose path holds Chinese; its output read through
