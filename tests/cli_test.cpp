@@ -40,6 +40,138 @@ const std::string kScene = "SceneName t\r\nDummeyObjects 2\r\nObject a\r\n{\r\n}
 // "shi tou" (stone) in GBK and in UTF-8.
 const std::string kStoneGbk = "\xCA\xAF\xCD\xB7", kStoneUtf8 = "\xE7\x9F\xB3\xE5\xA4\xB4";
 
+#ifdef ADDER_CLI_EXE
+// The built program as its own process, with Chinese arguments taken as
+// Unicode and a game folder whose path holds Chinese; its output read through
+// a pipe, so as UTF-8.
+struct ProcessResult {
+    DWORD exit = 0;
+    std::string out, err;
+};
+
+// Reads a pipe to its end on a thread of its own, so neither pipe can fill
+// while the other is read.
+std::thread drain(HANDLE readEnd, std::string& into) {
+    return std::thread([readEnd, &into] {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
+        CloseHandle(readEnd);
+    });
+}
+
+// The built program, as Wine shows the host's root: Z:.
+std::wstring builtProgram() {
+    std::wstring exe = L"Z:" ADDER_CLI_EXE;
+    for (wchar_t& c : exe)
+        if (c == L'/') c = L'\\';
+    return exe;
+}
+
+ProcessResult runProgram(const std::wstring& arguments, const std::wstring& exe = builtProgram(),
+                         const wchar_t* workingFolder = nullptr) {
+    std::wstring line = L"\"" + exe + L"\" " + arguments;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
+    if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) return {~0u, {}, {}};
+    if (!CreatePipe(&errRead, &errWrite, &inherit, 0)) return {~0u, {}, {}};
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = outWrite;
+    si.hStdError = errWrite;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    ProcessResult r{~0u, {}, {}};
+    const bool started =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, workingFolder, &si, &pi);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    std::thread outReader = drain(outRead, r.out), errReader = drain(errRead, r.err);
+    if (started) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        GetExitCodeProcess(pi.hProcess, &r.exit);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+    }
+    outReader.join();
+    errReader.join();
+    return r;
+}
+
+#endif
+
+// The built program run as a process of its own, on either platform:
+// arguments in UTF-8, output as it comes.
+#if defined(ADDER_CLI_EXE)
+// One argument as the program's start-up code splits a command line back:
+// in quotes, a quote as \", and the backslashes before a quote doubled.
+std::wstring quotedArgument(const std::wstring& arg) {
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (const wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+ProcessResult runCli(const std::vector<std::string>& args, const std::wstring& exe = builtProgram(),
+                     const wchar_t* workingFolder = nullptr) {
+    std::wstring line;
+    for (const std::string& a : args) {
+        std::wstring w;
+        // Bytes that are not UTF-8 become what Windows has for an argument
+        // that is not text: an unpaired surrogate.
+        if (!textfile::utf8ToWide(a, w)) w = L"\xD800";
+        line += quotedArgument(w) + L" ";
+    }
+    return runProgram(line, exe, workingFolder);
+}
+#elif defined(ADDER_CLI_PROGRAM)
+struct ProcessResult {
+    int exit = -1;
+    std::string out, err;
+};
+
+ProcessResult runCli(const std::vector<std::string>& args) {
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        std::vector<char*> argv{const_cast<char*>(ADDER_CLI_PROGRAM)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ADDER_CLI_PROGRAM, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    close(err[1]);
+    ProcessResult r;
+    // Small outputs: reading one pipe after the other cannot fill either.
+    for (const auto& [fd, into] : {std::pair{out[0], &r.out}, std::pair{err[0], &r.err}}) {
+        char buffer[4096];
+        ssize_t got;
+        while ((got = read(fd, buffer, sizeof buffer)) > 0) into->append(buffer, static_cast<size_t>(got));
+        close(fd);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+#endif
+
 // UTF-8 text as UTF-16 with its byte-order mark, as spreadsheets save "Unicode text".
 std::string utf16(const std::string& utf8, bool bigEndian) {
     std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -60,6 +192,14 @@ std::string utf16(const std::string& utf8, bool bigEndian) {
     return out;
 }
 
+// "\r\n" as "\n": what a Windows program writes to a pipe, made comparable.
+std::string unixLineBreaks(const std::string& s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (!(s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')) out += s[i];
+    return out;
+}
+
 class CommandLine : public ::testing::Test {
 protected:
     // The game folder's name holds Chinese: "you xi" (game).
@@ -74,9 +214,22 @@ protected:
         const std::u8string s = game().u8string();
         return std::string(s.begin(), s.end());
     }
+    // Natively in this process; in the Windows build as adder-cli.exe, a
+    // process of its own beside its settings file in the program folder, its
+    // output read through pipes (line breaks made "\n" again).
     int run(std::vector<std::string> args) {
         result = {};
+#ifdef ADDER_CLI_EXE
+        const fs::path exe = program.path() / "adder-cli.exe";
+        if (!fs::exists(exe) && !CreateHardLinkW(exe.c_str(), builtProgram().c_str(), nullptr))
+            CopyFileW(builtProgram().c_str(), exe.c_str(), TRUE);
+        const ProcessResult r = runCli(args, exe.wstring(), work.path().c_str());
+        result.out_ = unixLineBreaks(r.out);
+        result.err_ = unixLineBreaks(r.err);
+        return static_cast<int>(r.exit);
+#else
         return cli::runCommandLine(args, work.path(), result);
+#endif
     }
     static Text entry(const Text& name, const char* x, const char* y, const char* z, const Text& model) {
         return core::composeObjectEntry(name, x, y, z, model);
@@ -135,7 +288,7 @@ TEST_F(CommandLine, AddsOneObjectAsTheWindowWould) {
               cli::kDone);
     Text shown;
     ASSERT_TRUE(textfile::utf8ToGbk(result.out_, shown));
-    EXPECT_EQ(shown, entry(kStoneGbk, "-5", "7", "0", "rock.mdl") + "\r\n");
+    EXPECT_EQ(unixLineBreaks(shown), unixLineBreaks(entry(kStoneGbk, "-5", "7", "0", "rock.mdl") + "\r\n"));
 }
 
 TEST_F(CommandLine, GameFolderComesFromTheSettingsFileAndIsNeverWritten) {
@@ -521,59 +674,6 @@ TEST_F(CommandLine, RemoveTakesOutWhatAnAddPutIn) {
 }
 
 #ifdef ADDER_CLI_EXE
-// The built program as its own process, with Chinese arguments taken as
-// Unicode and a game folder whose path holds Chinese; its output read through
-// a pipe, so as UTF-8.
-struct ProcessResult {
-    DWORD exit = 0;
-    std::string out, err;
-};
-
-// Reads a pipe to its end on a thread of its own, so neither pipe can fill
-// while the other is read.
-std::thread drain(HANDLE readEnd, std::string& into) {
-    return std::thread([readEnd, &into] {
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
-        CloseHandle(readEnd);
-    });
-}
-
-ProcessResult runProgram(const std::wstring& arguments) {
-    std::wstring exe = L"Z:" ADDER_CLI_EXE;  // Wine shows the host's root as Z:
-    for (wchar_t& c : exe)
-        if (c == L'/') c = L'\\';
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-    if (!CreatePipe(&outRead, &outWrite, &inherit, 0)) return {~0u, {}, {}};
-    if (!CreatePipe(&errRead, &errWrite, &inherit, 0)) return {~0u, {}, {}};
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = outWrite;
-    si.hStdError = errWrite;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi{};
-    ProcessResult r{~0u, {}, {}};
-    const bool started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-    CloseHandle(outWrite);
-    CloseHandle(errWrite);
-    std::thread outReader = drain(outRead, r.out), errReader = drain(errRead, r.err);
-    if (started) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        GetExitCodeProcess(pi.hProcess, &r.exit);
-        CloseHandle(pi.hProcess);
-        CloseHandle(pi.hThread);
-    }
-    outReader.join();
-    errReader.join();
-    return r;
-}
-
 TEST_F(CommandLine, WindowsProgramTakesChineseArgumentsAndPaths) {
     writeScene("sn03", kScene);
     const std::wstring gameFolder = game().wstring();
@@ -598,53 +698,6 @@ TEST_F(CommandLine, WindowsProgramTakesChineseArgumentsAndPaths) {
 }
 #endif
 
-// The built program run as a process of its own, on either platform:
-// arguments in UTF-8, output as it comes.
-#if defined(ADDER_CLI_EXE)
-ProcessResult runCli(const std::vector<std::string>& args) {
-    std::wstring line;
-    for (const std::string& a : args) {
-        std::wstring w;
-        if (!textfile::utf8ToWide(a, w)) return {~0u, {}, {}};
-        line += L"\"" + w + L"\" ";
-    }
-    return runProgram(line);
-}
-#elif defined(ADDER_CLI_PROGRAM)
-struct ProcessResult {
-    int exit = -1;
-    std::string out, err;
-};
-
-ProcessResult runCli(const std::vector<std::string>& args) {
-    int out[2], err[2];
-    if (pipe(out) != 0 || pipe(err) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        std::vector<char*> argv{const_cast<char*>(ADDER_CLI_PROGRAM)};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(ADDER_CLI_PROGRAM, argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    close(err[1]);
-    ProcessResult r;
-    // Small outputs: reading one pipe after the other cannot fill either.
-    for (const auto& [fd, into] : {std::pair{out[0], &r.out}, std::pair{err[0], &r.err}}) {
-        char buffer[4096];
-        ssize_t got;
-        while ((got = read(fd, buffer, sizeof buffer)) > 0) into->append(buffer, static_cast<size_t>(got));
-        close(fd);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-#endif
 
 // Standard output that cannot be written (a full disk; a reader that has
 // gone) makes the program end with 3, though the add itself was done.
