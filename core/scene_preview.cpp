@@ -1,5 +1,6 @@
 #include "core/scene_preview.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -91,19 +92,85 @@ size_t tailStart(const JoinedText& text) {
     return p;
 }
 
-Text elided(const JoinedText& text) {
+// Each line longer than kLongLineBytes cut at a character boundary, with the
+// marker saying how much of it is not shown.
+Text withLongLinesCut(Text text) {
+    Text out;
+    size_t from = 0;
+    bool cut = false;
+    while (from < text.size()) {
+        size_t end = text.find("\r\n", from);
+        end = end == Text::npos ? text.size() : end;
+        if (end - from > kLongLineBytes) {
+            if (!cut) out.assign(text, 0, from);
+            cut = true;
+            size_t keep = from;
+            while (keep < end) {
+                const size_t step = isLeadByte(static_cast<unsigned char>(text[keep])) && keep + 1 < end ? 2 : 1;
+                if (keep + step - from > kLongLineBytes) break;
+                keep += step;
+            }
+            out.append(text, from, keep - from);
+            out += concatTexts({kLongLineOpening, numberToText(static_cast<int32_t>(end - keep)), kLongLineClosing});
+        } else if (cut) {
+            out.append(text, from, end - from);
+        }
+        if (end < text.size() && cut) out += "\r\n";
+        from = end + 2;
+    }
+    return cut ? out : text;
+}
+
+// The line holding `at`, its line break included.
+struct Span {
+    size_t from = 0, to = 0;
+};
+Span lineHolding(const JoinedText& text, size_t at) {
+    Span line{at, text.size()};
+    while (line.from >= 2 && !(text.at(line.from - 2) == '\r' && text.at(line.from - 1) == '\n')) --line.from;
+    if (line.from < 2) line.from = 0;
+    for (size_t p = at; p + 1 < text.size(); ++p)
+        if (text.at(p) == '\r' && text.at(p + 1) == '\n') {
+            line.to = p + 2;
+            break;
+        }
+    return line;
+}
+
+// The parts shown, in order, each followed by a marker line saying how many
+// bytes were left out before the next.
+Text elidedWhole(const JoinedText& text, std::optional<Span> alsoShown) {
     if (text.size() <= kWholePreviewLimit) return text.copy(0, text.size());
-    const size_t head = headEnd(text), tail = tailStart(text);
-    Text out = text.copy(0, head);
-    // The marker stands on a line of its own.
-    if (head > 0 && text.at(head - 1) != '\n') out += "\r\n";
-    out += concatTexts({kElisionOpening, numberToText(static_cast<int32_t>(tail - head)), kElisionClosing, "\r\n"});
-    out += text.copy(tail, text.size());
+    std::vector<Span> parts{{0, headEnd(text)}};
+    // The count line stays in view wherever it stands.
+    if (alsoShown && alsoShown->from >= parts.back().to && alsoShown->to <= tailStart(text)) parts.push_back(*alsoShown);
+    parts.push_back({std::max(parts.back().to, tailStart(text)), text.size()});
+    Text out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        out += text.copy(parts[i].from, parts[i].to);
+        if (i + 1 == parts.size()) break;
+        // The marker stands on a line of its own.
+        if (!out.empty() && out.back() != '\n') out += "\r\n";
+        out += concatTexts({kElisionOpening, numberToText(static_cast<int32_t>(parts[i + 1].from - parts[i].to)),
+                            kElisionClosing, "\r\n"});
+    }
     return out;
 }
 
-// The shown form of a text already composed.
-Text previewOfText(std::string_view text) { return elided(JoinedText({{text}})); }
+// What is shown of a text: its parts, each line cut to a length an edit box
+// lays out quickly.
+Text elided(const JoinedText& text, std::optional<size_t> countAt) {
+    std::optional<Span> countLine;
+    if (countAt && text.size() > kWholePreviewLimit) countLine = lineHolding(text, *countAt);
+    return withLongLinesCut(elidedWhole(text, countLine));
+}
+
+// The shown form of a text already composed, the count line kept in view.
+Text previewOfText(std::string_view text) {
+    const JoinedText joined({{text}});
+    const TextScan marker = scanFor(text, 0, kCountMarker, true);
+    return elided(joined, marker.found ? std::optional<size_t>(marker.at) : std::nullopt);
+}
 
 }  // namespace
 
@@ -116,8 +183,9 @@ Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_
     const Text newLine = concatTexts({kCountMarker, numberToText(static_cast<double>(count) + 1.0)});
     const TextScan s = scanFor(sceneText, 0, oldLine, false);
     if (!s.found) return previewOfText(withEntryAdded(sceneText, count, entry));
-    return elided(JoinedText({{sceneText.substr(0, s.at)}, {newLine}, {sceneText.substr(s.at + oldLine.size())},
-                              {"\r\n"}, {entry}}));
+    const JoinedText joined({{sceneText.substr(0, s.at)}, {newLine}, {sceneText.substr(s.at + oldLine.size())},
+                             {"\r\n"}, {entry}});
+    return elided(joined, s.at);
 }
 
 std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view tail, uint64_t size,
@@ -137,7 +205,7 @@ std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view t
     if (!s.found || s.at + oldLine.size() > head.size()) return std::nullopt;
     const JoinedText text({{head.substr(0, s.at)}, {newLine}, {head.substr(s.at + oldLine.size())},
                            {{}, static_cast<size_t>(size) - head.size() - tail.size()}, {tail}, {"\r\n"}, {entry}});
-    Text shown = elided(text);
+    Text shown = elided(text, s.at);
     if (text.readGap()) return std::nullopt;
     return shown;
 }

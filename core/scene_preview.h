@@ -1,6 +1,7 @@
 // What the whole-file preview shows: the scene text with the entry added, in
-// full up to a size an edit box lays out at once, else its beginning and its
-// end around one line that says how much was left out.
+// full up to a size an edit box lays out at once, else its beginning (at
+// least to the count line) and its end around one line that says how much
+// was left out; any line longer than an edit box lays out quickly is cut.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +27,13 @@ inline constexpr std::string_view kElisionOpening =
 inline constexpr std::string_view kElisionClosing =
     " \xD7\xD6\xBD\xDA\xA3\xAC\xCD\xEA\xD5\xFB\xC4\xDA\xC8\xDD\xBC\xFB\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xA3\xA9"
     "\xA1\xAD\xA1\xAD";
+
+// Longer lines are shown cut to at most this many bytes (at a character
+// boundary), then a marker: an edit box's work grows with a line's length.
+inline constexpr size_t kLongLineBytes = 2000;
+// "......(the rest of this line, N bytes, is not shown)", N between these two.
+inline constexpr std::string_view kLongLineOpening = "\xA1\xAD\xA1\xAD\xA3\xA8\xB1\xBE\xD0\xD0\xD3\xE0\xCF\xC2 ";
+inline constexpr std::string_view kLongLineClosing = " \xD7\xD6\xBD\xDA\xCE\xB4\xCF\xD4\xCA\xBE\xA3\xA9";
 
 // withEntryAdded(sceneText, count, entry) as the preview shows it. A large
 // scene's text is not composed whole for this: only the parts shown are.

@@ -64,8 +64,6 @@ TEST(ScenePreview, ShowsSmallTextsWholeAndLargeOnesByTheirEnds) {
         {"just under the limit", header + repeated(line, kWholePreviewLimit - header.size() - entry.size() - 64)},
         {"large", header + repeated(line, 3 * kWholePreviewLimit)},
         {"count line absent", repeated(line, 2 * kWholePreviewLimit)},
-        // No line break anywhere near the cuts: they fall between characters.
-        {"one long line of double-byte characters", header + repeated("\xB0\xA1", kWholePreviewLimit) + "\xB0"},
         {"count line at the very end", repeated(line, kWholePreviewLimit) + "DummeyObjects 41"},
     };
     for (const auto& c : cases) {
@@ -83,33 +81,83 @@ TEST(ScenePreview, ShowsSmallTextsWholeAndLargeOnesByTheirEnds) {
     }
 }
 
-TEST(ScenePreview, WithoutLineBreaksCutsLandBetweenCharacters) {
-    // Double-byte characters all through both parts: an odd number of them
-    // shown in a part, counted from the nearest single-byte one, would mean a
-    // cut inside a character.
-    const Text entry = repeated("\xB0\xA1", 80000);
-    for (const size_t shift : {0, 1}) {
-        SCOPED_TRACE(shift);
-        const Text scene = Text(shift, 'x') + "DummeyObjects 1" + repeated("\xB0\xA1", kWholePreviewLimit);
-        const Text whole = withEntryAdded(scene, 1, entry);
-        const Text shown = previewOfAddedScene(scene, 1, entry);
-        expectShownFrom(shown, whole);
-        const size_t open = shown.find(kElisionOpening);
-        ASSERT_NE(open, Text::npos);
-        const size_t prefix = shift + 15;  // "x..DummeyObjects 2"
-        EXPECT_EQ((open - 2 - prefix) % 2, 0u);
-        const size_t tailFrom = shown.find("\r\n", shown.find(kElisionClosing)) + 2;
-        EXPECT_EQ((shown.size() - tailFrom) % 2, 0u);
-        EXPECT_GT(shown.size() - tailFrom, kPreviewPartBytes - 2);
+// A shown line cut for length: at most kLongLineBytes of the original line,
+// ending where a character ends, then the marker with the bytes not shown.
+void expectLongLineCut(std::string_view shownLine, std::string_view originalLine) {
+    const size_t open = shownLine.find(kLongLineOpening);
+    ASSERT_NE(open, std::string_view::npos);
+    ASSERT_LE(open, kLongLineBytes);
+    EXPECT_GT(open + 2, kLongLineBytes) << "cut no shorter than a character needs";
+    EXPECT_EQ(originalLine.substr(0, open), shownLine.substr(0, open));
+    size_t run = 0;  // lead-range bytes before the cut: an even run ends a character
+    while (run < open && static_cast<unsigned char>(originalLine[open - 1 - run]) >= 0x80) ++run;
+    EXPECT_EQ(run % 2, 0u);
+    const size_t close = shownLine.find(kLongLineClosing, open);
+    ASSERT_NE(close, std::string_view::npos);
+    EXPECT_EQ(std::stoul(std::string(shownLine.substr(open + kLongLineOpening.size(), close - open - kLongLineOpening.size()))),
+              originalLine.size() - open);
+}
+
+std::vector<std::string_view> linesOf(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (size_t from = 0;;) {
+        const size_t end = text.find("\r\n", from);
+        lines.push_back(text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+        if (end == std::string_view::npos) return lines;
+        from = end + 2;
     }
 }
 
+// Lines an edit box would take seconds to lay out are shown cut, between
+// characters; the count line and the new entry stay in view.
+TEST(ScenePreview, LongLinesAreShownCut) {
+    const Text entry = "Object rock\r\n{\r\n}";
+    const Text longAscii = repeated("0123456789", 200000);                 // 2 MB, one line
+    const Text longDoubleByte = repeated("\xB0\xA1", 100000);           // double-byte characters
+    const Text oddStart = "x" + repeated("\xB0\xA1", 100000);           // shifted by one byte
+    const struct {
+        const char* name;
+        Text scene;
+        Text longLine;  // the line shown cut
+    } cases[] = {
+        {"a 200 KB scene of one line, shown whole otherwise", "DummeyObjects 3\r\n" + longAscii.substr(0, 200000),
+         longAscii.substr(0, 200000)},
+        {"the first 64 KiB without a line break", longAscii.substr(0, 300000) + "\r\nDummeyObjects 3\r\n" +
+                                                      repeated("Object tree\r\n", 600000), ""},
+        {"double-byte characters", "DummeyObjects 3\r\n" + longDoubleByte, longDoubleByte},
+        {"double-byte characters, shifted", "DummeyObjects 3\r\n" + oddStart, oddStart},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Text shown = previewOfAddedScene(c.scene, 3, entry);
+        EXPECT_NE(shown.find("DummeyObjects 4\r\n"), Text::npos);
+        EXPECT_EQ(shown.substr(shown.size() - entry.size()), entry);
+        for (const std::string_view l : linesOf(shown)) {
+            const size_t marker = l.find(kLongLineOpening);
+            EXPECT_LE(marker == std::string_view::npos ? l.size() : marker, kLongLineBytes);
+        }
+        if (!c.longLine.empty()) {
+            const std::vector<std::string_view> lines = linesOf(shown);
+            ASSERT_GE(lines.size(), 2u);
+            expectLongLineCut(lines[1], c.longLine);
+        }
+    }
+    // The same from the file's ends, before it is read whole.
+    const Text& big = cases[1].scene;
+    const std::optional<Text> early =
+        previewOfSceneEnds(big.substr(0, kPreviewPartBytes + 4096), big.substr(big.size() - kPreviewPartBytes - 4096),
+                           big.size(), entry);
+    if (early) EXPECT_EQ(*early, previewOfAddedScene(big, 3, entry));
+}
+
 TEST(ScenePreview, ExactlyAtTheLimitIsWhole) {
-    const Text scene = "DummeyObjects 1\r\n";
+    const Text scene = "DummeyObjects 1\r\n" + repeated("y\r\n", 50000);
     const Text entry = "Object a";
     const size_t fill = kWholePreviewLimit - withEntryAdded(scene, 1, entry).size();
     for (const size_t extra : {0, 1}) {
-        const Text big = scene + Text(fill + extra, 'y');
+        Text filler = repeated("y\r\n", fill + extra - 3);
+        filler += Text(fill + extra - filler.size(), 'y');  // short lines only: none is cut
+        const Text big = scene + filler;
         const Text whole = withEntryAdded(big, 1, entry);
         EXPECT_EQ(whole.size(), kWholePreviewLimit + extra);
         EXPECT_EQ(previewOfAddedScene(big, 1, entry) == whole, extra == 0);
