@@ -1,7 +1,8 @@
 // How long the real window stays busy when a large scene is shown in the
 // whole-file preview: from a map pick (or a press of the preview button) to
 // the preview shown and every message the event handled so far dealt with.
-// Scenes of 1, 5 and 50 MiB; goal: at most 500 ms each. Runs under Wine:
+// Scenes of 1, 5 and 50 MiB, a 200 KB scene of one line, and an 889 KB scene
+// whose first 100 KB hold no line break; goal: at most 500 ms each. Runs under Wine:
 //   scripts/wine-run build/windows/wineprefix build/windows/bench/win/preview_latency.exe
 // Medians of a few rounds; one line per scene.
 #include <windows.h>
@@ -44,11 +45,31 @@ double median(std::vector<double> v) {
 
 int main() {
     const fs::path root = fs::temp_directory_path() / ("adder-latency-" + std::to_string(GetCurrentProcessId()));
-    const size_t mib[] = {1, 5, 50};
-    for (size_t i = 0; i < 3; ++i) {
+    // The scenes, by map: ordinary ones of three sizes, then two of long lines.
+    const std::string longLine(200 * 1000, 'a');
+    const struct {
+        const char* label;
+        size_t bytes;  // ordinary scene of this size, or 0
+        std::string text;
+    } scenes[] = {
+        {"1 MiB scene", size_t{1} << 20, {}},
+        {"5 MiB scene", size_t{5} << 20, {}},
+        {"50 MiB scene", size_t{50} << 20, {}},
+        {"200 KB, one line", 0, "DummeyObjects 0\r\n" + longLine},
+        {"889 KB, long first line", 0,
+         longLine.substr(0, 100 * 1000) + "\r\n" + benchScene(789 * 1000, 1000000).substr(std::string("SceneName bench\r\n").size())},
+    };
+    constexpr int kScenes = static_cast<int>(std::size(scenes));
+    for (int i = 0; i < kScenes; ++i) {
         char id[8];
-        std::snprintf(id, sizeof id, "sn%02zu", i + 1);
-        writeBenchScene(root / "game" / id / (std::string(id) + ".des"), mib[i] << 20, 1000000);
+        std::snprintf(id, sizeof id, "sn%02d", i + 1);
+        const fs::path file = root / "game" / id / (std::string(id) + ".des");
+        if (scenes[i].bytes) {
+            writeBenchScene(file, scenes[i].bytes, 1000000);
+        } else {
+            fs::create_directories(file.parent_path());
+            std::ofstream(file, std::ios::binary) << scenes[i].text;
+        }
     }
     fs::create_directories(root / "program");
     // Plain ASCII temporary paths: their GBK form is the same bytes.
@@ -70,14 +91,14 @@ int main() {
         struct Figures {
             std::vector<double> pick, press;
             size_t shownChars = 0;
-        } figures[2][3];
+        } figures[2][kScenes];
         for (int full = 0; full < 2; ++full) {
             if (full) {
                 SendMessageW(binding.control(fullPreviewBox), BM_CLICK, 0, 0);
                 drain(window);
             }
             for (int round = 0; round < 5; ++round) {
-                for (int m = 0; m < 3; ++m) {
+                for (int m = 0; m < kScenes; ++m) {
                     Figures& f = figures[full][m];
                     HWND list = binding.control(mapList);
                     auto t0 = Clock::now();
@@ -98,11 +119,11 @@ int main() {
         }
         std::printf("real window, from the event to the preview shown and the window idle (medians of 5)\n");
         for (int full = 0; full < 2; ++full) {
-            for (int m = 0; m < 3; ++m) {
+            for (int m = 0; m < kScenes; ++m) {
                 const Figures& f = figures[full][m];
                 const double p = median(f.pick), b = median(f.press);
-                std::printf("%-17s %3zu MiB scene: map pick %7.1f ms, preview button %7.1f ms, %6zu characters shown%s\n",
-                            full ? "whole-file preview" : "entry preview", mib[m], p, b, f.shownChars,
+                std::printf("%-18s %-24s: map pick %7.1f ms, preview button %7.1f ms, %6zu characters shown%s\n",
+                            full ? "whole-file preview" : "entry preview", scenes[m].label, p, b, f.shownChars,
                             std::max(p, b) <= 500 ? "" : "  (over the 500 ms goal)");
                 if (f.shownChars == 0) status = 1;  // nothing shown: the figures mean nothing
             }
