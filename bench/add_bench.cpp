@@ -79,6 +79,7 @@ public:
     bool fullPreview() override { return false; }
     void setPreviewText(const core::Text&) override {}
     void showMessage(const core::Text&) override {}
+    bool askYesNo(const core::Text&) override { return false; }
     void beep() override {}
     core::ExecutablePathChoice askExecutablePath() override { return {"", false}; }
 

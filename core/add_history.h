@@ -11,9 +11,14 @@
 
 namespace core {
 
+// What a change that can be taken back was.
+enum class ChangeKind { add, restore, remove };
+
 struct AddRecord {
     Text path;                  // the scene file the add wrote, as the editor named it
     Text mapId;                 // its map, for the backup's name
+    ChangeKind kind = ChangeKind::add;
+    Text what;                  // what the undo menu names: the map and the object
     textfile::Digest written;   // of the whole content written
     uint64_t writtenSize = 0;
     SceneChange change;

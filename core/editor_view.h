@@ -51,6 +51,8 @@ public:
 
     // Modal; returns when the user has closed the message.
     virtual void showMessage(const Text& text) = 0;
+    // Modal, with Yes and No; true for Yes.
+    virtual bool askYesNo(const Text& text) = 0;
     // The system's short warning sound, for a request with nothing to do.
     virtual void beep() = 0;
     virtual ExecutablePathChoice askExecutablePath() = 0;

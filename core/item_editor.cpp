@@ -3,6 +3,7 @@
 #include <system_error>
 #include <thread>
 
+#include "core/coordinate.h"
 #include "core/entry_template.h"
 #include "core/map_catalogue.h"
 #include "core/scene_preview.h"
@@ -41,14 +42,37 @@ void ItemEditor::chooseGameFolder() {
     loadMap();
 }
 
+Text ItemEditor::currentPath() const { return sceneFilePath(view_.folderText(), mapId_); }
+
 void ItemEditor::loadMap() {
     mapId_ = mapIdForIndex(view_.selectedMapIndex());
     releaseText(sceneText_);  // never the old and the new scene at once
-    const Text path = sceneFilePath(view_.folderText(), mapId_);
+    loadProblem_.clear();
+    const Text path = currentPath();
     if (view_.fullPreview() && loadShowingEndsFirst(path)) return;
-    sceneText_ = readFileText(path).text;
+    FileText read = readFileText(path);
+    sceneText_ = std::move(read.text);
     objectCount_ = readObjectCount(sceneText_).value_or(0);
+    noteLoadProblem(path, {read.outcome, read.cut, read.error});
+    if (!loadProblem_.empty()) {
+        view_.setPreviewText(loadProblem_);
+        return;
+    }
     refreshPreview();
+}
+
+// The reason an add would give, said at once; with no game folder set and no
+// scene file found, what to do first.
+void ItemEditor::noteLoadProblem(const Text& path, const FileTextSummary& read) {
+    loadProblem_.clear();
+    if (read.outcome == ReadOutcome::absent && compareText(view_.folderText(), "") == 0)
+        loadProblem_ = Text(kNoGameFolderHint);
+    else if (read.cut)
+        loadProblem_ = refusalText(kTerminatorMessage, resolvedPath(path), {});
+    else if (read.outcome != ReadOutcome::read || sceneText_.empty())
+        loadProblem_ = refusalText(kUnreadableSceneMessage, resolvedPath(path), read.error);
+    else if (!readObjectCount(sceneText_))
+        loadProblem_ = refusalText(kNoCountLineMessage, resolvedPath(path), {});
 }
 
 // Showing a large scene's preview takes the window about as long as reading
@@ -72,7 +96,8 @@ bool ItemEditor::loadShowingEndsFirst(const Text& path) {
     reader.join();
     sceneText_ = std::move(whole.text);
     objectCount_ = readObjectCount(sceneText_).value_or(0);
-    const Text shown = previewOfAddedScene(sceneText_, objectCount_, objectEntry_);
+    noteLoadProblem(path, {whole.outcome, whole.cut, whole.error});
+    const Text shown = loadProblem_.empty() ? previewOfAddedScene(sceneText_, objectCount_, objectEntry_) : loadProblem_;
     if (shown != *early) view_.setPreviewText(shown);
     return true;
 }
@@ -92,7 +117,9 @@ void ItemEditor::composeEntry() {
 }
 
 void ItemEditor::refreshPreview() {
-    if (view_.fullPreview())
+    if (view_.fullPreview() && !loadProblem_.empty())
+        view_.setPreviewText(loadProblem_);
+    else if (view_.fullPreview())
         view_.setPreviewText(previewOfAddedScene(sceneText_, objectCount_, objectEntry_));
     else
         view_.setPreviewText(objectEntry_);
@@ -106,10 +133,36 @@ Text changeMessage(std::string_view done, bool backedUp, std::string_view tail, 
     return concatTexts({done, tail, "\r\n", noBackupLine(mapId)});
 }
 
+// At most this many bytes of an object's name in the undo menu.
+constexpr size_t kShownNameBytes = 24;
+
+// The map's name and, when given, the object's: what the undo menu names.
+// A long name is cut at a character boundary and ends with "...".
+Text changeDescription(std::string_view mapId, std::string_view objectName) {
+    const TextList names = splitText(MapCatalogue, "\r\n");
+    const int32_t index = textToInt(Text(mapId.substr(2)));
+    Text out = member(names, index);
+    if (objectName.empty()) return out;
+    size_t keep = 0;
+    while (keep < objectName.size()) {
+        const size_t step = isLeadByte(static_cast<unsigned char>(objectName[keep])) && keep + 1 < objectName.size() ? 2 : 1;
+        if (keep + step > kShownNameBytes) break;
+        keep += step;
+    }
+    out = concatTexts({out, " ", objectName.substr(0, keep)});
+    return keep < objectName.size() ? concatTexts({out, "..."}) : out;
+}
+
 }  // namespace
 
 void ItemEditor::addEntry() {
     composeEntry();
+    // An empty box or a lone "-" would write a Position line the game cannot read.
+    for (const Axis axis : {Axis::X, Axis::Y, Axis::Z})
+        if (!coordinateIsComplete(view_.coordinateText(axis))) {
+            view_.showMessage(Text(kIncompleteCoordinatesMessage));
+            return;
+        }
     // Never an entry with a text lost in conversion: refuse, write nothing.
     if (!view_.boxesFitGbk()) {
         view_.showMessage(Text(kNotGbkMessage));
@@ -134,9 +187,20 @@ void ItemEditor::addEntry() {
     objectCount_ = added.count.value_or(0);
     // Without a digest the file could not be checked later: such an add is
     // simply not offered for undo.
-    if (added.written) history_.push_back({path, mapId_, *added.written, added.writtenSize, std::move(added.change)});
+    if (added.written)
+        history_.push_back({path, mapId_, ChangeKind::add, changeDescription(mapId_, view_.objectName()),
+                            *added.written, added.writtenSize, std::move(added.change)});
     view_.showMessage(changeMessage(kAddedMessage, added.backedUp, "", mapId_));
     refreshPreview();  // after the message is closed, as a reload would be
+}
+
+Text ItemEditor::undoCaption() const {
+    if (history_.empty()) return Text(kUndoPlainCaption);
+    const AddRecord& last = history_.back();
+    const std::string_view opening = last.kind == ChangeKind::restore  ? kUndoRestoreCaption
+                                     : last.kind == ChangeKind::remove ? kUndoRemoveCaption
+                                                                       : kUndoAddCaption;
+    return concatTexts({opening, last.what, kUndoCaptionClosing});
 }
 
 void ItemEditor::undoLastAdd() {
@@ -144,7 +208,6 @@ void ItemEditor::undoLastAdd() {
         view_.beep();
         return;
     }
-    // A refused undo stays first in line: the user can fix the cause and try again.
     const AddRecord& last = history_.back();
     const Text shownPath = resolvedPath(last.path);
     const SceneAddOutcome undone = rewriteSceneFile(
@@ -156,7 +219,7 @@ void ItemEditor::undoLastAdd() {
                 made.refusal = AddRefusal::unreadable;
             else if (current.cut || current.text.size() != last.writtenSize || digestOf(current.text) != last.written ||
                      !(before = textBeforeChange(current.text, last.change)) || before->empty())
-                made.refusal = AddRefusal::notAsWritten;  // an empty text was never a scene before an add
+                made.refusal = AddRefusal::notAsWritten;  // an empty text was never a scene before a change
             else
                 made.text = std::move(*before);
             return made;
@@ -165,8 +228,11 @@ void ItemEditor::undoLastAdd() {
     std::string_view refusal;
     switch (undone.refusal) {
     case AddRefusal::none: {
-        const Text message = changeMessage(kUndoneMessage, undone.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
-        const bool shown = resolvedPath(sceneFilePath(view_.folderText(), mapId_)) == shownPath;
+        const std::string_view done = last.kind == ChangeKind::restore  ? kUndoneRestoreMessage
+                                      : last.kind == ChangeKind::remove ? kUndoneRemoveMessage
+                                                                        : kUndoneMessage;
+        const Text message = changeMessage(done, undone.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
+        const bool shown = resolvedPath(currentPath()) == shownPath;
         history_.pop_back();
         view_.showMessage(message);
         if (shown) loadMap();  // count and preview follow the file
@@ -178,7 +244,44 @@ void ItemEditor::undoLastAdd() {
     case AddRefusal::changedMeanwhile: refusal = kChangedMeanwhileForUndoMessage; break;
     default: refusal = kUndoWriteFailedMessage; break;
     }
-    view_.showMessage(refusalText(refusal, shownPath, undone.error));
+    // One refusal must not block every older undo: the user may drop it.
+    if (view_.askYesNo(concatTexts({refusalText(refusal, shownPath, undone.error), "\r\n\r\n", kDropUndoQuestion})))
+        history_.pop_back();
+}
+
+bool ItemEditor::canRestore() const {
+    if (mapId_.empty()) return false;
+    return fileModifiedTime(concatTexts({currentPath(), kBackupSuffix})).has_value();
+}
+
+void ItemEditor::restoreFromBackup() {
+    const Text path = currentPath();
+    const Text backupPath = concatTexts({path, kBackupSuffix});
+    const std::optional<Text> time = fileModifiedTime(backupPath);
+    if (!time) {
+        view_.showMessage(concatTexts({kNoBackupFileMessage, "\r\n", resolvedPath(backupPath)}));
+        return;
+    }
+    if (!view_.askYesNo(concatTexts({kRestoreQuestion, "\r\n", resolvedPath(path), "\r\n", kBackupTimeOpening, *time})))
+        return;
+    releaseText(sceneText_);
+    SceneAddOutcome restored = restoreSceneFromBackup(path, {.write = true, .digest = true});
+    if (restored.refusal == AddRefusal::none) {
+        if (restored.written)
+            history_.push_back({path, mapId_, ChangeKind::restore, changeDescription(mapId_, ""), *restored.written,
+                                restored.writtenSize, std::move(restored.change)});
+        view_.showMessage(changeMessage(kRestoredMessage, restored.backedUp, concatTexts({"\r\n", resolvedPath(path)}),
+                                        mapId_));
+    } else {
+        const bool aboutBackup = restored.refusal == AddRefusal::noBackup || restored.refusal == AddRefusal::backupUnreadable;
+        const std::string_view why = restored.refusal == AddRefusal::noBackup           ? kNoBackupFileMessage
+                                     : restored.refusal == AddRefusal::backupUnreadable ? kBackupUnreadableMessage
+                                     : restored.refusal == AddRefusal::busy             ? kBusyForRestoreMessage
+                                     : restored.refusal == AddRefusal::changedMeanwhile ? kChangedMeanwhileForRestoreMessage
+                                                                                        : kWriteFailedForRestoreMessage;
+        view_.showMessage(refusalText(why, resolvedPath(aboutBackup ? backupPath : path), restored.error));
+    }
+    loadMap();
 }
 
 void ItemEditor::release() {

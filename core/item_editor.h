@@ -11,6 +11,13 @@
 
 namespace core {
 
+// What a load found, for saying why a map cannot be added to.
+struct FileTextSummary {
+    textfile::ReadOutcome outcome;
+    bool cut;
+    textfile::FileError error;
+};
+
 class ItemEditor {
 public:
     explicit ItemEditor(EditorView& view) : view_(view) {}
@@ -25,10 +32,18 @@ public:
     void composeEntry();
     void refreshPreview();
     void addEntry();
-    // Takes back the newest add of this run not yet taken back, if the file
-    // still holds exactly what that add wrote.
+    // Takes back the newest change of this run not yet taken back, if the
+    // file still holds exactly what that change wrote. Refused, it asks
+    // whether to drop that change from the history (the file stays as it is).
     void undoLastAdd();
     bool canUndo() const { return !history_.empty(); }
+    // The undo menu item's caption: what it takes back (GBK).
+    Text undoCaption() const;
+    // Whether the map shown has a backup to restore from.
+    bool canRestore() const;
+    // Asks, naming the file and the backup's time, then puts the backup's
+    // bytes back through the safe replace; the restore can itself be undone.
+    void restoreFromBackup();
     void release();
 
     const Text& sceneText() const { return sceneText_; }
@@ -38,12 +53,16 @@ public:
 
 private:
     bool loadShowingEndsFirst(const Text& path);
+    // Why the map just loaded cannot be added to, or nothing; shown in the preview.
+    void noteLoadProblem(const Text& path, const FileTextSummary& read);
+    Text currentPath() const;
 
     EditorView& view_;
     Text sceneText_;
     Text objectEntry_;
     int32_t objectCount_ = 0;
     Text mapId_;
+    Text loadProblem_;          // why the map shown cannot be added to (GBK), or empty
     bool folderSaved_ = false;  // how the latest saveGameFolder went
     AddHistory history_;
 };

@@ -20,6 +20,7 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
     }
     FileText read = readFileText(path);
     const FileStamp stamp = read.stamp;
+    const ReadOutcome readOutcome = read.outcome;
     out.error = read.error;
     SceneEdit made = edit(read);
     releaseText(read.text);
@@ -34,7 +35,10 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
     }
     if (!options.write || made.unchanged) return out;
 
-    const ReplaceResult result = writeWholeFileKeepingBackup(path, made.text, concatTexts({path, kBackupSuffix}), &stamp);
+    // A file that was not there has no stamp; one that appears meanwhile makes
+    // the rename refuse all the same (the probe sees it).
+    const ReplaceResult result = writeWholeFileKeepingBackup(path, made.text, concatTexts({path, kBackupSuffix}),
+                                                             readOutcome == ReadOutcome::read ? &stamp : nullptr);
     if (!result.written) {
         out.refusal = result.error.step == FileStep::checkUnchanged && result.error.code == 0
                           ? AddRefusal::changedMeanwhile
@@ -43,7 +47,7 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
         return out;
     }
     out.backedUp = result.backedUp;
-    if (options.digest) {
+    if (options.digest && made.undoable) {
         out.written = digestOf(made.text);
         out.writtenSize = made.text.size();
         out.change = std::move(made.change);
@@ -79,6 +83,30 @@ SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<T
             made.text = std::move(added->text);
             made.change = std::move(added->change);
             made.count = readObjectCount(made.text);
+            return made;
+        },
+        options);
+}
+
+SceneAddOutcome restoreSceneFromBackup(std::string_view path, SceneAddOptions options) {
+    const Text backupPath = concatTexts({path, kBackupSuffix});
+    WholeFile backup = readWholeFile(backupPath);
+    SceneAddOutcome out;
+    if (backup.outcome != ReadOutcome::read) {
+        out.refusal = backup.outcome == ReadOutcome::absent ? AddRefusal::noBackup : AddRefusal::backupUnreadable;
+        return out;
+    }
+    return rewriteSceneFile(
+        path,
+        [&backup](FileText& current) {
+            SceneEdit made;
+            made.text.assign(backup.bytes.begin(), backup.bytes.end());
+            Bytes().swap(backup.bytes);
+            made.count = readObjectCount(made.text);
+            // A missing or cut file, or an empty backup, cannot be given back exactly.
+            made.undoable = current.outcome == ReadOutcome::read && !current.cut && !current.text.empty() &&
+                            !made.text.empty();
+            if (made.undoable) made.change = changeBetween(current.text, made.text);
             return made;
         },
         options);

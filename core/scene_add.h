@@ -27,6 +27,8 @@ enum class AddRefusal {
     busy,              // another writer of this tool kept the file past the wait
     changedMeanwhile,  // another program wrote the file between the read and the write
     notAsWritten,      // (undo) the file no longer holds what was written
+    noBackup,          // (restore) the map has no backup file
+    backupUnreadable,  // (restore) its backup file could not be read
     notAnObject,       // (remove) a line that does not start a closed object block
     unusualCountLine,  // (remove) the count line is not just the marker and a plain number
     writeFailed,       // the file keeps its old content
@@ -61,6 +63,7 @@ struct SceneEdit {
     SceneChange change;
     std::optional<int32_t> count;
     bool unchanged = false;  // nothing to write
+    bool undoable = true;    // false: the way back cannot be made exact (no digest is given)
     uint32_t refusedLine = 0;
 };
 using SceneEditor = std::function<SceneEdit(textfile::FileText& read)>;
@@ -75,6 +78,12 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
 // nothing. No entries: nothing is written.
 SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                       SceneAddOptions options);
+
+// Puts the backup's bytes back (path + ".bak"), through the same locked,
+// safe replace: the file replaced becomes the new backup, so a second
+// restore takes it back. Also a file that is missing or holds a terminator
+// byte is restored (it just cannot be undone exactly then).
+SceneAddOutcome restoreSceneFromBackup(std::string_view path, SceneAddOptions options);
 
 // Takes out the objects whose blocks start on the given lines (each once), in
 // one write with the same lock, refusals and backup as an add.

@@ -425,12 +425,19 @@ TEST_F(Editor, UndoIsRefusedWhenItCannotBeDoneSafely) {
         else
             writeRaw(scenePath(game, "sn01"), c.content);
         view.messages.clear();
+        view.questions.clear();
         {
             std::unique_ptr<HeldFile> held;
             if (c.hold) held = std::make_unique<HeldFile>(scenePath(game, "sn01"), c.how);
-            editor.undoLastAdd();
+            editor.undoLastAdd();  // asked whether to drop it: No
         }
-        expectRefusal(view.messages, c.message, where, c.systemSaysWhy, c.name);
+        // The reason, then whether to drop that undo.
+        ASSERT_EQ(view.questions.size(), 1u) << c.name;
+        const size_t gap = view.questions[0].find("\r\n\r\n");
+        ASSERT_NE(gap, Text::npos);
+        EXPECT_EQ(view.questions[0].substr(gap + 4), kDropUndoQuestion) << c.name;
+        expectRefusal({view.questions[0].substr(0, gap)}, c.message, where, c.systemSaysWhy, c.name);
+        EXPECT_TRUE(view.messages.empty()) << c.name;
         if (!c.content.empty()) {
             EXPECT_EQ(readRaw(scenePath(game, "sn01")), c.content) << c.name;
         }
@@ -438,6 +445,36 @@ TEST_F(Editor, UndoIsRefusedWhenItCannotBeDoneSafely) {
     }
     // The cause gone, the same undo goes through.
     writeRaw(scenePath(game, "sn01"), added);
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    EXPECT_FALSE(editor.canUndo());
+}
+
+// A refused undo dropped (Yes) leaves the file as it is and lets the older
+// undo through; the menu names what each undo takes back.
+TEST_F(Editor, ARefusedUndoCanBeDroppedForTheOlderOne) {
+    writeScene(game, "sn01", kScene);
+    writeScene(game, "sn03", kScene);
+    startIn(gameFolder());
+    EXPECT_EQ(editor.undoCaption(), kUndoPlainCaption);
+    typeObject();
+    editor.addEntry();
+    const Text firstCaption = editor.undoCaption();
+    // "zhong ru dong" (the first map's name) and the object.
+    EXPECT_EQ(firstCaption, textfile::concatTexts({kUndoAddCaption, "\xD6\xD3\xC8\xE9\xB6\xB4 tree", kUndoCaptionClosing}));
+    view.userPicksMap(2);
+    view.name = std::string(40, 'n');
+    editor.addEntry();
+    // "yi xian tian", and a long name shortened.
+    EXPECT_EQ(editor.undoCaption(),
+              textfile::concatTexts({kUndoAddCaption, "\xD2\xBB\xCF\xDF\xCC\xEC ", std::string(24, 'n'), "...", kUndoCaptionClosing}));
+
+    const Text edited = readRaw(scenePath(game, "sn03")) + "\r\n";
+    writeRaw(scenePath(game, "sn03"), edited);
+    view.answers = {true};
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn03")), edited);  // left as it is
+    EXPECT_EQ(editor.undoCaption(), firstCaption);
     editor.undoLastAdd();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
     EXPECT_FALSE(editor.canUndo());
@@ -533,7 +570,11 @@ TEST_F(Editor, LargeSceneShowsThePreviewOfTheWholeText) {
         const Text text = scene.substr(0, scene.find('\0'));
         EXPECT_EQ(editor.sceneText(), text);
         EXPECT_EQ(editor.objectCount(), 7);
-        EXPECT_EQ(view.preview, previewOfAddedScene(text, 7, typedEntry()));
+        // A file an add would refuse says why instead.
+        if (scene == plain)
+            EXPECT_TRUE(view.preview == previewOfAddedScene(text, 7, typedEntry()));
+        else
+            EXPECT_EQ(view.preview.substr(0, kTerminatorMessage.size()), kTerminatorMessage);
         // Shown once when the ends told the truth, twice when they did not.
         const auto shown = std::count(view.log.begin(), view.log.end(), "preview");
         EXPECT_EQ(shown, scene == plain ? 1 : 2);

@@ -180,6 +180,10 @@ struct FileEnds {
 };
 std::optional<FileEnds> readFileEnds(std::string_view path, size_t bytes);
 
+// The file's last-write time as the user's clock shows it,
+// "YYYY-MM-DD HH:MM:SS"; nothing when the file is not there.
+std::optional<Text> fileModifiedTime(std::string_view path);
+
 // A whole file's content read for readFileText, cut by that scan.
 FileText textUpToTerminator(std::string content);
 

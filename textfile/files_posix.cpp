@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <ctime>
 #include <new>
 
 #include "textfile/file_primitives.h"
@@ -256,6 +257,17 @@ FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitM
     }
     lock.native_ = dir.release();
     return {};
+}
+
+std::optional<Text> fileModifiedTime(std::string_view path) {
+    std::string host;
+    struct stat st {};
+    if (!hostPath(path, host) || ::stat(host.c_str(), &st) != 0) return std::nullopt;
+    struct tm local {};
+    if (!localtime_r(&st.st_mtime, &local)) return std::nullopt;
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return Text(text);
 }
 
 namespace os {

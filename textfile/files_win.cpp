@@ -9,6 +9,7 @@
 #include <aclapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cwchar>
 #include <new>
 #include <string>
@@ -287,6 +288,19 @@ FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitM
     }
     lock.native_ = reinterpret_cast<intptr_t>(mutex);
     return {};
+}
+
+std::optional<Text> fileModifiedTime(std::string_view path) {
+    std::wstring host;
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!hostPath(path, host) || !GetFileAttributesExW(host.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    FILETIME local{};
+    SYSTEMTIME t{};
+    if (!FileTimeToLocalFileTime(&data.ftLastWriteTime, &local) || !FileTimeToSystemTime(&local, &t)) return std::nullopt;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    return Text(text);
 }
 
 namespace os {

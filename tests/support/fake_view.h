@@ -61,6 +61,17 @@ public:
         log.push_back("message");
     }
     void beep() override { log.push_back("beep"); }
+    // Answers the questions asked with the answers queued here (No when none).
+    std::vector<bool> answers;
+    std::vector<core::Text> questions;
+    bool askYesNo(const core::Text& t) override {
+        questions.push_back(t);
+        log.push_back("question");
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
     core::ExecutablePathChoice askExecutablePath() override {
         log.push_back("dialog");
         return nextChoice;
