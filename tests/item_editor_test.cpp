@@ -582,3 +582,101 @@ TEST_F(Editor, LargeSceneShowsThePreviewOfTheWholeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// The boxes start empty: an add before every coordinate is typed writes nothing.
+TEST_F(Editor, AnAddWithAnIncompleteCoordinateIsRefused) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    for (const char* incomplete : {"", "-"}) {
+        for (int axis = 0; axis < 3; ++axis) {
+            typeObject();
+            view.coords[axis] = incomplete;
+            view.messages.clear();
+            editor.addEntry();
+            EXPECT_EQ(view.messages, std::vector<Text>{Text(kIncompleteCoordinatesMessage)}) << axis << incomplete;
+            EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+        }
+    }
+    EXPECT_FALSE(editor.canUndo());
+}
+
+// A map that cannot be added to says why as soon as it is shown.
+TEST_F(Editor, TheLoadSaysWhyAMapCannotBeAddedTo) {
+    writeScene(game, "sn02", "SceneName t\r\nno count line");
+    startIn(gameFolder());  // map 1: no file
+    const Text missing = sceneFilePath(gameFolder(), "sn01");
+    EXPECT_EQ(view.preview.substr(0, kUnreadableSceneMessage.size() + 2 + missing.size()),
+              textfile::concatTexts({kUnreadableSceneMessage, "\r\n", missing}));
+    view.userPicksMap(1);
+    EXPECT_EQ(view.preview, textfile::concatTexts({kNoCountLineMessage, "\r\n", sceneFilePath(gameFolder(), "sn02")}));
+    view.userTicksFullPreview(true);  // the whole-file preview says the same
+    EXPECT_EQ(view.preview, textfile::concatTexts({kNoCountLineMessage, "\r\n", sceneFilePath(gameFolder(), "sn02")}));
+
+    // No game folder and no scene file: what to do first.
+    TempFolder empty;
+    ProgramFolderScope here(empty);
+    view = FakeView{};
+    view.editor = &editor;
+    startIn("");
+    EXPECT_EQ(view.preview, kNoGameFolderHint);
+}
+
+// A hand-edited settings file without the final separator still finds the maps.
+TEST_F(Editor, AFolderWithoutItsFinalSeparatorFindsTheMaps) {
+    writeScene(game, "sn01", kScene);
+    startIn(game.gbk());
+    EXPECT_EQ(editor.objectCount(), 2);
+    typeObject();
+    editor.addEntry();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), withEntryAdded(kScene, 2, typedEntry()));
+}
+
+// The backup's bytes put back, the file replaced becoming the new backup: a
+// second restore gives back what the first replaced. Each can be undone.
+TEST_F(Editor, RestoreFromTheBackupTwiceGivesBackBothVersions) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    EXPECT_FALSE(editor.canRestore());
+    view.messages.clear();
+    editor.restoreFromBackup();  // nothing to restore from
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].substr(0, kNoBackupFileMessage.size()), kNoBackupFileMessage);
+
+    typeObject();
+    editor.addEntry();
+    const Text added = readRaw(scenePath(game, "sn01"));
+    EXPECT_TRUE(editor.canRestore());
+
+    view.answers = {false};  // asked, naming the file and the backup's time: No
+    editor.restoreFromBackup();
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(view.questions[0].find(kRestoreQuestion), 0u);
+    EXPECT_NE(view.questions[0].find(scenePath(game, "sn01").filename().string()), Text::npos);
+    EXPECT_NE(view.questions[0].find(kBackupTimeOpening), Text::npos);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
+
+    view.answers = {true};
+    editor.restoreFromBackup();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    EXPECT_EQ(readRaw(game.path() / "sn01" / "sn01.des.bak"), added);
+    EXPECT_EQ(editor.objectCount(), 2);
+    EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoRestoreCaption, "\xD6\xD3\xC8\xE9\xB6\xB4", kUndoCaptionClosing}));
+
+    view.answers = {true};
+    editor.restoreFromBackup();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
+    EXPECT_EQ(readRaw(game.path() / "sn01" / "sn01.des.bak"), kScene);
+
+    // Undone newest first: the second restore, the first, then the add.
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    EXPECT_FALSE(editor.canUndo());
+}
+
+}  // namespace
