@@ -157,17 +157,17 @@ Text changeDescription(std::string_view mapId, std::string_view objectName) {
 
 void ItemEditor::addEntry() {
     composeEntry();
+    // Never an entry with a text lost in conversion: refuse, write nothing.
+    if (!view_.boxesFitGbk()) {
+        view_.showMessage(Text(kNotGbkMessage));
+        return;
+    }
     // An empty box or a lone "-" would write a Position line the game cannot read.
     for (const Axis axis : {Axis::X, Axis::Y, Axis::Z})
         if (!coordinateIsComplete(view_.coordinateText(axis))) {
             view_.showMessage(Text(kIncompleteCoordinatesMessage));
             return;
         }
-    // Never an entry with a text lost in conversion: refuse, write nothing.
-    if (!view_.boxesFitGbk()) {
-        view_.showMessage(Text(kNotGbkMessage));
-        return;
-    }
     const Text path = sceneFilePath(view_.folderText(), mapId_);
     // The loaded text is not needed meanwhile, and keeping it would make
     // three copies of a large scene.

@@ -85,6 +85,10 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (!eventsHeld_) undo();
             return 0;
         }
+        if ((wp & 0xFFF0) == kRestoreCommand) {
+            if (!eventsHeld_) restore();
+            return 0;
+        }
         break;
     case WM_ACTIVATE:
         // A plain window does not give the focus back to its control by itself.
@@ -151,10 +155,18 @@ void MainWindowBinding::undo() {
     updateUndoItem();
 }
 
-// Greyed while there is nothing to undo.
+void MainWindowBinding::restore() {
+    editor_->restoreFromBackup();
+    updateUndoItem();
+}
+
+// Undo names what it takes back and is greyed while there is nothing;
+// restore is greyed while the map shown has no backup.
 void MainWindowBinding::updateUndoItem() {
-    EnableMenuItem(GetSystemMenu(window_, FALSE), kUndoCommand,
-                   MF_BYCOMMAND | (editor_->canUndo() ? MF_ENABLED : MF_GRAYED));
+    HMENU system = GetSystemMenu(window_, FALSE);
+    ModifyMenuW(system, kUndoCommand, MF_BYCOMMAND | MF_STRING | (editor_->canUndo() ? MF_ENABLED : MF_GRAYED),
+                kUndoCommand, shownText(editor_->undoCaption()).c_str());
+    EnableMenuItem(system, kRestoreCommand, MF_BYCOMMAND | (editor_->canRestore() ? MF_ENABLED : MF_GRAYED));
 }
 
 void MainWindowBinding::contentChanged(int index) {

@@ -51,6 +51,7 @@ public:
     void setPreviewText(const core::Text& text) override;
     void showMessage(const core::Text& text) override;
     void beep() override;
+    bool askYesNo(const core::Text& text) override;
     core::ExecutablePathChoice askExecutablePath() override;
 
 private:
@@ -62,11 +63,14 @@ private:
     bool createControls(HINSTANCE instance);
     void onCommand(int index, int code);
     void undo();
+    void restore();
+    // The system menu's undo and restore items: captions and greyed states.
     void updateUndoItem();
     void writeEdit(HWND edit, const std::wstring& text);
     void contentChanged(int index);
     void normaliseCoordinate(HWND edit);
-    void showWideMessage(const std::wstring& text);
+    // The answer (IDOK, IDYES, IDNO).
+    int showWideMessage(const std::wstring& text, UINT buttons = MB_OK);
     HWND nextInTabOrder(HWND from, bool backwards) const;
     bool focusInEditableBox() const;
     int indexOf(HWND h) const;

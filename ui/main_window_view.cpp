@@ -90,12 +90,17 @@ void MainWindowBinding::showMessage(const core::Text& text) { showWideMessage(sh
 
 void MainWindowBinding::beep() { MessageBeep(MB_OK); }
 
-void MainWindowBinding::showWideMessage(const std::wstring& text) {
+bool MainWindowBinding::askYesNo(const core::Text& text) {
+    return showWideMessage(shownText(text), MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+int MainWindowBinding::showWideMessage(const std::wstring& text, UINT buttons) {
     HWND focus = GetFocus();
-    MessageBoxW(nullptr, text.c_str(), shownText(kMessageTitle).c_str(), MB_OK | MB_TASKMODAL);
+    const int answer = MessageBoxW(nullptr, text.c_str(), shownText(kMessageTitle).c_str(), buttons | MB_TASKMODAL);
     // The box leaves no active window behind.
     SetForegroundWindow(window_);
     if (focus && IsChild(window_, focus)) SetFocus(focus);
+    return answer;
 }
 
 core::ExecutablePathChoice MainWindowBinding::askExecutablePath() {

@@ -1,5 +1,6 @@
 // Building the window: its class (registered once per process), the frame,
 // and the 21 controls from the description table.
+#include "core/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"
 #include "ui/window_messages.h"
@@ -82,9 +83,12 @@ bool MainWindowBinding::create(HINSTANCE instance) {
     }
     HMENU system = GetSystemMenu(window_, FALSE);
     for (UINT item : {SC_RESTORE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE}) DeleteMenu(system, item, MF_BYCOMMAND);
-    // Undo sits above Close, greyed until there is an add to take back.
+    // Undo and restore sit above Close, greyed until there is something to
+    // take back or to restore from.
     InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kUndoCommand,
-                shownText(kUndoMenuText).c_str());
+                shownText(core::kUndoPlainCaption).c_str());
+    InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kRestoreCommand,
+                shownText(core::kRestoreMenuText).c_str());
     InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
 
     if (!createControls(instance)) return false;

@@ -14,6 +14,7 @@
 
 #include "core/entry_template.h"
 #include "core/item_editor.h"
+#include "core/messages.h"
 #include "core/scene_text.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
@@ -212,13 +213,45 @@ protected:
     // Waits until every message the window's thread has been sent or posted
     // so far has been handled.
     void settle() { SendMessageW(binding_.window(), WM_NULL, 0, 0); }
-    void typeObjectAndAdd() {
+    // A name and the three coordinates (an add refuses an empty one), then Add.
+    void typeObject() {
         focusOn(nameBox);
         type(L"tree");
         ASSERT_TRUE(eventually([&] { return text(nameBox) == L"tree"; }));
+        const std::pair<int, const wchar_t*> coordinates[] = {{xBox, L"1"}, {yBox, L"2"}, {zBox, L"3"}};
+        for (const auto& [box, value] : coordinates) {
+            focusOn(box);
+            type(value);
+            ASSERT_TRUE(eventually([&, box = box, value = value] { return text(box) == value; }));
+        }
+    }
+    void typeObjectAndAdd() {
+        typeObject();
         click(control(addButton));
     }
-    std::string typedEntry() const { return core::composeObjectEntry("tree", "", "", "", ""); }
+    std::string typedEntry() const { return core::composeObjectEntry("tree", "1", "2", "3", ""); }
+    // Waits for the Yes/No box, reads its text and answers it.
+    std::wstring answerQuestion(bool yes) {
+        HWND box = nullptr;
+        if (!eventually([&] { return (box = findDialog(kMessageTitle)) != nullptr; })) return L"(no question)";
+        const std::wstring question = textOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, yes ? IDYES : IDNO, 0);
+        // A message may follow at once: wait for this box alone to go.
+        EXPECT_TRUE(eventually([&] { return !IsWindow(box); }));
+        return question;
+    }
+    // The system menu item's caption, as the menu shows it.
+    std::wstring menuCaption(UINT command) {
+        wchar_t buffer[256] = {};
+        GetMenuStringW(GetSystemMenu(binding_.window(), FALSE), command, buffer, 256, MF_BYCOMMAND);
+        return buffer;
+    }
+    void pickMap(int index) {
+        SendMessageW(control(mapList), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+        PostMessageW(binding_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
+                     reinterpret_cast<LPARAM>(control(mapList)));
+        settle();
+    }
 
     fs::path settingsFile() const { return program_.path() / fs::path(L"\u914D\u7F6E.cfg"); }
     std::string folder() const { return game_.gbk() + "\\"; }
@@ -962,6 +995,110 @@ TEST(WinePrefix, HasTheFontsTheWindowIsDrawnWith) {
     for (const WORD g : glyphs) EXPECT_NE(g, 0xFFFF) << "the dialog font has no Chinese: see scripts/wine-fonts";
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
+}
+
+}  // namespace
+
+namespace {
+
+// An add before the coordinates are typed writes nothing and says why.
+TEST_F(Window, AnAddWithAnEmptyCoordinateBoxIsRefused) {
+    std::wstring message;
+    drive([&] {
+        focusOn(nameBox);
+        type(L"tree");
+        ASSERT_TRUE(eventually([&] { return text(nameBox) == L"tree"; }));
+        click(control(addButton));
+        message = dismissMessage();
+    });
+    EXPECT_EQ(message, wide(core::kIncompleteCoordinatesMessage));
+    EXPECT_EQ(readRaw(scene("sn01")), kScene1);
+}
+
+// The undo item names what it takes back; a refused undo dropped lets the
+// older one through.
+TEST_F(Window, UndoNamesWhatItTakesBackAndARefusedOneCanBeDropped) {
+    std::wstring afterFirst, afterSecond, question, undone;
+    drive([&] {
+        typeObjectAndAdd();
+        dismissMessage();
+        afterFirst = menuCaption(0x0110);
+        pickMap(1);
+        ASSERT_TRUE(eventually([&] { return mapSelection() == 1; }));
+        click(control(addButton));
+        dismissMessage();
+        afterSecond = menuCaption(0x0110);
+        // Another program changes the second map: its undo is refused; drop it.
+        writeRaw(scene("sn02"), kScene2 + "\r\n");
+        tabTo(addButton);
+        pressWith(VK_CONTROL, 'Z');
+        question = answerQuestion(true);
+        pressWith(VK_CONTROL, 'Z');
+        undone = dismissMessage();
+    });
+    // "zhong ru dong", "qin huang ling": the maps' names, then the object's.
+    EXPECT_EQ(afterFirst, wide(std::string(core::kUndoAddCaption) + "\xD6\xD3\xC8\xE9\xB6\xB4 tree" +
+                               std::string(core::kUndoCaptionClosing)));
+    EXPECT_EQ(afterSecond, wide(std::string(core::kUndoAddCaption) + "\xC7\xD8\xBB\xCA\xC1\xEA tree" +
+                                std::string(core::kUndoCaptionClosing)));
+    EXPECT_EQ(question.substr(question.size() - wide(core::kDropUndoQuestion).size()), wide(core::kDropUndoQuestion));
+    EXPECT_EQ(undone, kUndone + wide(folder()) + L"sn01\\sn01.des");
+    EXPECT_EQ(readRaw(scene("sn01")), kScene1);
+    EXPECT_EQ(readRaw(scene("sn02")), kScene2 + "\r\n");
+}
+
+// Restore from the system menu, twice: each gives back the version the other
+// replaced, byte for byte.
+TEST_F(Window, RestoreFromTheBackupTwiceGivesBackBothVersions) {
+    std::wstring question;
+    std::string afterFirst, afterSecond;
+    UINT greyedBefore = 0;
+    drive([&] {
+        greyedBefore = GetMenuState(GetSystemMenu(binding_.window(), FALSE), 0x0120, MF_BYCOMMAND) & MF_GRAYED;
+        typeObjectAndAdd();
+        dismissMessage();
+        PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0120, 0);
+        question = answerQuestion(true);
+        dismissMessage();
+        afterFirst = readRaw(scene("sn01"));
+        PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0120, 0);
+        answerQuestion(true);
+        dismissMessage();
+        afterSecond = readRaw(scene("sn01"));
+    });
+    EXPECT_TRUE(greyedBefore);
+    EXPECT_EQ(question.find(wide(core::kRestoreQuestion)), 0u);
+    EXPECT_NE(question.find(wide(core::kBackupTimeOpening)), std::wstring::npos);
+    EXPECT_EQ(afterFirst, kScene1);
+    EXPECT_EQ(afterSecond, core::withEntryAdded(kScene1, 1, typedEntry()));
+}
+
+// A map that cannot be added to says why as soon as it is shown.
+TEST_F(Window, TheLoadSaysWhyAMapCannotBeAddedTo) {
+    std::wstring shown;
+    drive([&] {
+        pickMap(2);  // no file for the third map
+        ASSERT_TRUE(eventually([&] { return !text(previewBox).empty(); }));
+        shown = text(previewBox);
+    });
+    EXPECT_EQ(shown.find(wide(core::kUnreadableSceneMessage) + L"\r\n" + wide(folder()) + L"sn03\\sn03.des"), 0u);
+}
+
+// A settings file edited by hand, without the folder's final separator.
+class WindowWithFolderLackingSeparator : public Window {
+protected:
+    std::string settingsBytes() const override { return game_.gbk(); }
+};
+
+TEST_F(WindowWithFolderLackingSeparator, FindsTheMapsAllTheSame) {
+    drive([&] {
+        ASSERT_TRUE(clickUntil(fullPreviewBox, [&] { return text(previewBox).find(L"SceneName sn01") == 0; }));
+    });
+}
+
+// No game folder and no scene file: the preview says what to do first.
+TEST_F(WindowInGameFolder, WithNoFolderAndNoSceneThePreviewSaysWhatToDoFirst) {
+    EXPECT_EQ(text(previewBox), wide(core::kNoGameFolderHint));
 }
 
 }  // namespace
