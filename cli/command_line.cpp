@@ -62,7 +62,9 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     remove->add_option("--map", a.map)->required();
     remove->add_option("--line", a.lines)->required();
     remove->add_flag("--dry-run", a.dryRun);
-    for (CLI::App* c : {list, check, remove}) c->add_option("--game", a.game);
+    CLI::App* restore = app.add_subcommand("restore");
+    restore->add_option("--map", a.map)->required();
+    for (CLI::App* c : {list, check, remove, restore}) c->add_option("--game", a.game);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
     try {
@@ -97,6 +99,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
         if (command == list) return runList(a, console);
         if (command == check) return runCheck(a, console);
         if (command == remove) return runRemove(a, console);
+        if (command == restore) return runRestore(a, console);
         return runAdd(a, console);
     } catch (const WrongUsage& w) {
         return usageError(w.why(), console);

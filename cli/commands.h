@@ -37,5 +37,6 @@ int runAdd(const Arguments& a, Console& console);
 int runList(const Arguments& a, Console& console);
 int runCheck(const Arguments& a, Console& console);
 int runRemove(const Arguments& a, Console& console);
+int runRestore(const Arguments& a, Console& console);
 
 }  // namespace cli

@@ -1,5 +1,5 @@
-// adder-cli remove: takes out the objects whose blocks start on the given
-// lines, through the core's locked, safe replace with a backup.
+// adder-cli remove and restore: take objects out of a map, or put its
+// backup back, through the core's locked, safe replace with a backup.
 #include <algorithm>
 #include <cctype>
 
@@ -62,6 +62,32 @@ int runRemove(const Arguments& a, Console& console) {
         console.err(message(done));
     }
     console.out(std::to_string(removed.count.value_or(0)) + "\n");
+    return kDone;
+}
+
+int runRestore(const Arguments& a, Console& console) {
+    const int32_t map = requiredMap(a);
+    const Text mapId = core::mapIdForIndex(map);
+    const Text path = core::sceneFilePath(gameFolder(a), mapId);
+    const core::SceneAddOutcome restored = core::restoreSceneFromBackup(path, {});
+    if (restored.refusal != core::AddRefusal::none) {
+        const bool aboutBackup = restored.refusal == core::AddRefusal::noBackup ||
+                                 restored.refusal == core::AddRefusal::backupUnreadable;
+        const std::string_view why = restored.refusal == core::AddRefusal::noBackup           ? core::kNoBackupFileMessage
+                                     : restored.refusal == core::AddRefusal::backupUnreadable ? core::kBackupUnreadableMessage
+                                     : restored.refusal == core::AddRefusal::busy             ? core::kBusyForRestoreMessage
+                                     : restored.refusal == core::AddRefusal::changedMeanwhile
+                                         ? core::kChangedMeanwhileForRestoreMessage
+                                         : core::kWriteFailedForRestoreMessage;
+        std::string said = message(why) + shownPath(aboutBackup ? path + std::string(core::kBackupSuffix) : path) + "\n";
+        if (restored.error.failed() && restored.error.code != 0)
+            said += utf8(textfile::systemErrorText(restored.error.code)) + "\n";
+        throw Refused(said);
+    }
+    Text done = textfile::concatTexts({core::kRestoredMessage, "\r\n", textfile::resolvedPath(path)});
+    if (!restored.backedUp) done = textfile::concatTexts({done, "\r\n", core::noBackupLine(mapId)});
+    console.err(message(done));
+    console.out((restored.count ? std::to_string(*restored.count) : std::string()) + "\n");
     return kDone;
 }
 

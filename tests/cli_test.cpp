@@ -673,6 +673,25 @@ TEST_F(CommandLine, RemoveTakesOutWhatAnAddPutIn) {
     }
 }
 
+// restore puts the backup back; the file it replaces becomes the backup, so
+// a second restore takes it back.
+TEST_F(CommandLine, RestoreSwapsTheSceneAndItsBackup) {
+    writeScene("sn08", kScene);
+    EXPECT_EQ(run({"restore", "--game", gameArgument(), "--map", "8"}), cli::kRefused);  // no backup yet
+    EXPECT_NE(result.err_.find("sn08.des.bak"), std::string::npos) << result.err_;
+    ASSERT_EQ(run({"add", "--game", gameArgument(), "--map", "8", "--name", "x", "--x", "1", "--y", "2", "--z", "3",
+                   "--model", "m"}),
+              cli::kDone);
+    const std::string added = readRaw(scene("sn08"));
+    ASSERT_EQ(run({"restore", "--game", gameArgument(), "--map", "8"}), cli::kDone) << result.err_;
+    EXPECT_EQ(result.out_, "2\n");
+    EXPECT_EQ(readRaw(scene("sn08")), kScene);
+    EXPECT_EQ(readRaw(backup("sn08")), added);
+    ASSERT_EQ(run({"restore", "--game", gameArgument(), "--map", "8"}), cli::kDone);
+    EXPECT_EQ(readRaw(scene("sn08")), added);
+    EXPECT_EQ(readRaw(backup("sn08")), kScene);
+}
+
 #ifdef ADDER_CLI_EXE
 TEST_F(CommandLine, WindowsProgramTakesChineseArgumentsAndPaths) {
     writeScene("sn03", kScene);
