@@ -72,9 +72,11 @@ public:
     void clearMapList() override {}
     void addMapName(const core::Text&) override {}
     core::Text objectName() override { return "bench-rock"; }
+    void setObjectName(const core::Text&) override {}
     core::Text coordinateText(core::Axis a) override { return a == core::Axis::Y ? "-12" : "345"; }
     void setCoordinateText(core::Axis, const core::Text&) override {}
     core::Text modelName() override { return "rock.mdl"; }
+    void setModelName(const core::Text&) override {}
     bool boxesFitGbk() override { return true; }
     bool fullPreview() override { return false; }
     void setPreviewText(const core::Text&) override {}

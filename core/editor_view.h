@@ -36,10 +36,13 @@ public:
     virtual void addMapName(const Text& name) = 0;
 
     virtual Text objectName() = 0;
+    // Raises that box's content-changed event, as a user's edit would.
+    virtual void setObjectName(const Text& text) = 0;
     virtual Text coordinateText(Axis axis) = 0;
     // Raises that box's content-changed event once more, nested in the write.
     virtual void setCoordinateText(Axis axis, const Text& text) = 0;
     virtual Text modelName() = 0;
+    virtual void setModelName(const Text& text) = 0;
 
     // Whether code page 936 holds every text box's text. The box filters let
     // nothing else in; should anything slip through, its text reads as empty

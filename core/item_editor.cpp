@@ -1,10 +1,13 @@
 #include "core/item_editor.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
 #include "core/coordinate.h"
 #include "core/entry_template.h"
+#include "core/object_list.h"
+#include "core/scene_objects.h"
 #include "core/map_catalogue.h"
 #include "core/scene_preview.h"
 #include "core/scene_text.h"
@@ -280,6 +283,61 @@ void ItemEditor::restoreFromBackup() {
                                      : restored.refusal == AddRefusal::changedMeanwhile ? kChangedMeanwhileForRestoreMessage
                                                                                         : kWriteFailedForRestoreMessage;
         view_.showMessage(refusalText(why, resolvedPath(aboutBackup ? backupPath : path), restored.error));
+    }
+    loadMap();
+}
+
+Text ItemEditor::mapName() const { return changeDescription(mapId_.empty() ? "sn01" : mapId_, ""); }
+
+void ItemEditor::useAsTemplate(std::string_view name, std::string_view x, std::string_view y, std::string_view z,
+                               std::string_view model) {
+    view_.setObjectName(Text(name));
+    view_.setCoordinateText(Axis::X, roundedCoordinate(x));
+    view_.setCoordinateText(Axis::Y, roundedCoordinate(y));
+    view_.setCoordinateText(Axis::Z, roundedCoordinate(z));
+    view_.setModelName(Text(model));
+    composeEntry();
+}
+
+void ItemEditor::placeAt(Axis first, std::string_view firstValue, Axis second, std::string_view secondValue) {
+    view_.setCoordinateText(first, roundedCoordinate(firstValue));
+    view_.setCoordinateText(second, roundedCoordinate(secondValue));
+    composeEntry();
+}
+
+// At most this many objects named in the question before a remove.
+constexpr size_t kObjectsNamed = 10;
+
+void ItemEditor::removeObjects(const std::vector<uint32_t>& lines) {
+    if (lines.empty()) return;
+    const Text path = currentPath();
+    // Named as the file holds them now.
+    const FileText now = readFileText(path);
+    const SceneObjects read = readSceneObjects(now.text);
+    Text question = concatTexts({kRemoveQuestion, "\r\n"});
+    size_t named = 0;
+    Text first;
+    for (const SceneObject& o : read.objects) {
+        if (std::find(lines.begin(), lines.end(), o.line) == lines.end()) continue;
+        if (first.empty()) first = Text(o.name);
+        if (named++ >= kObjectsNamed) continue;
+        question = concatTexts({question, "\r\n", o.name});
+        if (o.hasPosition) question = concatTexts({question, "  (", o.x, ", ", o.y, ", ", o.z, ")"});
+    }
+    if (named > kObjectsNamed)
+        question = concatTexts({question, "\r\n", kMoreObjectsOpening, numberToText(static_cast<int32_t>(named - kObjectsNamed)),
+                                kMoreObjectsClosing});
+    question = concatTexts({question, "\r\n\r\n", resolvedPath(path)});
+    if (!view_.askYesNo(question)) return;
+    releaseText(sceneText_);
+    SceneAddOutcome removed = removeObjectsFromSceneFile(path, lines, {.write = true, .digest = true});
+    if (removed.refusal == AddRefusal::none) {
+        if (removed.written)
+            history_.push_back({path, mapId_, ChangeKind::remove, changeDescription(mapId_, first), *removed.written,
+                                removed.writtenSize, std::move(removed.change)});
+        view_.showMessage(changeMessage(kRemovedFromMessage, removed.backedUp, concatTexts({"\r\n", resolvedPath(path)}), mapId_));
+    } else {
+        view_.showMessage(refusalText(removeRefusalMessage(removed.refusal, removed.refusedLine), resolvedPath(path), removed.error));
     }
     loadMap();
 }

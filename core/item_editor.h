@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/add_history.h"
 #include "core/scene_add.h"
@@ -44,6 +45,20 @@ public:
     // Asks, naming the file and the backup's time, then puts the backup's
     // bytes back through the safe replace; the restore can itself be undone.
     void restoreFromBackup();
+
+    // From the objects window. The map shown and its path.
+    Text mapName() const;
+    Text scenePath() const { return currentPath(); }
+    // The five boxes take an object's values (decimals rounded: the boxes
+    // hold whole numbers).
+    void useAsTemplate(std::string_view name, std::string_view x, std::string_view y, std::string_view z,
+                       std::string_view model);
+    // Two coordinate boxes take a point of the plan (rounded); the third stays.
+    void placeAt(Axis first, std::string_view firstValue, Axis second, std::string_view secondValue);
+    // Asks, listing the objects (the first ten and how many more), then takes
+    // out the objects whose blocks start on these lines in one write with
+    // the backup; the removal can be undone.
+    void removeObjects(const std::vector<uint32_t>& lines);
     void release();
 
     const Text& sceneText() const { return sceneText_; }

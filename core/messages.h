@@ -536,6 +536,45 @@ inline constexpr std::string_view kWriteFailedForRestoreMessage =
     "\xD0\xB4\xC8\xEB\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xCA\xA7\xB0\xDC\xA3\xAC\xCE\xC4\xBC\xFE\xB1\xA3"
     "\xB3\xD6\xD4\xAD\xD1\xF9\xA3\xAC\xCE\xB4\xBB\xD6\xB8\xB4\xA3\xBA";
 
+// The objects window.
+// The system menu item that opens it.
+// "地图物品一览(&L)\tF2"
+inline constexpr std::string_view kObjectsMenuText = "\xB5\xD8\xCD\xBC\xCE\xEF\xC6\xB7\xD2\xBB\xC0\xC0(&L)\tF2";
+// Its title: opening, the map's name, middle, the count, closing.
+// "地图物品一览 — "
+inline constexpr std::string_view kObjectsTitleOpening = "\xB5\xD8\xCD\xBC\xCE\xEF\xC6\xB7\xD2\xBB\xC0\xC0 \xA1\xAA ";
+// "（"
+inline constexpr std::string_view kObjectsTitleMiddle = "\xA3\xA8";
+// " 个物品）"
+inline constexpr std::string_view kObjectsTitleClosing = " \xB8\xF6\xCE\xEF\xC6\xB7\xA3\xA9";
+// "筛选："
+inline constexpr std::string_view kFilterLabel = "\xC9\xB8\xD1\xA1\xA3\xBA";
+// "用作模板"
+inline constexpr std::string_view kUseAsTemplateButton = "\xD3\xC3\xD7\xF7\xC4\xA3\xB0\xE5";
+// "删除所选物品"
+inline constexpr std::string_view kRemoveSelectedButton = "\xC9\xBE\xB3\xFD\xCB\xF9\xD1\xA1\xCE\xEF\xC6\xB7";
+// "把坐标填到这里"
+inline constexpr std::string_view kPlaceHereMenuText = "\xB0\xD1\xD7\xF8\xB1\xEA\xCC\xEE\xB5\xBD\xD5\xE2\xC0\xEF";
+// "X–Z（俯视）"
+inline constexpr std::string_view kPlaneXz = "X\xA8" "CZ\xA3\xA8\xB8\xA9\xCA\xD3\xA3\xA9";
+// "X–Y"
+inline constexpr std::string_view kPlaneXy = "X\xA8" "CY";
+// "Z–Y"
+inline constexpr std::string_view kPlaneZy = "Z\xA8" "CY";
+// Followed by the objects, one a line, and the path.
+// "是否从场景文件中删除这些物品？"
+inline constexpr std::string_view kRemoveQuestion =
+    "\xCA\xC7\xB7\xF1\xB4\xD3\xB3\xA1\xBE\xB0\xCE\xC4\xBC\xFE\xD6\xD0\xC9\xBE\xB3\xFD\xD5\xE2\xD0\xA9"
+    "\xCE\xEF\xC6\xB7\xA3\xBF";
+// After the first ten objects: opening, how many more, closing.
+// "……另有 "
+inline constexpr std::string_view kMoreObjectsOpening = "\xA1\xAD\xA1\xAD\xC1\xED\xD3\xD0 ";
+// " 个物品"
+inline constexpr std::string_view kMoreObjectsClosing = " \xB8\xF6\xCE\xEF\xC6\xB7";
+// Followed by the path.
+// "已删除物品："
+inline constexpr std::string_view kRemovedFromMessage = "\xD2\xD1\xC9\xBE\xB3\xFD\xCE\xEF\xC6\xB7\xA3\xBA";
+
 // The message for a refused add (to be followed by "\r\n" and the path).
 std::string_view refusalMessage(AddRefusal refusal);
 

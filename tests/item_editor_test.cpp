@@ -680,3 +680,42 @@ TEST_F(Editor, RestoreFromTheBackupTwiceGivesBackBothVersions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The objects window's requests: an object as the template for the next,
+// a point of the plan, and a removal that can be undone.
+TEST_F(Editor, ObjectsWindowRequestsFillTheBoxesAndRemoveWithUndo) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    editor.useAsTemplate("lamp", "12.5", "-3", "0.4", "lamp.mdl");
+    EXPECT_EQ(view.name, "lamp");
+    EXPECT_EQ(view.coords[0], "13");
+    EXPECT_EQ(view.coords[1], "-3");
+    EXPECT_EQ(view.coords[2], "0");
+    EXPECT_EQ(view.model, "lamp.mdl");
+    EXPECT_EQ(view.preview, composeObjectEntry("lamp", "13", "-3", "0", "lamp.mdl"));
+    editor.placeAt(Axis::X, "-7.6", Axis::Z, "100");
+    EXPECT_EQ(view.coords[0], "-8");
+    EXPECT_EQ(view.coords[1], "-3");
+    EXPECT_EQ(view.coords[2], "100");
+
+    editor.addEntry();
+    const Text added = readRaw(scenePath(game, "sn01"));
+    view.answers = {false};
+    editor.removeObjects({9});  // the new object's block starts on line 9
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(view.questions[0].find(kRemoveQuestion), 0u);
+    EXPECT_NE(view.questions[0].find("lamp  (-8, -3, 100)"), Text::npos);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
+
+    view.answers = {true};
+    editor.removeObjects({9});
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    EXPECT_EQ(editor.objectCount(), 2);
+    EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoRemoveCaption, "\xD6\xD3\xC8\xE9\xB6\xB4 lamp", kUndoCaptionClosing}));
+    editor.undoLastAdd();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
+}
+
+}  // namespace

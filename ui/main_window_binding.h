@@ -43,9 +43,11 @@ public:
     void clearMapList() override;
     void addMapName(const core::Text& name) override;
     core::Text objectName() override;
+    void setObjectName(const core::Text& text) override;
     core::Text coordinateText(core::Axis axis) override;
     void setCoordinateText(core::Axis axis, const core::Text& text) override;
     core::Text modelName() override;
+    void setModelName(const core::Text& text) override;
     bool boxesFitGbk() override;
     bool fullPreview() override;
     void setPreviewText(const core::Text& text) override;

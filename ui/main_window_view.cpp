@@ -58,6 +58,10 @@ void MainWindowBinding::addMapName(const core::Text& name) {
 
 core::Text MainWindowBinding::objectName() { return boxText(controls_[nameBox]); }
 
+void MainWindowBinding::setObjectName(const core::Text& text) { writeEdit(controls_[nameBox], shownText(text)); }
+
+void MainWindowBinding::setModelName(const core::Text& text) { writeEdit(controls_[modelBox], shownText(text)); }
+
 core::Text MainWindowBinding::coordinateText(core::Axis axis) {
     return boxText(controls_[static_cast<size_t>(axisIndex(axis))]);
 }

@@ -47,9 +47,11 @@ public:
     }
     void addMapName(const core::Text& n) override { mapNames.push_back(n); }
     core::Text objectName() override { return name; }
+    void setObjectName(const core::Text& t) override { name = t; }
     core::Text coordinateText(core::Axis a) override { return coords[static_cast<int>(a)]; }
     void setCoordinateText(core::Axis a, const core::Text& t) override { userSetsCoordinate(a, t); }
     core::Text modelName() override { return model; }
+    void setModelName(const core::Text& t) override { model = t; }
     bool boxesFitGbk() override { return fits; }
     bool fullPreview() override { return full; }
     void setPreviewText(const core::Text& t) override {

@@ -1,0 +1,114 @@
+// The objects window's list and plan, apart from the window: sorting,
+// filtering, rounding for the boxes, and the plan's arithmetic.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/entry_template.h"
+#include "core/object_list.h"
+#include "core/plan_view.h"
+
+using namespace core;
+using textfile::Text;
+
+namespace {
+
+Text sceneOf(const std::vector<std::vector<std::string>>& objects) {
+    Text s = "DummeyObjects " + std::to_string(objects.size());
+    for (const auto& o : objects) s += "\r\n" + composeObjectEntry(o[0], o[1], o[2], o[3], o[4]);
+    return s;
+}
+
+std::vector<Text> column(const ObjectList& list, ObjectColumn c) {
+    std::vector<Text> out;
+    for (size_t r = 0; r < list.rows().size(); ++r) out.push_back(list.cellText(r, c));
+    return out;
+}
+
+TEST(ObjectList, SortsNumbersAsNumbersAndFiltersByNameOrModel) {
+    ObjectList list;
+    // "shi tou" (stone) in GBK; a hand-made object without a position.
+    list.load(sceneOf({{"Tree", "10", "0", "-5", "tree.mdl"},
+                       {"\xCA\xAF\xCD\xB7", "9", "1", "2.5", "rock.mdl"},
+                       {"lamp", "-100", "2", "0", "LAMP.mdl"}}) +
+              "\r\nObject bare\r\n{\r\n}");
+    EXPECT_EQ(column(list, ObjectColumn::number), (std::vector<Text>{"1", "2", "3", "4"}));
+    list.sortBy(ObjectColumn::x, true);  // -100 < 9 < 10, not as texts; the one without a position last
+    EXPECT_EQ(column(list, ObjectColumn::name), (std::vector<Text>{"lamp", "\xCA\xAF\xCD\xB7", "Tree", "bare"}));
+    list.sortBy(ObjectColumn::x, false);
+    EXPECT_EQ(column(list, ObjectColumn::name), (std::vector<Text>{"Tree", "\xCA\xAF\xCD\xB7", "lamp", "bare"}));
+    list.sortBy(ObjectColumn::z, true);
+    EXPECT_EQ(column(list, ObjectColumn::z), (std::vector<Text>{"-5", "0", "2.5", ""}));
+    list.sortBy(ObjectColumn::line, false);
+    EXPECT_EQ(column(list, ObjectColumn::number), (std::vector<Text>{"4", "3", "2", "1"}));
+
+    list.sortBy(ObjectColumn::number, true);
+    list.setFilter("lamp");  // the name, and a model in capitals
+    EXPECT_EQ(column(list, ObjectColumn::name), (std::vector<Text>{"lamp"}));
+    list.setFilter("TREE");
+    EXPECT_EQ(column(list, ObjectColumn::name), (std::vector<Text>{"Tree"}));
+    list.setFilter(".MDL");
+    EXPECT_EQ(list.rows().size(), 3u);
+    list.setFilter("\xCA\xAF");
+    EXPECT_EQ(column(list, ObjectColumn::name), (std::vector<Text>{"\xCA\xAF\xCD\xB7"}));
+    EXPECT_EQ(list.rowOf(1), 0);
+    EXPECT_EQ(list.rowOf(0), -1);
+    list.setFilter("");
+    EXPECT_EQ(list.rows().size(), 4u);
+
+    double p[3];
+    ASSERT_TRUE(list.position(1, p));
+    EXPECT_EQ(p[2], 2.5);
+    EXPECT_FALSE(list.position(3, p));
+}
+
+TEST(ObjectList, DecimalsGoIntoTheBoxesRounded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"12", "12"}, {"12.5", "13"}, {"-12.5", "-13"}, {"0.49", "0"}, {"-0.2", "0"}, {"99999999999", "2147483647"},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(roundedCoordinate(in), want) << in;
+}
+
+TEST(PlanView, MapsZoomsAboutThePointerAndFits) {
+    PlanView plan;
+    plan.setViewport(200, 100);
+    plan.fit({{0, 0}, {100, 50}});
+    // X to the right, the plane's up axis upward; everything in view.
+    const PlanPoint a = plan.toScreen({0, 0}), b = plan.toScreen({100, 50});
+    EXPECT_LT(a.x, b.x);
+    EXPECT_GT(a.y, b.y);
+    for (const PlanPoint& p : {a, b}) {
+        EXPECT_GE(p.x, 0);
+        EXPECT_LE(p.x, 200);
+        EXPECT_GE(p.y, 0);
+        EXPECT_LE(p.y, 100);
+    }
+    // The world point under the pointer stays under it.
+    const PlanPoint pointer{150, 30};
+    const PlanPoint before = plan.toWorld(pointer);
+    plan.zoomAt(pointer, 2.5);
+    const PlanPoint after = plan.toWorld(pointer);
+    EXPECT_NEAR(before.x, after.x, 1e-9);
+    EXPECT_NEAR(before.y, after.y, 1e-9);
+    // Dragging moves the picture with the mouse.
+    const PlanPoint held = plan.toScreen({10, 10});
+    plan.panBy(7, -3);
+    const PlanPoint moved = plan.toScreen({10, 10});
+    EXPECT_NEAR(moved.x - held.x, 7, 1e-9);
+    EXPECT_NEAR(moved.y - held.y, -3, 1e-9);
+
+    const double position[3] = {1, 2, 3};
+    plan.setPlane(PlanPlane::xz);
+    EXPECT_EQ(plan.onPlane(position).x, 1);
+    EXPECT_EQ(plan.onPlane(position).y, 3);
+    plan.setPlane(PlanPlane::zy);
+    EXPECT_EQ(plan.onPlane(position).x, 3);
+    EXPECT_EQ(plan.onPlane(position).y, 2);
+
+    const double step = plan.tickStep(50);
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9);
+    EXPECT_GE(step * plan.scale(), 50 - 1e-9);
+}
+
+}  // namespace
