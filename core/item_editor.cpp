@@ -184,6 +184,7 @@ void ItemEditor::addEntry() {
         loadMap();
         return;
     }
+    ++addsMade_;
     // What was written is what the file now holds (no other writer could come
     // in between): shown without reading it again.
     sceneText_ = std::move(added.text);

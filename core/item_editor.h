@@ -38,6 +38,8 @@ public:
     // whether to drop that change from the history (the file stays as it is).
     void undoLastAdd();
     bool canUndo() const { return !history_.empty(); }
+    // How many adds have gone through this run.
+    uint64_t addsMade() const { return addsMade_; }
     // The undo menu item's caption: what it takes back (GBK).
     Text undoCaption() const;
     // Whether the map shown has a backup to restore from.
@@ -80,6 +82,7 @@ private:
     Text loadProblem_;          // why the map shown cannot be added to (GBK), or empty
     bool folderSaved_ = false;  // how the latest saveGameFolder went
     AddHistory history_;
+    uint64_t addsMade_ = 0;
 };
 
 }  // namespace core

@@ -13,6 +13,10 @@ std::string_view refusalMessage(AddRefusal refusal) {
     case AddRefusal::busy: return kBusyMessage;
     case AddRefusal::changedMeanwhile: return kChangedMeanwhileMessage;
     case AddRefusal::notAsWritten: return kChangedSinceAddMessage;
+    case AddRefusal::noBackup: return kNoBackupFileMessage;
+    case AddRefusal::backupUnreadable: return kBackupUnreadableMessage;
+    case AddRefusal::notAnObject:
+    case AddRefusal::unusualCountLine: return kUnusualCountLineMessage;
     case AddRefusal::writeFailed: return kWriteFailedMessage;
     case AddRefusal::none: break;
     }
@@ -39,6 +43,8 @@ Text removeRefusalMessage(AddRefusal refusal, uint32_t line) {
     case AddRefusal::changedMeanwhile: return Text(kChangedMeanwhileForRemoveMessage);
     case AddRefusal::notAnObject:
         return concatTexts({kNotAnObjectOpening, numberToText(static_cast<int32_t>(line)), kNotAnObjectClosing});
+    case AddRefusal::noBackup:
+    case AddRefusal::backupUnreadable:
     case AddRefusal::tooLarge:
     case AddRefusal::notAsWritten:
     case AddRefusal::writeFailed: return Text(kWriteFailedForRemoveMessage);

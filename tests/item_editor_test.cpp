@@ -71,7 +71,9 @@ void expectRefusal(const std::vector<Text>& messages, std::string_view refusal, 
     EXPECT_EQ(textfile::member(lines, 1), refusal) << name;
     EXPECT_EQ(textfile::member(lines, 2), path) << name;
     EXPECT_EQ(textfile::memberCount(lines), systemSaysWhy ? 3 : 2) << name;
-    if (systemSaysWhy) EXPECT_NE(textfile::member(lines, 3), "") << name;
+    if (systemSaysWhy) {
+        EXPECT_NE(textfile::member(lines, 3), "") << name;
+    }
 }
 
 TEST_F(Editor, StartFillsTheListAndLoadsTheFirstMapOnce) {

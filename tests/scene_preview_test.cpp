@@ -147,7 +147,9 @@ TEST(ScenePreview, LongLinesAreShownCut) {
     const std::optional<Text> early =
         previewOfSceneEnds(big.substr(0, kPreviewPartBytes + 4096), big.substr(big.size() - kPreviewPartBytes - 4096),
                            big.size(), entry);
-    if (early) EXPECT_EQ(*early, previewOfAddedScene(big, 3, entry));
+    if (early) {
+        EXPECT_EQ(*early, previewOfAddedScene(big, 3, entry));
+    }
 }
 
 TEST(ScenePreview, ExactlyAtTheLimitIsWhole) {

@@ -202,7 +202,9 @@ TEST(WithEntriesAdded, SameAsTheAddsOneByOne) {
             EXPECT_EQ(withEntriesAdded(c.scene, entries), addedOneByOne(c.scene, entries)) << n << " entries";
             // A batch's undo gives back exactly the bytes before it, on both paths.
             const std::optional<AddedScene> added = withEntriesAddedAndChange(c.scene, entries);
-            if (added) EXPECT_EQ(textBeforeChange(added->text, added->change), std::optional<Text>(c.scene)) << n;
+            if (added) {
+                EXPECT_EQ(textBeforeChange(added->text, added->change), std::optional<Text>(c.scene)) << n;
+            }
         }
     }
 }

@@ -106,6 +106,12 @@ bool prepareBackup(std::string_view path, std::string_view backup, std::string_v
 
 void setFlushesSkipped(bool skipped) { flushesSkipped = skipped; }
 
+std::optional<FileStamp> stampOfFile(std::string_view path) {
+    FileStamp stamp;
+    if (path.empty() || os::stampOf(path, stamp) != 0) return std::nullopt;
+    return stamp;
+}
+
 void setReplaceStepHook(ReplaceStepHook hook, void* context) {
     stepHook = hook;
     stepHookContext = context;

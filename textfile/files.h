@@ -180,6 +180,9 @@ struct FileEnds {
 };
 std::optional<FileEnds> readFileEnds(std::string_view path, size_t bytes);
 
+// The stamp of the file at path now; nothing when it is not there.
+std::optional<FileStamp> stampOfFile(std::string_view path);
+
 // The file's last-write time as the user's clock shows it,
 // "YYYY-MM-DD HH:MM:SS"; nothing when the file is not there.
 std::optional<Text> fileModifiedTime(std::string_view path);

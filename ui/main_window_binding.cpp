@@ -7,7 +7,9 @@ namespace ui {
 
 using namespace control;
 
-MainWindowBinding::MainWindowBinding() : editor_(std::make_unique<core::ItemEditor>(*this)) {}
+MainWindowBinding::MainWindowBinding()
+    : editor_(std::make_unique<core::ItemEditor>(*this)),
+      objects_(std::make_unique<ObjectsWindow>(*editor_, [this] { updateUndoItem(); })) {}
 
 MainWindowBinding::~MainWindowBinding() {
     // A window left open (a test that never closed it) must not reach this
@@ -45,7 +47,10 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (!eventsHeld_ && lp) onCommand(indexOf(reinterpret_cast<HWND>(lp)), HIWORD(wp));
         return 0;
     case kListPicked:
-        if (!eventsHeld_) editor_->loadMap();
+        if (!eventsHeld_) {
+            editor_->loadMap();
+            objects_->refresh();  // it follows the map picked
+        }
         return 0;
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wp);
@@ -89,6 +94,10 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (!eventsHeld_) restore();
             return 0;
         }
+        if ((wp & 0xFFF0) == kObjectsCommand) {
+            if (!eventsHeld_) openObjectsWindow();
+            return 0;
+        }
         break;
     case WM_ACTIVATE:
         // A plain window does not give the focus back to its control by itself.
@@ -119,7 +128,10 @@ void MainWindowBinding::onCommand(int index, int code) {
         if (code == EN_CHANGE && controls_[static_cast<size_t>(index)] != writing_) contentChanged(index);
         break;
     case folderButton:
-        if (code == BN_CLICKED) editor_->chooseGameFolder();
+        if (code == BN_CLICKED) {
+            editor_->chooseGameFolder();
+            objects_->refresh();
+        }
         break;
     case previewButton:
         if (code == BN_CLICKED) editor_->composeEntry();
@@ -129,8 +141,10 @@ void MainWindowBinding::onCommand(int index, int code) {
         break;
     case addButton:
         if (code == BN_CLICKED) {
+            const uint64_t before = editor_->addsMade();
             editor_->addEntry();
             updateUndoItem();
+            objects_->refresh(editor_->addsMade() != before);  // the new object selected and marked
         }
         break;
     case mapList:
@@ -153,11 +167,17 @@ void MainWindowBinding::onCommand(int index, int code) {
 void MainWindowBinding::undo() {
     editor_->undoLastAdd();
     updateUndoItem();
+    objects_->refresh();
 }
 
 void MainWindowBinding::restore() {
     editor_->restoreFromBackup();
     updateUndoItem();
+    objects_->refresh();
+}
+
+void MainWindowBinding::openObjectsWindow() {
+    objects_->open(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), window_, font_);
 }
 
 // Undo names what it takes back and is greyed while there is nothing;

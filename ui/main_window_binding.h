@@ -13,6 +13,7 @@
 
 #include "core/editor_view.h"
 #include "core/item_editor.h"
+#include "ui/objects_window.h"
 #include "ui/window_description.h"
 
 namespace ui {
@@ -32,6 +33,9 @@ public:
     // The event loop, with Tab and Esc handled for every control; returns at close.
     int run();
     core::ItemEditor& editor() { return *editor_; }
+    // The objects window (F2), created on first use.
+    ObjectsWindow& objectsWindow() { return *objects_; }
+    void openObjectsWindow();
     HWND window() const { return window_; }
     HWND control(int index) const { return controls_[static_cast<size_t>(index)]; }
 
@@ -83,6 +87,7 @@ private:
     static int windowDpi(HWND window, int fallback);
 
     std::unique_ptr<core::ItemEditor> editor_;
+    std::unique_ptr<ObjectsWindow> objects_;
     HWND window_ = nullptr;
     std::array<HWND, kControlCount> controls_{};
     HFONT font_ = nullptr;

@@ -26,6 +26,15 @@ bool MainWindowBinding::focusInEditableBox() const {
 int MainWindowBinding::run() {
     MSG m;
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+        // F2 anywhere in either window opens the objects window or brings it to the front.
+        if (m.message == WM_KEYDOWN && m.wParam == VK_F2 &&
+            (m.hwnd == window_ || IsChild(window_, m.hwnd) ||
+             (objects_->isOpen() && (m.hwnd == objects_->window() || IsChild(objects_->window(), m.hwnd))))) {
+            openObjectsWindow();
+            continue;
+        }
+        if (objects_->handleKey(m)) continue;
+        if (objects_->isOpen() && IsDialogMessageW(objects_->window(), &m)) continue;
         if (m.message == WM_KEYDOWN && (m.hwnd == window_ || IsChild(window_, m.hwnd))) {
             // Esc closes the window, except that on an open map list it only
             // closes the list.

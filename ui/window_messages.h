@@ -11,5 +11,6 @@ inline constexpr int kFirstControlId = 100;      // never IDOK or IDCANCEL
 // clear, as the system's own commands are. Their captions are the core's.
 inline constexpr UINT kUndoCommand = 0x0110;
 inline constexpr UINT kRestoreCommand = 0x0120;
+inline constexpr UINT kObjectsCommand = 0x0130;
 
 }  // namespace ui

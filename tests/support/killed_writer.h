@@ -35,7 +35,9 @@ inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&
         stopWriter(path, c, ++n);
         const std::string now = readRaw(file);
         const bool landed = now != v2;
-        if (landed) ASSERT_EQ(now, core::withEntryAdded(v2, 2, numberedEntry(n)));
+        if (landed) {
+            ASSERT_EQ(now, core::withEntryAdded(v2, 2, numberedEntry(n)));
+        }
 
         // A write that fails at its last step must still leave the backup one
         // version behind the scene: a whole earlier version left by the
