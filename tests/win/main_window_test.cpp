@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <imm.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "core/entry_template.h"
 #include "core/item_editor.h"
 #include "core/messages.h"
+#include "core/scene_objects.h"
 #include "core/scene_text.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
@@ -1099,6 +1101,222 @@ TEST_F(WindowWithFolderLackingSeparator, FindsTheMapsAllTheSame) {
 // No game folder and no scene file: the preview says what to do first.
 TEST_F(WindowInGameFolder, WithNoFolderAndNoSceneThePreviewSaysWhatToDoFirst) {
     EXPECT_EQ(text(previewBox), wide(core::kNoGameFolderHint));
+}
+
+}  // namespace
+
+namespace {
+
+// Four objects with positions: the second's are decimals; names sort
+// differently from the file's order.
+const std::string kPlaced = "SceneName placed\r\nDummeyObjects 4\r\n" +
+                            core::composeObjectEntry("tree", "10", "0", "-20", "tree.mdl") + "\r\n" +
+                            core::composeObjectEntry("lamp", "-5", "2", "30", "lamp.mdl") + "\r\n" +
+                            core::composeObjectEntry("rock", "40", "1", "0", "rock.mdl") + "\r\n" +
+                            "Object bush\r\n{\r\n  Position: 12.6 3 7.4\r\n  model=bush.mdl\r\n}";
+
+class ObjectsWindow : public Window {
+protected:
+    void SetUp() override {
+        Window::SetUp();
+        writeScene("sn01", kPlaced);
+        SendMessageW(binding_.window(), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK), reinterpret_cast<LPARAM>(control(mapList)));
+        settle();
+    }
+    ui::ObjectsWindow& objects() { return binding_.objectsWindow(); }
+    int rowCount() { return objects().isOpen() ? ListView_GetItemCount(objects().list()) : -1; }
+    std::wstring cell(int row, int column) {
+        wchar_t buffer[256] = {};
+        ListView_GetItemText(objects().list(), row, column, buffer, 256);
+        return buffer;
+    }
+    // Opens it with F2 from the main window.
+    void openWithF2() {
+        tabTo(addButton);
+        press(VK_F2);
+        ASSERT_TRUE(eventually([&] { return objects().isOpen() && IsWindowVisible(objects().window()); }));
+        ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == objects().window(); }));
+    }
+    // A click on a row of the list (real input), then the list holds the focus.
+    void clickRow(int row) {
+        RECT r{};
+        ListView_GetItemRect(objects().list(), row, &r, LVIR_LABEL);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(objects().list(), &p);
+        ASSERT_TRUE(eventually([&] {
+            clickAt(p.x, p.y);
+            return eventually([&] { return ListView_GetNextItem(objects().list(), -1, LVNI_SELECTED) == row; });
+        }));
+    }
+    int selectedRow() { return ListView_GetNextItem(objects().list(), -1, LVNI_SELECTED); }
+};
+
+TEST_F(ObjectsWindow, F2OpensItWithARowForEachObjectAsTheReaderReadsThem) {
+    int rows = 0;
+    std::wstring title;
+    std::vector<std::vector<std::wstring>> cells;
+    drive([&] {
+        openWithF2();
+        rows = rowCount();
+        title = textOf(objects().window());
+        for (int r = 0; r < rows; ++r) {
+            cells.emplace_back();
+            for (int c = 0; c < 7; ++c) cells.back().push_back(cell(r, c));
+        }
+    });
+    const core::SceneObjects read = core::readSceneObjects(kPlaced);
+    ASSERT_EQ(rows, static_cast<int>(read.objects.size()));
+    // "di tu wu pin yi lan -- zhong ru dong (4 ge wu pin)"
+    EXPECT_EQ(title, wide(std::string(core::kObjectsTitleOpening) + "\xD6\xD3\xC8\xE9\xB6\xB4" +
+                          std::string(core::kObjectsTitleMiddle) + "4" + std::string(core::kObjectsTitleClosing)));
+    for (size_t r = 0; r < read.objects.size(); ++r) {
+        const core::SceneObject& o = read.objects[r];
+        const std::vector<std::wstring> want = {std::to_wstring(r + 1), wide(std::string(o.name)), wide(std::string(o.x)),
+                                                wide(std::string(o.y)), wide(std::string(o.z)), wide(std::string(o.model)),
+                                                std::to_wstring(o.line)};
+        EXPECT_EQ(cells[r], want) << r;
+    }
+}
+
+TEST_F(ObjectsWindow, AHeaderClickSortsAndTheFilterKeepsMatchingRows) {
+    std::wstring firstByX, lastByXAgain;
+    int filtered = 0;
+    drive([&] {
+        openWithF2();
+        HWND header = ListView_GetHeader(objects().list());
+        RECT r{};
+        Header_GetItemRect(header, 2, &r);  // X
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(header, &p);
+        clickAt(p.x, p.y);
+        ASSERT_TRUE(eventually([&] { return cell(0, 2) == L"-5"; }));
+        firstByX = cell(0, 1);
+        // A second click reverses (away from the first, so it is no double-click).
+        clickAt(p.x + GetSystemMetrics(SM_CXDOUBLECLK) + 6, p.y);
+        ASSERT_TRUE(eventually([&] { return cell(0, 2) == L"40"; }));
+        lastByXAgain = cell(3, 1);
+        // The filter: name or model, letters in any case.
+        ASSERT_TRUE(eventually([&] {
+            click(objects().filterBox());
+            return eventually([&] { return focus() == objects().filterBox(); });
+        }));
+        type(L"LAMP");
+        ASSERT_TRUE(eventually([&] { return rowCount() == 1; }));
+        filtered = rowCount();
+    });
+    EXPECT_EQ(firstByX, L"lamp");
+    EXPECT_EQ(lastByXAgain, L"lamp");
+    EXPECT_EQ(filtered, 1);
+}
+
+TEST_F(ObjectsWindow, EnterOnARowFillsTheFiveBoxes) {
+    std::wstring name, x, y, z, model;
+    drive([&] {
+        openWithF2();
+        clickRow(3);  // bush, at 12.6 3 7.4
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return text(nameBox) == L"bush"; }));
+        name = text(nameBox);
+        x = text(xBox);
+        y = text(yBox);
+        z = text(zBox);
+        model = text(modelBox);
+    });
+    EXPECT_EQ(name, L"bush");
+    EXPECT_EQ(x, L"13");  // rounded: the boxes hold whole numbers
+    EXPECT_EQ(y, L"3");
+    EXPECT_EQ(z, L"7");
+    EXPECT_EQ(model, L"bush.mdl");
+}
+
+TEST_F(ObjectsWindow, ARightClickOnThePlanFillsTwoCoordinates) {
+    std::wstring x, y, z;
+    drive([&] {
+        openWithF2();
+        // Y typed first: the plan from above fills X and Z and leaves it.
+        SetForegroundWindow(binding_.window());
+        focusOn(yBox);
+        type(L"77");
+        ASSERT_TRUE(eventually([&] { return text(yBox) == L"77"; }));
+        SetForegroundWindow(objects().window());
+        ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == objects().window(); }));
+        // On the rock's dot (40, 0): the coordinates there.
+        const std::optional<POINT> rock = objects().whereDrawn(2);
+        ASSERT_TRUE(rock);
+        POINT p = *rock;
+        ClientToScreen(objects().plan(), &p);
+        clickAt(p.x, p.y, true);
+        HWND menu = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu);
+        }));
+        press(VK_DOWN);
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return text(xBox) == L"40"; }));
+        x = text(xBox);
+        y = text(yBox);
+        z = text(zBox);
+    });
+    EXPECT_EQ(x, L"40");
+    EXPECT_EQ(y, L"77");
+    EXPECT_EQ(z, L"0");
+}
+
+TEST_F(ObjectsWindow, AnAddShowsTheNewObjectSelectedAndMarked) {
+    int rows = 0, selected = -1;
+    std::optional<uint32_t> marked;
+    drive([&] {
+        openWithF2();
+        SetForegroundWindow(binding_.window());
+        typeObjectAndAdd();
+        dismissMessage();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
+        rows = rowCount();
+        selected = selectedRow();
+        marked = objects().lastAdded();
+    });
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(selected, 4);
+    EXPECT_EQ(marked, std::optional<uint32_t>(4));
+}
+
+TEST_F(ObjectsWindow, RemoveAndItsUndoGiveTheFileBackByteForByte) {
+    std::string afterRemove;
+    std::wstring question;
+    drive([&] {
+        openWithF2();
+        clickRow(1);  // lamp
+        press(VK_DELETE);
+        question = answerQuestion(true);
+        dismissMessage();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 3; }));
+        afterRemove = readRaw(scene("sn01"));
+        SetForegroundWindow(binding_.window());
+        tabTo(addButton);
+        pressWith(VK_CONTROL, 'Z');
+        dismissMessage();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 4; }));
+    });
+    EXPECT_EQ(question.find(wide(core::kRemoveQuestion)), 0u);
+    EXPECT_NE(question.find(L"lamp  (-5, 2, 30)"), std::wstring::npos);
+    const core::SceneObjects read = core::readSceneObjects(kPlaced);
+    EXPECT_EQ(afterRemove, core::withObjectsRemoved(kPlaced, {read.objects[1].line}).text);
+    EXPECT_EQ(readRaw(scene("sn01")), kPlaced);
+}
+
+TEST_F(ObjectsWindow, AChangeMadeOnDiskAppears) {
+    int before = 0, after = 0;
+    drive([&] {
+        openWithF2();
+        before = rowCount();
+        // Another program adds an object.
+        writeRaw(scene("sn01"), core::withEntryAdded(kPlaced, 4, core::composeObjectEntry("new", "1", "2", "3", "m")));
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
+        after = rowCount();
+    });
+    EXPECT_EQ(before, 4);
+    EXPECT_EQ(after, 5);
 }
 
 }  // namespace
