@@ -22,13 +22,6 @@ double numberOf(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size() ? value : kAbsent;
 }
 
-// Absent values last, whichever way the rows run.
-int compareNumbers(double a, double b) {
-    const bool aAbsent = std::isnan(a), bAbsent = std::isnan(b);
-    if (aAbsent || bAbsent) return aAbsent == bAbsent ? 0 : (aAbsent ? 2 : -2);
-    return a < b ? -1 : (a > b ? 1 : 0);
-}
-
 }  // namespace
 
 void ObjectList::load(Text sceneText) {
@@ -66,34 +59,56 @@ void ObjectList::arrange() {
             continue;
         rows_.push_back(i);
     }
-    const auto byNumber = [this](int axis) {
-        return [this, axis](uint32_t a, uint32_t b) {
-            return compareNumbers(positions_[a * 3 + static_cast<size_t>(axis)], positions_[b * 3 + static_cast<size_t>(axis)]);
-        };
-    };
-    const auto byText = [this](bool model) {
-        return [this, model](uint32_t a, uint32_t b) {
-            const SceneObject &oa = read_.objects[a], &ob = read_.objects[b];
-            const int c = (model ? oa.model : oa.name).compare(model ? ob.model : ob.name);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        };
-    };
-    std::function<int(uint32_t, uint32_t)> compare;
+    // Rows are in the file's order here; ties keep it (the index breaks them).
+    const bool up = ascending_;
     switch (sortColumn_) {
     case ObjectColumn::number:
-    case ObjectColumn::line: compare = [](uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }; break;
-    case ObjectColumn::name: compare = byText(false); break;
-    case ObjectColumn::model: compare = byText(true); break;
-    case ObjectColumn::x: compare = byNumber(0); break;
-    case ObjectColumn::y: compare = byNumber(1); break;
-    case ObjectColumn::z: compare = byNumber(2); break;
+    case ObjectColumn::line:
+        if (!up) std::reverse(rows_.begin(), rows_.end());
+        break;
+    case ObjectColumn::name:
+    case ObjectColumn::model: {
+        const bool model = sortColumn_ == ObjectColumn::model;
+        // The first eight bytes as a number decide most comparisons at once;
+        // only equal ones compare the whole texts.
+        std::vector<std::pair<uint64_t, uint32_t>> keyed;
+        keyed.reserve(rows_.size());
+        for (const uint32_t r : rows_) {
+            const std::string_view t = model ? read_.objects[r].model : read_.objects[r].name;
+            uint64_t key = 0;
+            for (size_t k = 0; k < 8; ++k) key = key << 8 | (k < t.size() ? static_cast<unsigned char>(t[k]) : 0u);
+            keyed.emplace_back(key, r);
+        }
+        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            if (a.first != b.first) return up ? a.first < b.first : a.first > b.first;
+            const SceneObject &oa = read_.objects[a.second], &ob = read_.objects[b.second];
+            const int c = (model ? oa.model : oa.name).compare(model ? ob.model : ob.name);
+            return c != 0 ? (up ? c < 0 : c > 0) : a.second < b.second;
+        });
+        for (size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
+        break;
     }
-    const bool up = ascending_;
-    std::stable_sort(rows_.begin(), rows_.end(), [&](uint32_t a, uint32_t b) {
-        const int c = compare(a, b);
-        if (c == 2 || c == -2) return c < 0;  // absent values stay last
-        return up ? c < 0 : c > 0;
-    });
+    case ObjectColumn::x:
+    case ObjectColumn::y:
+    case ObjectColumn::z: {
+        const size_t axis = sortColumn_ == ObjectColumn::x ? 0 : (sortColumn_ == ObjectColumn::y ? 1 : 2);
+        // Keys beside the rows: one pass over the numbers, then a sort of pairs.
+        std::vector<std::pair<double, uint32_t>> keyed;
+        std::vector<uint32_t> absent;
+        keyed.reserve(rows_.size());
+        for (const uint32_t r : rows_) {
+            const double v = positions_[r * 3 + axis];
+            if (std::isnan(v)) absent.push_back(r);
+            else keyed.emplace_back(up ? v : -v, r);
+        }
+        std::sort(keyed.begin(), keyed.end());
+        rows_.clear();
+        for (const auto& k : keyed) rows_.push_back(k.second);
+        // Without a position: last, whichever way the rows run.
+        rows_.insert(rows_.end(), absent.begin(), absent.end());
+        break;
+    }
+    }
 }
 
 Text ObjectList::cellText(size_t row, ObjectColumn column) const {

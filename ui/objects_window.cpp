@@ -186,7 +186,8 @@ void ObjectsWindow::showRows() {
 
 std::set<uint32_t> ObjectsWindow::selectedObjects() const {
     std::set<uint32_t> out;
-    if (!list_) return out;
+    // Asking a list of many rows for its selection costs: not when there is none.
+    if (!list_ || ListView_GetSelectedCount(list_) == 0) return out;
     for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
         if (static_cast<size_t>(row) < objects_.rows().size()) out.insert(objects_.rows()[static_cast<size_t>(row)]);
@@ -194,7 +195,7 @@ std::set<uint32_t> ObjectsWindow::selectedObjects() const {
 }
 
 void ObjectsWindow::selectObjects(const std::set<uint32_t>& objects, bool scrollTo) {
-    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (ListView_GetSelectedCount(list_) > 0) ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
     int first = -1;
     for (const uint32_t o : objects) {
         const int64_t row = objects_.rowOf(o);

@@ -1,0 +1,119 @@
+// How long the objects window keeps the program busy on a 64 MiB scene of
+// about 400,000 objects: opening it (list and plan shown), and then each of
+// scrolling the list a page, sorting by a column, filtering, zooming and
+// panning the plan, from the event to everything redrawn and the window idle.
+// Goals: open within 1 s, each of the others within 100 ms. Runs under Wine:
+//   scripts/wine-run build/windows/wineprefix build/windows/bench/objects_latency.exe
+// Medians of a few rounds.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "bench/bench_scene.h"
+#include "textfile/files.h"
+#include "ui/main_window_binding.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Handles everything queued, then paints what is waiting to be painted.
+void drain() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timed(HWND window, const std::function<void()>& action) {
+    const auto t0 = Clock::now();
+    action();
+    drain();
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main() {
+    const fs::path root = fs::temp_directory_path() / ("adder-objects-" + std::to_string(GetCurrentProcessId()));
+    writeBenchScene(root / "game" / "sn01" / "sn01.des", size_t{64} << 20, 400000);
+    fs::create_directories(root / "program");
+    std::string program = (root / "program").string(), game = (root / "game").string() + "\\";
+    std::replace(program.begin(), program.end(), '/', '\\');
+    std::replace(game.begin(), game.end(), '/', '\\');
+    textfile::overrideProgramFolder(program);
+    std::ofstream(root / "program" / fs::path(L"\u914D\u7F6E.cfg"), std::ios::binary) << game;
+
+    int status = 0;
+    {
+        ui::MainWindowBinding binding;
+        if (!binding.create(GetModuleHandleW(nullptr))) return 1;
+        drain();
+        ui::ObjectsWindow& objects = binding.objectsWindow();
+        std::vector<double> open, scroll, sort, filter, zoom, pan;
+        size_t rows = 0;
+        for (int round = 0; round < 5; ++round) {
+            open.push_back(timed(binding.window(), [&] { binding.openObjectsWindow(); }));
+            HWND window = objects.window(), list = objects.list(), plan = objects.plan();
+            rows = static_cast<size_t>(ListView_GetItemCount(list));
+            scroll.push_back(timed(window, [&] { SendMessageW(list, LVM_SCROLL, 0, 400); }));
+            // What the list tells its window when a column's header is clicked.
+            NMLISTVIEW click{};
+            click.hdr.hwndFrom = list;
+            click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+            click.hdr.code = LVN_COLUMNCLICK;
+            click.iItem = -1;
+            click.iSubItem = 2 + round % 3;  // X, Y, Z in turn
+            sort.push_back(timed(window, [&] { SendMessageW(window, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click)); }));
+            filter.push_back(timed(window, [&] { SetWindowTextW(objects.filterBox(), L"obj12"); }));
+            timed(window, [&] { SetWindowTextW(objects.filterBox(), L""); });
+            RECT r{};
+            GetClientRect(plan, &r);
+            POINT centre{r.right / 2, r.bottom / 2};
+            ClientToScreen(plan, &centre);
+            zoom.push_back(timed(window, [&] {
+                SendMessageW(plan, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(centre.x, centre.y));
+            }));
+            pan.push_back(timed(window, [&] {
+                SendMessageW(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+                SendMessageW(plan, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right / 2 + 40, r.bottom / 2 + 25));
+                SendMessageW(plan, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2 + 40, r.bottom / 2 + 25));
+            }));
+            SendMessageW(window, WM_CLOSE, 0, 0);
+            drain();
+        }
+        std::printf("objects window on a 64 MiB scene, %zu rows (medians of 5)\n", rows);
+        const struct {
+            const char* what;
+            const std::vector<double>& ms;
+            double goal;
+        } figures[] = {{"open (list and plan shown)", open, 1000}, {"scroll a page", scroll, 100},
+                       {"sort by a column", sort, 100},         {"filter", filter, 100},
+                       {"zoom", zoom, 100},                     {"pan", pan, 100}};
+        for (const auto& f : figures) {
+            const double m = median(f.ms);
+            std::printf("%-28s %8.1f ms%s\n", f.what, m, m <= f.goal ? "" : "  (over the goal)");
+        }
+        if (rows < 300000) status = 1;  // the scene did not load: the figures mean nothing
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return status;
+}
