@@ -61,6 +61,17 @@ actual=$(cat "$scene"; echo x)
 actual=$(cat "$scene.bak"; echo x)
 [[ "${actual%x}" == "$expected" ]] || fail "the backup does not hold what the add wrote"
 
+# F2 opens the objects window for the map shown (map 2: two objects); Esc
+# closes it again, and the main window takes Esc as before.
+objtitle=$'\xe5\x9c\xb0\xe5\x9b\xbe\xe7\x89\xa9\xe5\x93\x81\xe4\xb8\x80\xe8\xa7\x88'   # "di tu wu pin yi lan"
+xdotool key F2
+until_ok 15 xdotool search --name "$objtitle" || fail "F2 did not open the objects window"
+objwid=$(xdotool search --name "$objtitle" | head -n 1)
+[[ "$(xdotool getwindowname "$objwid")" == *"2 "* ]] || fail "the objects window does not count the map's two objects"
+xdotool key Escape
+until_ok 10 bash -c "! xdotool search --name '$objtitle'" || fail "Esc did not close the objects window"
+xdotool windowactivate --sync "$wid" 2>/dev/null || true
+
 xdotool key Escape
 until_ok 15 bash -c "! kill -0 $app_pid" || fail "the program did not exit on Esc"
 wait "$app_pid" || fail "the program exited with an error"
