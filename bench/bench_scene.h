@@ -2,12 +2,14 @@
 // ordinary entries up to the size asked for.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core/entry_template.h"
+#include "textfile/files.h"
 #include "textfile/text.h"
 
 inline textfile::Text benchScene(size_t bytes, int32_t count) {
@@ -19,6 +21,18 @@ inline textfile::Text benchScene(size_t bytes, int32_t count) {
                                       std::to_string(-i % 977), "tree.mdl");
     }
     return s;
+}
+
+// root/program as the program folder, with a settings file naming root/game
+// as the game folder. Plain ASCII temporary paths: their GBK form is the same
+// bytes.
+inline void useProgramAndGameFolders(const std::filesystem::path& root) {
+    std::filesystem::create_directories(root / "program");
+    std::string program = (root / "program").string(), game = (root / "game").string() + "\\";
+    std::replace(program.begin(), program.end(), '/', '\\');
+    std::replace(game.begin(), game.end(), '/', '\\');
+    textfile::overrideProgramFolder(program);
+    std::ofstream(root / "program" / std::filesystem::path(L"\u914D\u7F6E.cfg"), std::ios::binary) << game;
 }
 
 inline void writeBenchScene(const std::filesystem::path& file, size_t bytes, int32_t count) {

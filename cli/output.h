@@ -41,14 +41,10 @@ private:
     std::string why_;
 };
 
-// The same, for a wrong argument.
-class WrongUsage {
+// The same, for a wrong argument (caught before Refused).
+class WrongUsage : public Refused {
 public:
-    explicit WrongUsage(std::string why) : why_(std::move(why)) {}
-    const std::string& why() const { return why_; }
-
-private:
-    std::string why_;
+    using Refused::Refused;
 };
 
 }  // namespace cli

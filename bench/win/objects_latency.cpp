@@ -54,12 +54,7 @@ double timed(HWND window, const std::function<void()>& action) {
 int main() {
     const fs::path root = fs::temp_directory_path() / ("adder-objects-" + std::to_string(GetCurrentProcessId()));
     writeBenchScene(root / "game" / "sn01" / "sn01.des", size_t{64} << 20, 400000);
-    fs::create_directories(root / "program");
-    std::string program = (root / "program").string(), game = (root / "game").string() + "\\";
-    std::replace(program.begin(), program.end(), '/', '\\');
-    std::replace(game.begin(), game.end(), '/', '\\');
-    textfile::overrideProgramFolder(program);
-    std::ofstream(root / "program" / fs::path(L"\u914D\u7F6E.cfg"), std::ios::binary) << game;
+    useProgramAndGameFolders(root);
 
     int status = 0;
     {

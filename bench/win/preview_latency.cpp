@@ -71,13 +71,7 @@ int main() {
             std::ofstream(file, std::ios::binary) << scenes[i].text;
         }
     }
-    fs::create_directories(root / "program");
-    // Plain ASCII temporary paths: their GBK form is the same bytes.
-    std::string program = (root / "program").string(), game = (root / "game").string() + "\\";
-    std::replace(program.begin(), program.end(), '/', '\\');
-    std::replace(game.begin(), game.end(), '/', '\\');
-    textfile::overrideProgramFolder(program);
-    std::ofstream(root / "program" / fs::path(L"\u914D\u7F6E.cfg"), std::ios::binary) << game;
+    useProgramAndGameFolders(root);
 
     int status = 0;
     {

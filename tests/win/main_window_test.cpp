@@ -44,9 +44,10 @@ std::wstring textOf(HWND h) {
     return buf;
 }
 
-// Polls until the condition holds or five seconds pass: no fixed sleeps.
+// Polls until the condition holds; the deadline only ends a test that has
+// failed, and is long enough for a machine busy with other work.
 bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -163,7 +164,7 @@ protected:
     // Clicks until the condition holds: right after the window first shows,
     // Xvfb may not have it mapped yet and an early click lands nowhere.
     bool clickUntil(int index, const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         do {
             click(control(index));
             const auto retry = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
@@ -402,11 +403,13 @@ TEST_F(Window, InputMethodTextIsHeldToGbkLikeTyping) {
         imeChar(name, L'a');
         imeChar(name, L'\u0E01');  // a Thai letter: no code in code page 936
         imeChar(name, L'\u4E2D');  // "zhong": GBK has it
-        EXPECT_EQ(text(nameBox), L"a\u4E2D");
+        // The edit box may turn an input method's character into a posted
+        // WM_CHAR: wait for the text, not for the send to return.
+        EXPECT_TRUE(eventually([&] { return text(nameBox) == L"a\u4E2D"; })) << text(nameBox).size();
         SendMessageW(x, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
         imeChar(x, L'\u4E2D');  // a coordinate box takes digits and '-' only
         imeChar(x, L'7');
-        EXPECT_EQ(text(xBox), L"7");
+        EXPECT_TRUE(eventually([&] { return text(xBox) == L"7"; })) << text(xBox).size();
 
         // A finished composition, through the window's input context.
         const auto compose = [](HWND h, const std::wstring& result) {
