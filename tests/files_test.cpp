@@ -229,6 +229,21 @@ TEST(WriteWholeFileKeepingBackup, OldContentGoesToTheBackup) {
 }
 
 // The replaced file keeps what a saved file keeps.
+// Nothing larger than the largest file the routines read is written: that
+// file could never be read, added to or undone again. The size alone
+// decides, before any byte is touched.
+TEST(WriteWholeFileKeepingBackup, RefusesMoreThanTheLargestFileItReads) {
+    TempFolder dir;
+    writeRaw(dir.path() / "f.des", "old");
+    const char small[1] = {'x'};
+    const ReplaceResult r = writeWholeFileKeepingBackup(dir.gbk() + "\\f.des",
+                                                        std::string_view(small, kMaxFileSize + 1), dir.gbk() + "\\f.des.bak");
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(r.error.step, FileStep::tooLarge);
+    EXPECT_EQ(readRaw(dir.path() / "f.des"), "old");
+    EXPECT_TRUE(noTemporaryLeft(dir.path()));
+}
+
 TEST(WriteWholeFileKeepingBackup, KeepsTheFilesPermissions) {
     TempFolder dir;
     const fs::path file = dir.path() / "f.des";
