@@ -80,13 +80,25 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font) {
     if (!registerClasses(instance, windowProc, planProc)) return false;
     owner_ = owner;
     font_ = font;
-    // Beside the main window, as large as a screen allows.
+    // Beside the main window, not over it, where the screen has room; else
+    // as wide as it allows.
     RECT main{};
     GetWindowRect(owner, &main);
-    const int width = std::min(900, GetSystemMetrics(SM_CXSCREEN)), height = std::min(560, GetSystemMetrics(SM_CYSCREEN));
-    window_ = CreateWindowExW(0, kClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                              std::max(0, std::min<int>(main.right, GetSystemMetrics(SM_CXSCREEN) - width)),
-                              std::max(0, static_cast<int>(main.top)), width, height, owner, nullptr, instance, this);
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int right = screenWidth - main.right, left = main.left;
+    constexpr int kNarrowest = 420, kWidest = 900;
+    int width = std::min(kWidest, screenWidth), x = std::max(0, screenWidth - width);
+    if (right >= kNarrowest) {
+        width = std::min(kWidest, right);
+        x = main.right;
+    } else if (left >= kNarrowest) {
+        width = std::min(kWidest, left);
+        x = main.left - width;
+    }
+    const int height = std::min(560, screenHeight);
+    window_ = CreateWindowExW(0, kClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x,
+                              std::max(0, std::min<int>(main.top, screenHeight - height)), width, height, owner, nullptr,
+                              instance, this);
     if (!window_) return false;
     const auto make = [&](const wchar_t* cls, const wchar_t* text, DWORD style, int id, DWORD exStyle = 0) {
         HWND h = CreateWindowExW(exStyle, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,

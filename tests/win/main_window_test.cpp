@@ -838,7 +838,12 @@ TEST_F(Window, CtrlZInATextBoxOnlyUndoesTyping) {
 TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
     HMENU menu = GetSystemMenu(binding_.window(), FALSE);
     const auto state = [&] { return GetMenuState(menu, 0x0110, MF_BYCOMMAND); };
-    const auto menuOpen = [] {  // a popup menu window is up
+    // A popup menu window is up, and the window's thread is in its menu
+    // loop (only then do keys reach the menu).
+    const auto menuOpen = [this] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(uiThread_, &info) || !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE))) return false;
         bool open = false;
         EnumWindows(
             [](HWND h, LPARAM lp) -> BOOL {
@@ -1134,12 +1139,20 @@ protected:
         ListView_GetItemText(objects().list(), row, column, buffer, 256);
         return buffer;
     }
-    // Opens it with F2 from the main window.
+    // Opens it with F2 from the main window. On the tests' small screen the
+    // two windows are then set side by side, so that clicks on the main
+    // window's controls reach them.
     void openWithF2() {
         tabTo(addButton);
         press(VK_F2);
         ASSERT_TRUE(eventually([&] { return objects().isOpen() && IsWindowVisible(objects().window()); }));
         ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == objects().window(); }));
+        SetWindowPos(binding_.window(), nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+        RECT main{};
+        GetWindowRect(binding_.window(), &main);
+        SetWindowPos(objects().window(), nullptr, main.right, 0, GetSystemMetrics(SM_CXSCREEN) - main.right, 500,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        settle();
     }
     // A click on a row of the list (real input), then the list holds the focus.
     void clickRow(int row) {
@@ -1236,14 +1249,25 @@ TEST_F(ObjectsWindow, EnterOnARowFillsTheFiveBoxes) {
 TEST_F(ObjectsWindow, ARightClickOnThePlanFillsTwoCoordinates) {
     std::wstring x, y, z;
     drive([&] {
-        openWithF2();
         // Y typed first: the plan from above fills X and Z and leaves it.
-        SetForegroundWindow(binding_.window());
         focusOn(yBox);
         type(L"77");
         ASSERT_TRUE(eventually([&] { return text(yBox) == L"77"; }));
-        SetForegroundWindow(objects().window());
-        ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == objects().window(); }));
+        openWithF2();
+        // A double-click fits the plan to the window as it now is.
+        RECT planRect{};
+        GetWindowRect(objects().plan(), &planRect);
+        const auto fitted = [&] {
+            const std::optional<POINT> at = objects().whereDrawn(2);
+            RECT client{};
+            GetClientRect(objects().plan(), &client);
+            return at && PtInRect(&client, *at);
+        };
+        ASSERT_TRUE(eventually([&] {
+            clickAt((planRect.left + planRect.right) / 2, planRect.bottom - 8);
+            clickAt((planRect.left + planRect.right) / 2, planRect.bottom - 8);
+            return eventually(fitted);
+        }));
         // On the rock's dot (40, 0): the coordinates there.
         const std::optional<POINT> rock = objects().whereDrawn(2);
         ASSERT_TRUE(rock);
@@ -1271,7 +1295,8 @@ TEST_F(ObjectsWindow, AnAddShowsTheNewObjectSelectedAndMarked) {
     std::optional<uint32_t> marked;
     drive([&] {
         openWithF2();
-        SetForegroundWindow(binding_.window());
+        // Back in the main window, beside the objects window.
+        ASSERT_TRUE(clickUntil(nameBox, [&] { return GetForegroundWindow() == binding_.window(); }));
         typeObjectAndAdd();
         dismissMessage();
         ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
@@ -1295,9 +1320,8 @@ TEST_F(ObjectsWindow, RemoveAndItsUndoGiveTheFileBackByteForByte) {
         dismissMessage();
         ASSERT_TRUE(eventually([&] { return rowCount() == 3; }));
         afterRemove = readRaw(scene("sn01"));
-        SetForegroundWindow(binding_.window());
-        tabTo(addButton);
-        pressWith(VK_CONTROL, 'Z');
+        // The undo from the main window's system menu (Ctrl+Z has its own tests).
+        PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0110, 0);
         dismissMessage();
         ASSERT_TRUE(eventually([&] { return rowCount() == 4; }));
     });
