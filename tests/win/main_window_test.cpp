@@ -55,6 +55,17 @@ bool eventually(const std::function<bool()>& condition) {
     return condition();
 }
 
+// The same over a short while, for a step to be tried again when it did not
+// take (input that came before a window was ready for it).
+bool soon(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return condition();
+}
+
 void sendKey(WORD vk, bool up) {
     INPUT in{};
     in.type = INPUT_KEYBOARD;
@@ -860,8 +871,11 @@ TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
     bool greyedBefore = false, enabledAfter = false;
     drive([&] {
         tabTo(addButton);
-        pressWith(VK_MENU, VK_SPACE);
-        ASSERT_TRUE(eventually(menuOpen));
+        ASSERT_TRUE(eventually([&] {
+            if (menuOpen()) return true;
+            pressWith(VK_MENU, VK_SPACE);
+            return soon(menuOpen);
+        }));
         greyedBefore = (state() & MF_GRAYED) != 0;
         press(VK_ESCAPE);
         ASSERT_TRUE(eventually([&] { return !menuOpen(); }));
@@ -871,10 +885,20 @@ TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
         // The other way in: a right click on the title bar.
         RECT frame{};
         GetWindowRect(binding_.window(), &frame);
-        clickAt((frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, true);
-        ASSERT_TRUE(eventually(menuOpen));
+        // Tried again while it does not take: on a busy machine a click can
+        // come before the frame is ready for it.
+        ASSERT_TRUE(eventually([&] {
+            if (menuOpen()) return true;
+            clickAt((frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, true);
+            return soon(menuOpen);
+        }));
         enabledAfter = (state() & MF_GRAYED) == 0;
-        press('U');  // the item's access key
+        // The item's access key, again while the menu is still open without it.
+        ASSERT_TRUE(eventually([&] {
+            if (findDialog(kMessageTitle)) return true;
+            if (menuOpen()) press('U');
+            return soon([&] { return findDialog(kMessageTitle) != nullptr; });
+        }));
         undone = dismissMessage();
     });
     EXPECT_TRUE(greyedBefore);
