@@ -79,7 +79,8 @@ int runAdd(const Arguments& a, Console& console) {
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(folder, mapId);
     const core::SceneAddOutcome added = core::addEntriesToSceneFile(path, objects.entries, {.write = !a.dryRun});
-    if (added.refusal != core::AddRefusal::none) throw Refused(refusalText(added, path));
+    if (added.refusal != core::AddRefusal::none)
+        throw Refused(refusalText(core::refusalMessage(added.refusal), path, added.error));
 
     const int32_t count = added.count.value_or(0);
     const bool wrote = !a.dryRun && !objects.entries.empty();

@@ -31,10 +31,9 @@ std::filesystem::path fromUtf8(const std::string& s) {
     return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
 }
 
-std::string refusalText(const core::SceneAddOutcome& outcome, std::string_view gbkPath) {
-    std::string said = message(core::refusalMessage(outcome.refusal)) + shownPath(gbkPath) + "\n";
-    if (outcome.error.failed() && outcome.error.code != 0)
-        said += utf8(textfile::systemErrorText(outcome.error.code)) + "\n";
+std::string refusalText(std::string_view gbkMessage, std::string_view gbkPath, const textfile::FileError& error) {
+    std::string said = message(gbkMessage) + shownPath(gbkPath) + "\n";
+    if (error.failed() && error.code != 0) said += utf8(textfile::systemErrorText(error.code)) + "\n";
     return said;
 }
 

@@ -26,9 +26,9 @@ std::string shownPath(std::string_view gbkPath);
 
 std::filesystem::path fromUtf8(const std::string& s);
 
-// A refused change of a scene file, as the core says it, with the system's
-// own words for why where the system said no.
-std::string refusalText(const core::SceneAddOutcome& outcome, std::string_view gbkPath);
+// A refused change of a file: the core's message (GBK), the path, and the
+// system's own words for why where the system said no.
+std::string refusalText(std::string_view gbkMessage, std::string_view gbkPath, const textfile::FileError& error);
 
 // Thrown inside the command line only (never out of runCommandLine): a file
 // or a table row stops the command; the text says why.

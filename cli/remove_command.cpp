@@ -39,10 +39,7 @@ int runRemove(const Arguments& a, Console& console) {
     const Text path = core::sceneFilePath(gameFolder(a), mapId);
     const core::SceneAddOutcome removed = core::removeObjectsFromSceneFile(path, lines, {.write = !a.dryRun});
     if (removed.refusal != core::AddRefusal::none) {
-        std::string said = message(core::removeRefusalMessage(removed.refusal, removed.refusedLine)) + shownPath(path) + "\n";
-        if (removed.error.failed() && removed.error.code != 0)
-            said += utf8(textfile::systemErrorText(removed.error.code)) + "\n";
-        throw Refused(said);
+        throw Refused(refusalText(core::removeRefusalMessage(removed.refusal, removed.refusedLine), path, removed.error));
     }
     if (a.dryRun) {
         // What would go, as the file holds it now.
@@ -71,18 +68,9 @@ int runRestore(const Arguments& a, Console& console) {
     const Text path = core::sceneFilePath(gameFolder(a), mapId);
     const core::SceneAddOutcome restored = core::restoreSceneFromBackup(path, {});
     if (restored.refusal != core::AddRefusal::none) {
-        const bool aboutBackup = restored.refusal == core::AddRefusal::noBackup ||
-                                 restored.refusal == core::AddRefusal::backupUnreadable;
-        const std::string_view why = restored.refusal == core::AddRefusal::noBackup           ? core::kNoBackupFileMessage
-                                     : restored.refusal == core::AddRefusal::backupUnreadable ? core::kBackupUnreadableMessage
-                                     : restored.refusal == core::AddRefusal::busy             ? core::kBusyForRestoreMessage
-                                     : restored.refusal == core::AddRefusal::changedMeanwhile
-                                         ? core::kChangedMeanwhileForRestoreMessage
-                                         : core::kWriteFailedForRestoreMessage;
-        std::string said = message(why) + shownPath(aboutBackup ? path + std::string(core::kBackupSuffix) : path) + "\n";
-        if (restored.error.failed() && restored.error.code != 0)
-            said += utf8(textfile::systemErrorText(restored.error.code)) + "\n";
-        throw Refused(said);
+        const bool aboutBackup = core::restoreRefusalIsAboutTheBackup(restored.refusal);
+        throw Refused(refusalText(core::restoreRefusalMessage(restored.refusal),
+                                  aboutBackup ? path + std::string(core::kBackupSuffix) : path, restored.error));
     }
     Text done = textfile::concatTexts({core::kRestoredMessage, "\r\n", textfile::resolvedPath(path)});
     if (!restored.backedUp) done = textfile::concatTexts({done, "\r\n", core::noBackupLine(mapId)});

@@ -277,13 +277,9 @@ void ItemEditor::restoreFromBackup() {
         view_.showMessage(changeMessage(kRestoredMessage, restored.backedUp, concatTexts({"\r\n", resolvedPath(path)}),
                                         mapId_));
     } else {
-        const bool aboutBackup = restored.refusal == AddRefusal::noBackup || restored.refusal == AddRefusal::backupUnreadable;
-        const std::string_view why = restored.refusal == AddRefusal::noBackup           ? kNoBackupFileMessage
-                                     : restored.refusal == AddRefusal::backupUnreadable ? kBackupUnreadableMessage
-                                     : restored.refusal == AddRefusal::busy             ? kBusyForRestoreMessage
-                                     : restored.refusal == AddRefusal::changedMeanwhile ? kChangedMeanwhileForRestoreMessage
-                                                                                        : kWriteFailedForRestoreMessage;
-        view_.showMessage(refusalText(why, resolvedPath(aboutBackup ? backupPath : path), restored.error));
+        const bool aboutBackup = restoreRefusalIsAboutTheBackup(restored.refusal);
+        view_.showMessage(refusalText(restoreRefusalMessage(restored.refusal),
+                                      resolvedPath(aboutBackup ? backupPath : path), restored.error));
     }
     loadMap();
 }

@@ -53,6 +53,20 @@ Text removeRefusalMessage(AddRefusal refusal, uint32_t line) {
     return {};
 }
 
+std::string_view restoreRefusalMessage(AddRefusal refusal) {
+    switch (refusal) {
+    case AddRefusal::noBackup: return kNoBackupFileMessage;
+    case AddRefusal::backupUnreadable: return kBackupUnreadableMessage;
+    case AddRefusal::busy: return kBusyForRestoreMessage;
+    case AddRefusal::changedMeanwhile: return kChangedMeanwhileForRestoreMessage;
+    default: return kWriteFailedForRestoreMessage;
+    }
+}
+
+bool restoreRefusalIsAboutTheBackup(AddRefusal refusal) {
+    return refusal == AddRefusal::noBackup || refusal == AddRefusal::backupUnreadable;
+}
+
 Text sceneProblemText(const SceneProblem& problem, const SceneObjects& read) {
     switch (problem.kind) {
     case SceneProblemKind::objectWithoutBrace: return Text(kObjectWithoutBraceProblem);

@@ -590,6 +590,11 @@ textfile::Text refusalText(std::string_view refusal, std::string_view path, cons
 // path); `line` is the line refused, for notAnObject.
 textfile::Text removeRefusalMessage(AddRefusal refusal, uint32_t line);
 
+// The message for a refused restore from the backup (followed by "\r\n"
+// and the backup's path when restoreRefusalIsAboutTheBackup, else the scene's).
+std::string_view restoreRefusalMessage(AddRefusal refusal);
+bool restoreRefusalIsAboutTheBackup(AddRefusal refusal);
+
 // What a problem the object reader found means, without its line.
 textfile::Text sceneProblemText(const SceneProblem& problem, const SceneObjects& read);
 
