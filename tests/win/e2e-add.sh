@@ -52,7 +52,13 @@ actual=$(cat "$scene"; echo x)
 
 # Ctrl+Z with the focus on the add button takes the add back: the file has its
 # original bytes again, and the backup beside it holds what the add wrote.
-xdotool key ctrl+z
+# On a busy machine the key can come before the main window has the keyboard
+# back from the closed box: Ctrl+Z is pressed again while no message follows
+# (a second undo, with one add made, only beeps).
+for _ in 1 2 3 4 5; do
+  xdotool key ctrl+z
+  until_ok 3 xdotool search --name "$msgtitle" && break
+done
 until_ok 15 xdotool search --name "$msgtitle" || fail "no message box after Ctrl+Z"
 xdotool key Return
 until_ok 10 bash -c "! xdotool search --name '$msgtitle'" || fail "the message box did not close"
