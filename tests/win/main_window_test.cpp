@@ -1067,7 +1067,14 @@ TEST_F(Window, UndoNamesWhatItTakesBackAndARefusedOneCanBeDropped) {
         tabTo(addButton);
         pressWith(VK_CONTROL, 'Z');
         question = answerQuestion(true);
-        pressWith(VK_CONTROL, 'Z');
+        // No message follows a dropped undo: the window has the keyboard again
+        // once it is in front; a key that still comes too early is pressed again.
+        ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == binding_.window() && focus() != nullptr; }));
+        ASSERT_TRUE(eventually([&] {
+            if (findDialog(kMessageTitle)) return true;
+            pressWith(VK_CONTROL, 'Z');
+            return soon([&] { return findDialog(kMessageTitle) != nullptr; });
+        }));
         undone = dismissMessage();
     });
     // "zhong ru dong", "qin huang ling": the maps' names, then the object's.
