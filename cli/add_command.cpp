@@ -31,13 +31,6 @@ CheckedEntry entryFromArguments(const Arguments& a) {
     return checked;
 }
 
-TableEncoding encodingGiven(const Arguments& a) {
-    if (a.encoding.empty()) return TableEncoding::undecided;
-    if (a.encoding == "utf-8" || a.encoding == "utf8" || a.encoding == "UTF-8") return TableEncoding::utf8;
-    if (a.encoding == "gbk" || a.encoding == "GBK") return TableEncoding::gbk;
-    throw WrongUsage(utf8(core::kBadEncodingOption));
-}
-
 ObjectTable objectsToAdd(const Arguments& a) {
     ObjectTable objects;
     if (a.table.empty()) {

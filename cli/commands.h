@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/console.h"
+#include "cli/object_table.h"
 #include "textfile/text.h"
 
 namespace cli {
@@ -30,6 +31,8 @@ textfile::Text gameFolder(const Arguments& a);
 std::optional<int32_t> mapIndex(const std::string& given);
 // The same, or WrongUsage.
 int32_t requiredMap(const Arguments& a);
+// --encoding (utf-8 or gbk; undecided when not given), or WrongUsage.
+TableEncoding encodingGiven(const Arguments& a);
 
 int runMaps(const Arguments& a, Console& console);
 int runPreview(const Arguments& a, Console& console);

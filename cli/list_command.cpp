@@ -60,9 +60,8 @@ std::string csvTable(const core::SceneObjects& read, bool gbk) {
 
 int runList(const Arguments& a, Console& console) {
     const int32_t map = requiredMap(a);
-    const bool gbk = a.encoding == "gbk" || a.encoding == "GBK";
-    if (!a.encoding.empty() && (!a.csv || (!gbk && a.encoding != "utf-8" && a.encoding != "utf8" && a.encoding != "UTF-8")))
-        throw WrongUsage(utf8(a.csv ? core::kBadEncodingOption : core::kEncodingOnlyWithTable));
+    if (!a.encoding.empty() && !a.csv) throw WrongUsage(utf8(core::kEncodingOnlyWithTable));
+    const bool gbk = encodingGiven(a) == TableEncoding::gbk;
     if (a.csv && a.json) throw WrongUsage(utf8(core::kJsonWithCsvMessage));
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(gameFolder(a), mapId);

@@ -1,4 +1,4 @@
-// The arguments most commands share: the game folder and the map.
+// The arguments most commands share: the game folder, the map, the encoding.
 #include <cctype>
 
 #include "cli/commands.h"
@@ -41,6 +41,13 @@ std::optional<int32_t> mapIndex(const std::string& given) {
         if (lower == id || gbk == textfile::member(names, i + 1)) return i;
     }
     return std::nullopt;
+}
+
+TableEncoding encodingGiven(const Arguments& a) {
+    if (a.encoding.empty()) return TableEncoding::undecided;
+    if (a.encoding == "utf-8" || a.encoding == "utf8" || a.encoding == "UTF-8") return TableEncoding::utf8;
+    if (a.encoding == "gbk" || a.encoding == "GBK") return TableEncoding::gbk;
+    throw WrongUsage(utf8(core::kBadEncodingOption));
 }
 
 int32_t requiredMap(const Arguments& a) {
