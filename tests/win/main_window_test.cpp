@@ -172,6 +172,42 @@ protected:
         GetGUIThreadInfo(uiThread_, &info);
         return info.hwndFocus;
     }
+    // The popup menu window that is up while the window's thread is in its
+    // menu loop (only then do keys reach the menu), or null.
+    HWND openMenu() {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        if (!GetGUIThreadInfo(uiThread_, &info) || !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE))) return nullptr;
+        HWND found = nullptr;
+        EnumWindows(
+            [](HWND h, LPARAM lp) -> BOOL {
+                wchar_t cls[16] = {};
+                GetClassNameW(h, cls, 16);
+                if (std::wstring(cls) == L"#32768" && IsWindowVisible(h)) *reinterpret_cast<HWND*>(lp) = h;
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+    bool menuOpen() { return openMenu() != nullptr; }
+    // Opens a menu and chooses from it until `done` holds. Under Wine a menu
+    // that has just opened can be closed again by WM_CANCELMODE (the X focus
+    // event of a window closed a moment before, arriving late on a busy
+    // machine); a user would open it again, and so does this. A choice is
+    // made only while the menu is open, and an opening is not repeated while
+    // one is.
+    bool chooseFromMenu(const std::function<void()>& open, const std::function<void()>& choose,
+                        const std::function<bool()>& done) {
+        return eventually([&] {
+            if (done()) return true;
+            if (!menuOpen()) {
+                open();
+                if (!soon([&] { return menuOpen(); })) return false;
+            }
+            choose();
+            return soon(done);
+        });
+    }
     // Clicks until the condition holds: right after the window first shows,
     // Xvfb may not have it mapped yet and an early click lands nowhere.
     bool clickUntil(int index, const std::function<bool()>& condition) {
@@ -849,23 +885,6 @@ TEST_F(Window, CtrlZInATextBoxOnlyUndoesTyping) {
 TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
     HMENU menu = GetSystemMenu(binding_.window(), FALSE);
     const auto state = [&] { return GetMenuState(menu, 0x0110, MF_BYCOMMAND); };
-    // A popup menu window is up, and the window's thread is in its menu
-    // loop (only then do keys reach the menu).
-    const auto menuOpen = [this] {
-        GUITHREADINFO info{};
-        info.cbSize = sizeof info;
-        if (!GetGUIThreadInfo(uiThread_, &info) || !(info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE))) return false;
-        bool open = false;
-        EnumWindows(
-            [](HWND h, LPARAM lp) -> BOOL {
-                wchar_t cls[16] = {};
-                GetClassNameW(h, cls, 16);
-                if (std::wstring(cls) == L"#32768" && IsWindowVisible(h)) *reinterpret_cast<bool*>(lp) = true;
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&open));
-        return open;
-    };
     ASSERT_NE(state(), static_cast<UINT>(-1));
     std::wstring undone;
     bool greyedBefore = false, enabledAfter = false;
@@ -874,7 +893,7 @@ TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
         ASSERT_TRUE(eventually([&] {
             if (menuOpen()) return true;
             pressWith(VK_MENU, VK_SPACE);
-            return soon(menuOpen);
+            return soon([&] { return menuOpen(); });
         }));
         greyedBefore = (state() & MF_GRAYED) != 0;
         press(VK_ESCAPE);
@@ -882,23 +901,17 @@ TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
 
         typeObjectAndAdd();
         dismissMessage();
-        // The other way in: a right click on the title bar.
+        // The other way in, a right click on the title bar, then the item's
+        // access key.
         RECT frame{};
         GetWindowRect(binding_.window(), &frame);
-        // Tried again while it does not take: on a busy machine a click can
-        // come before the frame is ready for it.
-        ASSERT_TRUE(eventually([&] {
-            if (menuOpen()) return true;
-            clickAt((frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, true);
-            return soon(menuOpen);
-        }));
-        enabledAfter = (state() & MF_GRAYED) == 0;
-        // The item's access key, again while the menu is still open without it.
-        ASSERT_TRUE(eventually([&] {
-            if (findDialog(kMessageTitle)) return true;
-            if (menuOpen()) press('U');
-            return soon([&] { return findDialog(kMessageTitle) != nullptr; });
-        }));
+        ASSERT_TRUE(chooseFromMenu(
+            [&] { clickAt((frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, true); },
+            [&] {
+                enabledAfter = (state() & MF_GRAYED) == 0;
+                press('U');
+            },
+            [&] { return findDialog(kMessageTitle) != nullptr; }));
         undone = dismissMessage();
     });
     EXPECT_TRUE(greyedBefore);
@@ -1304,14 +1317,17 @@ TEST_F(ObjectsWindow, ARightClickOnThePlanFillsTwoCoordinates) {
         ASSERT_TRUE(rock);
         POINT p = *rock;
         ClientToScreen(objects().plan(), &p);
-        clickAt(p.x, p.y, true);
-        HWND menu = nullptr;
-        ASSERT_TRUE(eventually([&] {
-            return (menu = FindWindowW(L"#32768", nullptr)) != nullptr && IsWindowVisible(menu);
-        }));
-        press(VK_DOWN);
-        press(VK_RETURN);
-        ASSERT_TRUE(eventually([&] { return text(xBox) == L"40"; }));
+        // The item clicked: should the menu be gone by then, the click only
+        // selects on the plan.
+        ASSERT_TRUE(chooseFromMenu([&] { clickAt(p.x, p.y, true); },
+                                   [&] {
+                                       const HWND menu = openMenu();
+                                       HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+                                       RECT item{};
+                                       if (menu && items && GetMenuItemRect(nullptr, items, 0, &item))
+                                           clickAt((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+                                   },
+                                   [&] { return text(xBox) == L"40"; }));
         x = text(xBox);
         y = text(yBox);
         z = text(zBox);
