@@ -37,13 +37,25 @@ fi
 [[ -f "$WINEPREFIX/system.reg" ]] || { wineboot -i >/dev/null 2>&1; wineserver -w; }
 bash "$scripts/wine-fonts" "$WINEPREFIX"
 
-# Waits for the window whose title begins "lan feng" and for Wine to give it
-# the X focus; prints its X window id.
+# Waits until the X window $1 has the X focus, so that keys typed next reach
+# it. Wine gives the focus itself, a little later, but with no window manager
+# it does not always arrive on a busy machine: it has been seen left on the
+# root window for good after a message box closed, and left on the main
+# window while a message box was up. A window manager would then give it to
+# the window in front; so does this.
+await_focus() {
+  local has_focus="[[ \"\$(xdotool getwindowfocus 2>/dev/null)\" == $1 ]]"
+  until_ok 5 bash -c "$has_focus" && return 0
+  xdotool windowfocus "$1" 2>/dev/null || true
+  until_ok 10 bash -c "$has_focus" || fail "the window $1 did not get the keyboard"
+}
+
+# Waits for the window whose title begins "lan feng" and for it to have the
+# X focus; prints its X window id.
 await_window() {
   local title=$'\xe5\xb2\x9a\xe9\x94\x8b' wid
   until_ok 30 xdotool search --name "$title" || fail "the window did not appear"
   wid=$(xdotool search --name "$title" | head -n 1)
-  # Asked again each time: Wine gives the focus itself, a little later.
-  until_ok 10 bash -c "[[ \"\$(xdotool getwindowfocus 2>/dev/null)\" == $wid ]]" || xdotool windowfocus "$wid" || true
+  await_focus "$wid" >&2
   echo "$wid"
 }

@@ -40,9 +40,16 @@ read -r wx wy < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^X=/{x=$2
 xdotool mousemove $((wx + 3 + 335)) $((wy + 22 + 231)) click 1
 
 msgtitle=$'\xe4\xbf\xa1\xe6\x81\xaf\xef\xbc\x9a'   # the message box title
-until_ok 15 xdotool search --name "$msgtitle" || fail "no message box after the add"
-xdotool key Return
-until_ok 10 bash -c "! xdotool search --name '$msgtitle'" || fail "the message box did not close"
+# Confirms the message box with Return once it has the keyboard; the main
+# window has it back afterwards.
+confirm_message() {
+  until_ok 15 xdotool search --name "$msgtitle" || fail "no message box after $1"
+  await_focus "$(xdotool search --name "$msgtitle" | head -n 1)"
+  xdotool key Return
+  until_ok 10 bash -c "! xdotool search --name '$msgtitle'" || fail "the message box did not close"
+  await_focus "$wid"
+}
+confirm_message "the add"
 
 entry=$'Object stone\r\n{\r\n  Position:  12 -3 7\r\n  Quaternion: -1.000 0.000 0.000 0.000\r\n  TextureAnimation: 0 0.000 0.000\r\n  Custom:\r\n  {\r\n    model=stone.mdl\r\n  }\r\n}'
 expected="${before%x}"
@@ -52,16 +59,8 @@ actual=$(cat "$scene"; echo x)
 
 # Ctrl+Z with the focus on the add button takes the add back: the file has its
 # original bytes again, and the backup beside it holds what the add wrote.
-# On a busy machine the key can come before the main window has the keyboard
-# back from the closed box: Ctrl+Z is pressed again while no message follows
-# (a second undo, with one add made, only beeps).
-for _ in 1 2 3 4 5; do
-  xdotool key ctrl+z
-  until_ok 3 xdotool search --name "$msgtitle" && break
-done
-until_ok 15 xdotool search --name "$msgtitle" || fail "no message box after Ctrl+Z"
-xdotool key Return
-until_ok 10 bash -c "! xdotool search --name '$msgtitle'" || fail "the message box did not close"
+xdotool key ctrl+z
+confirm_message "Ctrl+Z"
 actual=$(cat "$scene"; echo x)
 [[ "$actual" == "$before" ]] || fail "the undo did not restore the original bytes"
 actual=$(cat "$scene.bak"; echo x)
@@ -74,9 +73,10 @@ xdotool key F2
 until_ok 15 xdotool search --name "$objtitle" || fail "F2 did not open the objects window"
 objwid=$(xdotool search --name "$objtitle" | head -n 1)
 [[ "$(xdotool getwindowname "$objwid")" == *"2 "* ]] || fail "the objects window does not count the map's two objects"
+await_focus "$objwid"
 xdotool key Escape
 until_ok 10 bash -c "! xdotool search --name '$objtitle'" || fail "Esc did not close the objects window"
-xdotool windowactivate --sync "$wid" 2>/dev/null || true
+await_focus "$wid"
 
 xdotool key Escape
 until_ok 15 bash -c "! kill -0 $app_pid" || fail "the program did not exit on Esc"
