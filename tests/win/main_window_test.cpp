@@ -190,12 +190,12 @@ protected:
         return found;
     }
     bool menuOpen() { return openMenu() != nullptr; }
-    // Opens a menu and chooses from it until `done` holds. Under Wine a menu
-    // that has just opened can be closed again by WM_CANCELMODE (the X focus
-    // event of a window closed a moment before, arriving late on a busy
-    // machine); a user would open it again, and so does this. A choice is
-    // made only while the menu is open, and an opening is not repeated while
-    // one is.
+    // Opens a menu and chooses from it until `done` holds. Under Wine on a
+    // busy machine, a menu that has just opened is sometimes closed again by
+    // a WM_CANCELMODE nothing here sent (seen right after a message box
+    // closed); a user would open it again, and so does this. A choice is made
+    // only while the menu is open, and an opening is not repeated while one
+    // is.
     bool chooseFromMenu(const std::function<void()>& open, const std::function<void()>& choose,
                         const std::function<bool()>& done) {
         return eventually([&] {
