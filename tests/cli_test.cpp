@@ -85,19 +85,27 @@ ProcessResult runProgram(const std::wstring& arguments, const std::wstring& exe 
     si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi{};
     ProcessResult r{~0u, {}, {}};
-    const bool started =
-        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, workingFolder, &si, &pi);
+    // A program that could not be started has done nothing, so it is started
+    // again: under Wine on a busy machine a start now and then fails with
+    // ERROR_INTERNAL_ERROR (seen about once in 4,000 starts).
+    bool started = false;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, workingFolder, &si, &pi);
+        if (!started) startError = GetLastError();
+    }
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     std::thread outReader = drain(outRead, r.out), errReader = drain(errRead, r.err);
     if (started) {
         WaitForSingleObject(pi.hProcess, INFINITE);
-        GetExitCodeProcess(pi.hProcess, &r.exit);
+        if (!GetExitCodeProcess(pi.hProcess, &r.exit)) r.err += "(no exit code: " + std::to_string(GetLastError()) + ")";
         CloseHandle(pi.hProcess);
         CloseHandle(pi.hThread);
     }
     outReader.join();
     errReader.join();
+    if (!started) r.err += "(not started: error " + std::to_string(startError) + ")";
     return r;
 }
 

@@ -208,6 +208,19 @@ protected:
             return soon(done);
         });
     }
+    // Presses keys meant for the main window until `done` holds. Under Wine
+    // on a busy machine a key sent soon after a message box has closed is now
+    // and then lost; the keys are pressed only while the window is in front,
+    // and again only when nothing came of them.
+    bool pressUntil(const std::function<void()>& keys, const std::function<bool()>& done) {
+        return eventually([&] {
+            if (done()) return true;
+            if (!soon([&] { return GetForegroundWindow() == binding_.window() && focus() != nullptr; })) return false;
+            keys();
+            return soon(done);
+        });
+    }
+    bool messageUp() { return findDialog(kMessageTitle) != nullptr; }
     // Clicks until the condition holds: right after the window first shows,
     // Xvfb may not have it mapped yet and an early click lands nowhere.
     bool clickUntil(int index, const std::function<bool()>& condition) {
@@ -850,7 +863,9 @@ TEST_F(Window, CtrlZOutsideTheTextBoxesUndoesTheLastAdd) {
         typeObjectAndAdd();
         added = dismissMessage();
         tabTo(addButton);
-        pressWith(VK_CONTROL, 'Z');
+        // (A second Ctrl+Z, should the first only be late, finds nothing
+        // left and beeps.)
+        ASSERT_TRUE(pressUntil([] { pressWith(VK_CONTROL, 'Z'); }, [&] { return messageUp(); }));
         undone = dismissMessage();
         // Nothing left to undo: a beep and no message.
         pressWith(VK_CONTROL, 'Z');
@@ -1078,16 +1093,11 @@ TEST_F(Window, UndoNamesWhatItTakesBackAndARefusedOneCanBeDropped) {
         // Another program changes the second map: its undo is refused; drop it.
         writeRaw(scene("sn02"), kScene2 + "\r\n");
         tabTo(addButton);
-        pressWith(VK_CONTROL, 'Z');
+        ASSERT_TRUE(pressUntil([] { pressWith(VK_CONTROL, 'Z'); }, [&] { return messageUp(); }));
         question = answerQuestion(true);
-        // No message follows a dropped undo: the window has the keyboard again
-        // once it is in front; a key that still comes too early is pressed again.
-        ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == binding_.window() && focus() != nullptr; }));
-        ASSERT_TRUE(eventually([&] {
-            if (findDialog(kMessageTitle)) return true;
-            pressWith(VK_CONTROL, 'Z');
-            return soon([&] { return findDialog(kMessageTitle) != nullptr; });
-        }));
+        // No message follows a dropped undo; the next Ctrl+Z takes back the
+        // add on the first map.
+        ASSERT_TRUE(pressUntil([] { pressWith(VK_CONTROL, 'Z'); }, [&] { return messageUp(); }));
         undone = dismissMessage();
     });
     // "zhong ru dong", "qin huang ling": the maps' names, then the object's.
