@@ -21,6 +21,17 @@ fs::path rewriterPath() {
     return fs::path(self).parent_path() / "rewriter.exe";
 }
 
+// Starts a process. One that could not be started has done nothing, so it is
+// started again: under Wine on a busy machine a start now and then fails.
+bool startProcess(std::wstring& command, PROCESS_INFORMATION& pi) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    for (int attempt = 0; attempt < 5; ++attempt)
+        if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return true;
+    return false;
+}
+
 TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
     const std::string a(300 * 1024, 'a');
     const std::string b(200 * 1024 + 7, 'b');
@@ -36,11 +47,8 @@ TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
             writeRaw(file, a);
             std::wstring command = L"\"" + rewriterPath().wstring() + L"\" \"" + file.wstring() + L"\"";
             if (withBackup) command += L" \"" + backupFile.wstring() + L"\"";
-            STARTUPINFOW si{};
-            si.cb = sizeof si;
             PROCESS_INFORMATION pi{};
-            ASSERT_TRUE(
-                CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+            ASSERT_TRUE(startProcess(command, pi));
             Sleep(static_cast<DWORD>(delayMs(rng)));
             TerminateProcess(pi.hProcess, 1);
             WaitForSingleObject(pi.hProcess, INFINITE);
@@ -70,10 +78,8 @@ TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
 
 // Runs a process to its end.
 DWORD runToEnd(std::wstring command) {
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 1000;
+    if (!startProcess(command, pi)) return 1000;
     WaitForSingleObject(pi.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(pi.hProcess, &code);
