@@ -59,7 +59,14 @@ actual=$(cat "$scene"; echo x)
 
 # Ctrl+Z with the focus on the add button takes the add back: the file has its
 # original bytes again, and the backup beside it holds what the add wrote.
-xdotool key ctrl+z
+# Pressed again while no message follows, with the window holding the focus
+# each time: a key can still be lost right after a box closes (a second undo,
+# with one add made, only beeps).
+for _ in 1 2 3 4 5; do
+  await_focus "$wid"
+  xdotool key ctrl+z
+  until_ok 3 xdotool search --name "$msgtitle" && break
+done
 confirm_message "Ctrl+Z"
 actual=$(cat "$scene"; echo x)
 [[ "$actual" == "$before" ]] || fail "the undo did not restore the original bytes"
