@@ -11,7 +11,7 @@
 #include "cli/output.h"
 #include "core/map_catalogue.h"
 #include "core/messages.h"
-#include "core/scene_add.h"
+#include "core/scene_change.h"
 
 namespace cli {
 
@@ -71,8 +71,8 @@ int runAdd(const Arguments& a, Console& console) {
     const Text folder = gameFolder(a);
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(folder, mapId);
-    const core::SceneAddOutcome added = core::addEntriesToSceneFile(path, objects.entries, {.write = !a.dryRun});
-    if (added.refusal != core::AddRefusal::none)
+    const core::SceneChangeOutcome added = core::addEntriesToSceneFile(path, objects.entries, {.write = !a.dryRun});
+    if (added.refusal != core::ChangeRefusal::none)
         throw Refused(refusalText(core::refusalMessage(added.refusal), path, added.error));
 
     const int32_t count = added.count.value_or(0);

@@ -8,7 +8,7 @@
 #include "cli/output.h"
 #include "core/map_catalogue.h"
 #include "core/messages.h"
-#include "core/scene_add.h"
+#include "core/scene_change.h"
 #include "core/scene_objects.h"
 #include "textfile/files.h"
 
@@ -37,8 +37,8 @@ int runRemove(const Arguments& a, Console& console) {
     const std::vector<uint32_t> lines = linesGiven(a);
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(gameFolder(a), mapId);
-    const core::SceneAddOutcome removed = core::removeObjectsFromSceneFile(path, lines, {.write = !a.dryRun});
-    if (removed.refusal != core::AddRefusal::none) {
+    const core::SceneChangeOutcome removed = core::removeObjectsFromSceneFile(path, lines, {.write = !a.dryRun});
+    if (removed.refusal != core::ChangeRefusal::none) {
         throw Refused(refusalText(core::removeRefusalMessage(removed.refusal, removed.refusedLine), path, removed.error));
     }
     if (a.dryRun) {
@@ -66,8 +66,8 @@ int runRestore(const Arguments& a, Console& console) {
     const int32_t map = requiredMap(a);
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(gameFolder(a), mapId);
-    const core::SceneAddOutcome restored = core::restoreSceneFromBackup(path, {});
-    if (restored.refusal != core::AddRefusal::none) {
+    const core::SceneChangeOutcome restored = core::restoreSceneFromBackup(path, {});
+    if (restored.refusal != core::ChangeRefusal::none) {
         const bool aboutBackup = core::restoreRefusalIsAboutTheBackup(restored.refusal);
         throw Refused(refusalText(core::restoreRefusalMessage(restored.refusal),
                                   aboutBackup ? path + std::string(core::kBackupSuffix) : path, restored.error));

@@ -177,9 +177,9 @@ void ItemEditor::addEntry() {
     releaseText(sceneText_);
     // Read afresh at the path about to be written: a folder changed since the
     // load never receives another copy's text.
-    SceneAddOutcome added =
+    SceneChangeOutcome added =
         addEntriesToSceneFile(path, {objectEntry_}, {.write = true, .digest = true, .keepText = true});
-    if (added.refusal != AddRefusal::none) {
+    if (added.refusal != ChangeRefusal::none) {
         view_.showMessage(refusalText(refusalMessage(added.refusal), path, added.error));
         loadMap();
         return;
@@ -200,38 +200,24 @@ void ItemEditor::addEntry() {
 
 Text ItemEditor::undoCaption() const {
     if (history_.empty()) return Text(kUndoPlainCaption);
-    const AddRecord& last = history_.back();
+    const ChangeRecord& last = history_.back();
     const std::string_view opening = last.kind == ChangeKind::restore  ? kUndoRestoreCaption
                                      : last.kind == ChangeKind::remove ? kUndoRemoveCaption
                                                                        : kUndoAddCaption;
     return concatTexts({opening, last.what, kUndoCaptionClosing});
 }
 
-void ItemEditor::undoLastAdd() {
+void ItemEditor::undoLastChange() {
     if (history_.empty()) {
         view_.beep();
         return;
     }
-    const AddRecord& last = history_.back();
+    const ChangeRecord& last = history_.back();
     const Text shownPath = resolvedPath(last.path);
-    const SceneAddOutcome undone = rewriteSceneFile(
-        last.path,
-        [&last](FileText& current) {
-            SceneEdit made;
-            std::optional<Text> before;
-            if (current.outcome != ReadOutcome::read || current.text.empty())
-                made.refusal = AddRefusal::unreadable;
-            else if (current.cut || current.text.size() != last.writtenSize || digestOf(current.text) != last.written ||
-                     !(before = textBeforeChange(current.text, last.change)) || before->empty())
-                made.refusal = AddRefusal::notAsWritten;  // an empty text was never a scene before a change
-            else
-                made.text = std::move(*before);
-            return made;
-        },
-        {.write = true, .digest = false});
+    const SceneChangeOutcome undone = undoSceneChange(last, {.write = true, .digest = false});
     std::string_view refusal;
     switch (undone.refusal) {
-    case AddRefusal::none: {
+    case ChangeRefusal::none: {
         const std::string_view done = last.kind == ChangeKind::restore  ? kUndoneRestoreMessage
                                       : last.kind == ChangeKind::remove ? kUndoneRemoveMessage
                                                                         : kUndoneMessage;
@@ -242,10 +228,11 @@ void ItemEditor::undoLastAdd() {
         if (shown) loadMap();  // count and preview follow the file
         return;
     }
-    case AddRefusal::unreadable: refusal = kUnreadableForUndoMessage; break;
-    case AddRefusal::notAsWritten: refusal = kChangedSinceAddMessage; break;
-    case AddRefusal::busy: refusal = kBusyForUndoMessage; break;
-    case AddRefusal::changedMeanwhile: refusal = kChangedMeanwhileForUndoMessage; break;
+    case ChangeRefusal::unreadable: refusal = kUnreadableForUndoMessage; break;
+    case ChangeRefusal::notAsWritten: refusal = kChangedSinceAddMessage; break;
+    case ChangeRefusal::busy: refusal = kBusyForUndoMessage; break;
+    case ChangeRefusal::lockFailed: refusal = kLockFailedMessage; break;
+    case ChangeRefusal::changedMeanwhile: refusal = kChangedMeanwhileForUndoMessage; break;
     default: refusal = kUndoWriteFailedMessage; break;
     }
     // One refusal must not block every older undo: the user may drop it.
@@ -269,8 +256,8 @@ void ItemEditor::restoreFromBackup() {
     if (!view_.askYesNo(concatTexts({kRestoreQuestion, "\r\n", resolvedPath(path), "\r\n", kBackupTimeOpening, *time})))
         return;
     releaseText(sceneText_);
-    SceneAddOutcome restored = restoreSceneFromBackup(path, {.write = true, .digest = true});
-    if (restored.refusal == AddRefusal::none) {
+    SceneChangeOutcome restored = restoreSceneFromBackup(path, {.write = true, .digest = true});
+    if (restored.refusal == ChangeRefusal::none) {
         if (restored.written)
             history_.push_back({path, mapId_, ChangeKind::restore, changeDescription(mapId_, ""), *restored.written,
                                 restored.writtenSize, std::move(restored.change)});
@@ -327,8 +314,8 @@ void ItemEditor::removeObjects(const std::vector<uint32_t>& lines) {
     question = concatTexts({question, "\r\n\r\n", resolvedPath(path)});
     if (!view_.askYesNo(question)) return;
     releaseText(sceneText_);
-    SceneAddOutcome removed = removeObjectsFromSceneFile(path, lines, {.write = true, .digest = true});
-    if (removed.refusal == AddRefusal::none) {
+    SceneChangeOutcome removed = removeObjectsFromSceneFile(path, lines, {.write = true, .digest = true});
+    if (removed.refusal == ChangeRefusal::none) {
         if (removed.written)
             history_.push_back({path, mapId_, ChangeKind::remove, changeDescription(mapId_, first), *removed.written,
                                 removed.writtenSize, std::move(removed.change)});

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/add_history.h"
-#include "core/scene_add.h"
+#include "core/change_history.h"
+#include "core/scene_change.h"
 #include "core/editor_view.h"
 #include "core/messages.h"
 
@@ -36,7 +36,7 @@ public:
     // Takes back the newest change of this run not yet taken back, if the
     // file still holds exactly what that change wrote. Refused, it asks
     // whether to drop that change from the history (the file stays as it is).
-    void undoLastAdd();
+    void undoLastChange();
     bool canUndo() const { return !history_.empty(); }
     // How many adds have gone through this run.
     uint64_t addsMade() const { return addsMade_; }
@@ -81,7 +81,7 @@ private:
     Text mapId_;
     Text loadProblem_;          // why the map shown cannot be added to (GBK), or empty
     bool folderSaved_ = false;  // how the latest saveGameFolder went
-    AddHistory history_;
+    ChangeHistory history_;
     uint64_t addsMade_ = 0;
 };
 

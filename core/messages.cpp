@@ -1,24 +1,45 @@
 #include "core/messages.h"
 
+#include "textfile/utf8_text.h"
+
 namespace core {
 
 using namespace textfile;
 
-std::string_view refusalMessage(AddRefusal refusal) {
+std::string_view Message::gbk() const {
+    std::call_once(converted_, [this] {
+        if (!utf8ToGbk(utf8_, gbk_)) gbk_.clear();
+    });
+    return gbk_;
+}
+
+namespace {
+#define MESSAGE(name, text) &name,
+const Message* const kAllMessages[] = {
+#include "core/message_list.h"
+};
+#undef MESSAGE
+}  // namespace
+
+std::span<const Message* const> allMessages() { return kAllMessages; }
+
+std::string_view refusalMessage(ChangeRefusal refusal) {
     switch (refusal) {
-    case AddRefusal::cut: return kTerminatorMessage;
-    case AddRefusal::unreadable: return kUnreadableSceneMessage;
-    case AddRefusal::noCountLine: return kNoCountLineMessage;
-    case AddRefusal::tooLarge: return kTooLargeMessage;
-    case AddRefusal::busy: return kBusyMessage;
-    case AddRefusal::changedMeanwhile: return kChangedMeanwhileMessage;
-    case AddRefusal::notAsWritten: return kChangedSinceAddMessage;
-    case AddRefusal::noBackup: return kNoBackupFileMessage;
-    case AddRefusal::backupUnreadable: return kBackupUnreadableMessage;
-    case AddRefusal::notAnObject:
-    case AddRefusal::unusualCountLine: return kUnusualCountLineMessage;
-    case AddRefusal::writeFailed: return kWriteFailedMessage;
-    case AddRefusal::none: break;
+    case ChangeRefusal::cut: return kTerminatorMessage;
+    case ChangeRefusal::unreadable: return kUnreadableSceneMessage;
+    case ChangeRefusal::noCountLine: return kNoCountLineMessage;
+    case ChangeRefusal::tooLarge: return kTooLargeMessage;
+    case ChangeRefusal::busy: return kBusyMessage;
+    case ChangeRefusal::lockFailed: return kLockFailedMessage;
+    case ChangeRefusal::changedMeanwhile: return kChangedMeanwhileMessage;
+    case ChangeRefusal::notAsWritten: return kChangedSinceAddMessage;
+    case ChangeRefusal::noBackup: return kNoBackupFileMessage;
+    case ChangeRefusal::backupUnreadable: return kBackupUnreadableMessage;
+    case ChangeRefusal::notAnObject:
+    case ChangeRefusal::unusualCountLine: return kUnusualCountLineMessage;
+    case ChangeRefusal::countBelowRemoved: return kCountBelowRemovedMessage;
+    case ChangeRefusal::writeFailed: return kWriteFailedMessage;
+    case ChangeRefusal::none: break;
     }
     return {};
 }
@@ -33,38 +54,41 @@ Text refusalText(std::string_view refusal, std::string_view path, const FileErro
     return out;
 }
 
-Text removeRefusalMessage(AddRefusal refusal, uint32_t line) {
+Text removeRefusalMessage(ChangeRefusal refusal, uint32_t line) {
     switch (refusal) {
-    case AddRefusal::cut: return Text(kTerminatorForRemoveMessage);
-    case AddRefusal::unreadable: return Text(kUnreadableForRemoveMessage);
-    case AddRefusal::noCountLine:
-    case AddRefusal::unusualCountLine: return Text(kUnusualCountLineMessage);
-    case AddRefusal::busy: return Text(kBusyForRemoveMessage);
-    case AddRefusal::changedMeanwhile: return Text(kChangedMeanwhileForRemoveMessage);
-    case AddRefusal::notAnObject:
+    case ChangeRefusal::cut: return Text(kTerminatorForRemoveMessage);
+    case ChangeRefusal::unreadable: return Text(kUnreadableForRemoveMessage);
+    case ChangeRefusal::noCountLine:
+    case ChangeRefusal::unusualCountLine: return Text(kUnusualCountLineMessage);
+    case ChangeRefusal::busy: return Text(kBusyForRemoveMessage);
+    case ChangeRefusal::lockFailed: return Text(kLockFailedMessage);
+    case ChangeRefusal::countBelowRemoved: return Text(kCountBelowRemovedMessage);
+    case ChangeRefusal::changedMeanwhile: return Text(kChangedMeanwhileForRemoveMessage);
+    case ChangeRefusal::notAnObject:
         return concatTexts({kNotAnObjectOpening, numberToText(static_cast<int32_t>(line)), kNotAnObjectClosing});
-    case AddRefusal::noBackup:
-    case AddRefusal::backupUnreadable:
-    case AddRefusal::tooLarge:
-    case AddRefusal::notAsWritten:
-    case AddRefusal::writeFailed: return Text(kWriteFailedForRemoveMessage);
-    case AddRefusal::none: break;
+    case ChangeRefusal::noBackup:
+    case ChangeRefusal::backupUnreadable:
+    case ChangeRefusal::tooLarge:
+    case ChangeRefusal::notAsWritten:
+    case ChangeRefusal::writeFailed: return Text(kWriteFailedForRemoveMessage);
+    case ChangeRefusal::none: break;
     }
     return {};
 }
 
-std::string_view restoreRefusalMessage(AddRefusal refusal) {
+std::string_view restoreRefusalMessage(ChangeRefusal refusal) {
     switch (refusal) {
-    case AddRefusal::noBackup: return kNoBackupFileMessage;
-    case AddRefusal::backupUnreadable: return kBackupUnreadableMessage;
-    case AddRefusal::busy: return kBusyForRestoreMessage;
-    case AddRefusal::changedMeanwhile: return kChangedMeanwhileForRestoreMessage;
+    case ChangeRefusal::noBackup: return kNoBackupFileMessage;
+    case ChangeRefusal::backupUnreadable: return kBackupUnreadableMessage;
+    case ChangeRefusal::busy: return kBusyForRestoreMessage;
+    case ChangeRefusal::lockFailed: return kLockFailedMessage;
+    case ChangeRefusal::changedMeanwhile: return kChangedMeanwhileForRestoreMessage;
     default: return kWriteFailedForRestoreMessage;
     }
 }
 
-bool restoreRefusalIsAboutTheBackup(AddRefusal refusal) {
-    return refusal == AddRefusal::noBackup || refusal == AddRefusal::backupUnreadable;
+bool restoreRefusalIsAboutTheBackup(ChangeRefusal refusal) {
+    return refusal == ChangeRefusal::noBackup || refusal == ChangeRefusal::backupUnreadable;
 }
 
 Text sceneProblemText(const SceneProblem& problem, const SceneObjects& read) {

@@ -108,31 +108,11 @@ bool startsWith(std::string_view s, std::string_view with) {
     return s.size() >= with.size() && s[0] == with[0] && s.compare(0, with.size(), with) == 0;
 }
 
-// Where 0x00 and 0x1A bytes stand that end a text as the add reads it: every
-// 0x00, and a 0x1A unless it is the second byte of a character (the walk from
-// the start of its line tells; a line always starts a character).
+// Where the bytes stand that end a text as the add reads it.
 std::vector<size_t> terminatorBytes(std::string_view text) {
     std::vector<size_t> at;
-    for (const char byte : {'\0', '\x1A'}) {
-        for (size_t from = 0; from < text.size();) {
-            const void* hit = std::memchr(text.data() + from, byte, text.size() - from);
-            if (!hit) break;
-            const size_t p = static_cast<size_t>(static_cast<const char*>(hit) - text.data());
-            bool second = false;
-            if (byte == '\x1A') {
-                const size_t lineStart = p == 0 ? 0 : text.rfind('\n', p - 1) + 1;  // npos + 1 is 0
-                for (size_t i = lineStart; i < p;) {
-                    const bool pair = textfile::isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() &&
-                                      text[i + 1] != '\0';
-                    second = pair && i + 1 == p;
-                    i += pair ? 2 : 1;
-                }
-            }
-            if (!second) at.push_back(p);
-            from = p + 1;
-        }
-    }
-    std::sort(at.begin(), at.end());
+    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t p = 0; (p = textfile::nextTerminatorByte(data, text.size(), p)) < text.size(); ++p) at.push_back(p);
     return at;
 }
 
@@ -144,9 +124,10 @@ uint32_t lineOf(std::string_view text, size_t at) {
 
 SceneObjects readSceneObjects(std::string_view text) {
     SceneObjects out;
-    out.count = readObjectCount(text);
+    const CountLine countLine = findCountLine(text);
+    out.count = countLine.count;
     if (out.count) {
-        out.countLine = lineOf(text, scanFor(text, 0, kCountMarker, true).at);
+        out.countLine = lineOf(text, countLine.raisable ? countLine.numberAt : countLine.markerAt);
     } else {
         out.problems.push_back({SceneProblemKind::noCountLine, 1});
     }
@@ -221,19 +202,23 @@ SceneObjects readSceneObjects(std::string_view text) {
 
 namespace core {
 
-RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint32_t>& lines) {
+RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint32_t>& givenLines) {
     RemovedObjects out;
-    // The usual count line: the first marker starts its line, and the rest of
-    // that line is a number written the way the tool writes numbers.
-    const textfile::TextScan marker = scanFor(text, 0, kCountMarker, true);
-    const size_t lineStart = marker.found && marker.at > 0 ? text.rfind('\n', marker.at - 1) + 1 : 0;
-    const size_t numberStart = marker.at + kCountMarker.size();
-    const Line countLine = marker.found ? lineAt(text, lineStart) : Line{};
-    const std::string_view number =
-        marker.found && lineStart == marker.at ? countLine.text.substr(kCountMarker.size()) : std::string_view();
-    const std::optional<int32_t> count = readObjectCount(text);
-    if (!count || number.empty() || number != textfile::numberToText(*count)) {
+    // Each line once, however often it was given.
+    std::vector<uint32_t> lines(givenLines);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    // The number the add raised is the one lowered.
+    const CountLine countLine = findCountLine(text);
+    if (!countLine.raisable) {
         out.refusal = RemoveRefusal::unusualCountLine;
+        return out;
+    }
+    const int32_t count = *countLine.count;
+    const size_t numberStart = countLine.numberAt;
+    const std::string_view number = text.substr(numberStart, countLine.numberSize);
+    if (static_cast<int64_t>(count) < static_cast<int64_t>(lines.size())) {
+        out.refusal = RemoveRefusal::countBelowRemoved;
         return out;
     }
 
@@ -261,7 +246,7 @@ RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint3
             return out;
         }
 
-    out.count = static_cast<int32_t>(static_cast<int64_t>(*count) - static_cast<int64_t>(lines.size()));
+    out.count = static_cast<int32_t>(static_cast<int64_t>(count) - static_cast<int64_t>(lines.size()));
     const std::string newNumber = textfile::numberToText(out.count);
     size_t at = 0;
     out.text.reserve(text.size() + newNumber.size());

@@ -62,7 +62,7 @@ struct SceneObjects {
     std::vector<SceneObject> objects;        // in the file's order
     std::vector<SceneProblem> problems;      // in the order of their lines
     std::optional<int32_t> count;            // the count line's number, as an add reads it
-    uint32_t countLine = 0;                  // its line, when there is one
+    uint32_t countLine = 0;                  // its line (where an add raises it), when there is one
 };
 
 SceneObjects readSceneObjects(std::string_view text);
@@ -74,7 +74,8 @@ namespace core {
 enum class RemoveRefusal {
     none,
     notAnObject,       // a line that does not start a closed object block
-    unusualCountLine,  // the count line is not just the marker and a number without leading zeros
+    unusualCountLine,   // no count line an add would raise
+    countBelowRemoved,  // the count line's number is lower than the objects taken out
 };
 
 struct RemovedObjects {
@@ -87,7 +88,7 @@ struct RemovedObjects {
 // Takes out the objects whose blocks start on the given lines (each once):
 // for each, the line break before its block and the block (for a block on
 // line 1, the block and the line break after it), and lowers the count line's
-// number by as many, written in place of the old one. Taking out the entry
+// number (where an add raises it) by as many, written in place of the old one. Taking out the entry
 // an add appended gives back exactly the text before that add.
 RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint32_t>& lines);
 

@@ -43,6 +43,24 @@ std::optional<int32_t> readObjectCount(std::string_view sceneText) {
     return textToInt(removeAllSpaces(sceneText.substr(lineStart, pos - lineStart)));
 }
 
+namespace {
+// Where an add finds "DummeyObjects <count>" to raise: the first, in any letter case.
+TextScan raisedLineIn(std::string_view text, const Text& oldLine) { return scanFor(text, 0, oldLine, false); }
+}  // namespace
+
+CountLine findCountLine(std::string_view sceneText) {
+    CountLine out;
+    out.count = readObjectCount(sceneText);
+    if (!out.count) return out;
+    out.markerAt = scanFor(sceneText, 0, kCountMarker, true).at;
+    const Text number = numberToText(*out.count);
+    const TextScan raised = raisedLineIn(sceneText, concatTexts({kCountMarker, number}));
+    out.raisable = raised.found;
+    out.numberAt = raised.at + kCountMarker.size();
+    out.numberSize = number.size();
+    return out;
+}
+
 Text withEntryAdded(std::string_view sceneText, int32_t count, std::string_view entry) {
     return withEntryAddedAndChange(sceneText, count, entry).text;
 }
@@ -56,7 +74,7 @@ AddedScene withEntryAddedAndChange(std::string_view sceneText, int32_t count, st
     // The first match in sceneText + "\r\n" + entry lies inside sceneText
     // whenever sceneText holds one at all, and the walk by characters is the
     // same there; so the usual case is built in one exact-size copy.
-    const TextScan s = scanFor(sceneText, 0, oldLine, false);
+    const TextScan s = raisedLineIn(sceneText, oldLine);
     if (s.found) {
         out.text.reserve(sceneText.size() - oldLine.size() + newLine.size() + kLineBreak.size() + entry.size());
         out.text.append(sceneText.substr(0, s.at));
@@ -71,7 +89,7 @@ AddedScene withEntryAddedAndChange(std::string_view sceneText, int32_t count, st
     }
     // The match may straddle the seam or lie in the entry.
     out.text = concatTexts({sceneText, kLineBreak, entry});
-    const TextScan joined = scanFor(out.text, 0, oldLine, false);
+    const TextScan joined = raisedLineIn(out.text, oldLine);
     if (joined.found) {
         out.change.at = joined.at;
         out.change.replaced = out.text.substr(joined.at, oldLine.size());

@@ -20,6 +20,20 @@ inline constexpr std::string_view kCountMarker = "DummeyObjects ";
 // is directly followed by another one.
 std::optional<int32_t> readObjectCount(std::string_view sceneText);
 
+// Where a scene's count line stands, by the one rule every reader and writer
+// of it follows: the count is what readObjectCount reads (after the first
+// marker in this letter case); the number an add raises, and a remove
+// lowers, is the one after the first "DummeyObjects <count>" in any letter
+// case, which may stand elsewhere, or nowhere.
+struct CountLine {
+    std::optional<int32_t> count;
+    size_t markerAt = 0;     // the first marker, when there is a count
+    bool raisable = false;   // the add finds the number to raise
+    size_t numberAt = 0;     // that number's first byte, when raisable
+    size_t numberSize = 0;   // its length: numberToText(count)
+};
+CountLine findCountLine(std::string_view sceneText);
+
 // sceneText, "\r\n", entry; the first occurrence (any letter case) of the
 // marker followed by `count` becomes the marker followed by count + 1.
 Text withEntryAdded(std::string_view sceneText, int32_t count, std::string_view entry);

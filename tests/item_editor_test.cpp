@@ -371,14 +371,14 @@ TEST_F(Editor, UndoTakesBackEveryAddOfTheRunNewestFirst) {
     view.messages.clear();
 
     const Text afterOne = withEntryAdded(kScene, 2, typedEntry());
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), afterOne);
     EXPECT_EQ(editor.sceneText(), afterOne);  // the map shown is loaded again
     EXPECT_EQ(editor.objectCount(), 3);
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn02")), scene2);
     EXPECT_EQ(editor.sceneText(), afterOne);  // another map's undo leaves the one shown alone
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
     EXPECT_EQ(readRaw(scenePath(game, "sn02")), scene2);
     EXPECT_EQ(editor.objectCount(), 2);
@@ -392,7 +392,7 @@ TEST_F(Editor, UndoTakesBackEveryAddOfTheRunNewestFirst) {
     EXPECT_EQ(readRaw(game.path() / "sn01" / "sn01.des.bak"), afterOne);
 
     view.log.clear();
-    editor.undoLastAdd();  // nothing left: a beep, nothing else
+    editor.undoLastChange();  // nothing left: a beep, nothing else
     EXPECT_EQ(view.log, std::vector<std::string>{"beep"});
     EXPECT_EQ(view.messages.size(), 3u);
 }
@@ -431,7 +431,7 @@ TEST_F(Editor, UndoIsRefusedWhenItCannotBeDoneSafely) {
         {
             std::unique_ptr<HeldFile> held;
             if (c.hold) held = std::make_unique<HeldFile>(scenePath(game, "sn01"), c.how);
-            editor.undoLastAdd();  // asked whether to drop it: No
+            editor.undoLastChange();  // asked whether to drop it: No
         }
         // The reason, then whether to drop that undo.
         ASSERT_EQ(view.questions.size(), 1u) << c.name;
@@ -447,7 +447,7 @@ TEST_F(Editor, UndoIsRefusedWhenItCannotBeDoneSafely) {
     }
     // The cause gone, the same undo goes through.
     writeRaw(scenePath(game, "sn01"), added);
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
     EXPECT_FALSE(editor.canUndo());
 }
@@ -474,10 +474,10 @@ TEST_F(Editor, ARefusedUndoCanBeDroppedForTheOlderOne) {
     const Text edited = readRaw(scenePath(game, "sn03")) + "\r\n";
     writeRaw(scenePath(game, "sn03"), edited);
     view.answers = {true};
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn03")), edited);  // left as it is
     EXPECT_EQ(editor.undoCaption(), firstCaption);
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
     EXPECT_FALSE(editor.canUndo());
 }
@@ -515,16 +515,16 @@ TEST_F(Editor, BatchAddWritesWhatTheAddsOneByOneWrite) {
             entries.push_back(composeObjectEntry(name, "10", "-5", "0", "tree.mdl"));
         }
         const Text otherPath = other.gbk() + "\\sn01\\sn01.des";
-        const SceneAddOutcome batch = addEntriesToSceneFile(otherPath, entries, {});
-        EXPECT_EQ(batch.refusal, AddRefusal::none);
+        const SceneChangeOutcome batch = addEntriesToSceneFile(otherPath, entries, {});
+        EXPECT_EQ(batch.refusal, ChangeRefusal::none);
         EXPECT_EQ(readRaw(scenePath(other, "sn01")), readRaw(scenePath(game, "sn01")));
         EXPECT_EQ(batch.count, editor.objectCount());
         EXPECT_EQ(readRaw(scenePath(other, "sn01").string() + ".bak"), scene);
 
         // A dry run checks and writes nothing.
         const std::string before = readRaw(scenePath(other, "sn01"));
-        const SceneAddOutcome dry = addEntriesToSceneFile(otherPath, entries, {.write = false});
-        EXPECT_EQ(dry.refusal, AddRefusal::none);
+        const SceneChangeOutcome dry = addEntriesToSceneFile(otherPath, entries, {.write = false});
+        EXPECT_EQ(dry.refusal, ChangeRefusal::none);
         EXPECT_EQ(dry.count, *batch.count + 3);
         EXPECT_EQ(readRaw(scenePath(other, "sn01")), before);
         view.messages.clear();
@@ -672,11 +672,11 @@ TEST_F(Editor, RestoreFromTheBackupTwiceGivesBackBothVersions) {
     EXPECT_EQ(readRaw(game.path() / "sn01" / "sn01.des.bak"), kScene);
 
     // Undone newest first: the second restore, the first, then the add.
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
     EXPECT_FALSE(editor.canUndo());
 }
@@ -716,7 +716,7 @@ TEST_F(Editor, ObjectsWindowRequestsFillTheBoxesAndRemoveWithUndo) {
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
     EXPECT_EQ(editor.objectCount(), 2);
     EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoRemoveCaption, "\xD6\xD3\xC8\xE9\xB6\xB4 lamp", kUndoCaptionClosing}));
-    editor.undoLastAdd();
+    editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
 }
 

@@ -1,6 +1,8 @@
 // Reading a scene's objects back, and taking some out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/entry_template.h"
 #include "core/scene_objects.h"
 #include "core/scene_text.h"
@@ -146,6 +148,42 @@ TEST(RemoveObjects, TakesOutBlocksAndLowersTheCount) {
     // The count's digits may change in number.
     removed = withObjectsRemoved("DummeyObjects 10\nObject a\n{\n}", {2});
     EXPECT_EQ(removed.text, "DummeyObjects 9");
+
+    // A line given twice is taken out once, and the count lowered once.
+    removed = withObjectsRemoved(added, {6, 6});
+    ASSERT_EQ(removed.refusal, RemoveRefusal::none);
+    EXPECT_EQ(removed.text, scene);
+    EXPECT_EQ(removed.count, 2);
+}
+
+// Wherever an add finds the count line, taking its entry out lowers that same
+// number and gives back the text before the add.
+TEST(RemoveObjects, LowersTheNumberTheAddRaised) {
+    const std::string entry = composeObjectEntry("b", "1", "2", "3", "m");
+    const char* const scenes[] = {
+        "SceneName t\r\nDummeyObjects 1\r\nObject a\r\n{\r\n}",
+        "x DummeyObjects 1\r\nObject a\r\n{\r\n}",          // not at a line's start
+        "DummeyObjects 1 x\r\nObject a\r\n{\r\n}",          // more on the line
+        "  DummeyObjects 1\nObject a\n{\n}",                 // indented, LF only
+        "dummeyobjects 7\r\nDummeyObjects 1\r\nObject a\r\n{\r\n}",  // another case, another number, first
+    };
+    for (const char* scene : scenes) {
+        SCOPED_TRACE(scene);
+        const CountLine before = findCountLine(scene);
+        ASSERT_TRUE(before.raisable);
+        const std::string added = withEntryAdded(scene, *before.count, entry);
+        const SceneObjects read = readSceneObjects(added);
+        ASSERT_EQ(read.count, *before.count + 1);
+        ASSERT_FALSE(read.objects.empty());
+        const RemovedObjects removed = withObjectsRemoved(added, {read.objects.back().line});
+        ASSERT_EQ(removed.refusal, RemoveRefusal::none);
+        EXPECT_EQ(removed.text, scene);
+        // The reader and check name the line the add changed.
+        const size_t lineStart = std::string_view(added).rfind('\n', findCountLine(added).numberAt);
+        EXPECT_EQ(read.countLine, 1 + std::count(added.begin(), added.begin() + static_cast<ptrdiff_t>(
+                                                                  lineStart == std::string::npos ? 0 : lineStart + 1),
+                                                 '\n'));
+    }
 }
 
 TEST(RemoveObjects, RefusesWhatItCannotTakeOutExactly) {
@@ -160,11 +198,12 @@ TEST(RemoveObjects, RefusesWhatItCannotTakeOutExactly) {
         {"an Object line without a block", scene, {6}, RemoveRefusal::notAnObject},
         {"past the end", scene, {99}, RemoveRefusal::notAnObject},
         {"no count line", "Object a\r\n{\r\n}", {1}, RemoveRefusal::unusualCountLine},
-        {"leading zero", "DummeyObjects 01\r\nObject a\r\n{\r\n}", {2}, RemoveRefusal::unusualCountLine},
-        {"more on the count line", "DummeyObjects 1 x\r\nObject a\r\n{\r\n}", {2}, RemoveRefusal::unusualCountLine},
-        {"marker not at the line's start", "x DummeyObjects 1\r\nObject a\r\n{\r\n}", {2},
+        {"leading zero: no line an add raises", "DummeyObjects 01\r\nObject a\r\n{\r\n}", {2},
          RemoveRefusal::unusualCountLine},
         {"count line inside the block", "Object a\r\n{\r\nDummeyObjects 1\r\n}", {1}, RemoveRefusal::unusualCountLine},
+        {"count below the objects", "DummeyObjects 1\r\nObject a\r\n{\r\n}\r\nObject b\r\n{\r\n}", {2, 5},
+         RemoveRefusal::countBelowRemoved},
+        {"negative count", "DummeyObjects -1\r\nObject a\r\n{\r\n}", {2}, RemoveRefusal::countBelowRemoved},
     };
     for (const auto& c : cases) {
         const RemovedObjects removed = withObjectsRemoved(c.text, c.lines);

@@ -38,49 +38,57 @@ uint32_t runStep(FileStep step, uint32_t (*action)(std::string_view, std::string
     return action(a, b);
 }
 
-// Whether two files hold the same bytes.
-bool sameBytes(std::string_view a, std::string_view b) {
+enum class Comparison { same, different, unknown };
+
+// Whether two files hold the same bytes, or that it could not be told.
+Comparison compareBytes(std::string_view a, std::string_view b) {
     os::OpenFile fa, fb;
-    if (os::openForReading(a, fa) != 0 || os::openForReading(b, fb) != 0) return false;
+    if (!stepMayRun(FileStep::compareBackup) || os::openForReading(a, fa) != 0 || os::openForReading(b, fb) != 0)
+        return Comparison::unknown;
     char bufA[1 << 14], bufB[1 << 14];
     for (;;) {
         size_t gotA = 0, gotB = 0;
-        if (os::readChunk(fa, bufA, sizeof bufA, gotA) != 0) return false;
+        if (os::readChunk(fa, bufA, sizeof bufA, gotA) != 0) return Comparison::unknown;
         // Fill b's chunk to the same length (a short read is not the end).
         while (gotB < gotA) {
             size_t more = 0;
-            if (os::readChunk(fb, bufB + gotB, gotA - gotB, more) != 0 || more == 0) break;
+            if (os::readChunk(fb, bufB + gotB, gotA - gotB, more) != 0) return Comparison::unknown;
+            if (more == 0) break;
             gotB += more;
         }
         if (gotA == 0) {
             size_t more = 0;
-            return os::readChunk(fb, bufB, 1, more) == 0 && more == 0;
+            if (os::readChunk(fb, bufB, 1, more) != 0) return Comparison::unknown;
+            return more == 0 ? Comparison::same : Comparison::different;
         }
-        if (gotB != gotA || std::memcmp(bufA, bufB, gotA) != 0) return false;
+        if (gotB != gotA || std::memcmp(bufA, bufB, gotA) != 0) return Comparison::different;
     }
 }
 
 // A backup temporary left by a writer that died: the version before the
 // current one when the new content had already taken the file's place, else
 // the current file itself (a second name or a whole copy of it). The first
-// becomes the backup; the second is of no use and goes.
-void settleLeftBackup(std::string_view path, std::string_view backup, std::string_view backupTemp) {
+// becomes the backup; the second is of no use and goes. One that cannot be
+// told apart stays where it is: false then, and no backup is made over it.
+bool settleLeftBackupAt(std::string_view path, std::string_view backup, std::string_view backupTemp) {
     FileStamp left, current;
-    if (os::stampOf(backupTemp, left) != 0) return;  // none left
-    const bool isCurrent = (os::stampOf(path, current) == 0 && left.volume == current.volume &&
-                            left.id == current.id) ||
-                           sameBytes(backupTemp, path);
-    if (isCurrent) {
+    if (os::stampOf(backupTemp, left) != 0) return true;  // none left
+    const bool sameFile =
+        os::stampOf(path, current) == 0 && left.volume == current.volume && left.id == current.id;
+    const Comparison bytes = sameFile ? Comparison::same : compareBytes(backupTemp, path);
+    if (bytes == Comparison::unknown) return false;
+    if (bytes == Comparison::same) {
         os::removeFile(backupTemp);
-        return;
+        return true;
     }
     if (os::backupPlaceFree(backup) == 0 && stepMayRun(FileStep::promoteBackup)) os::renameOver(backupTemp, backup);
+    return true;
 }
 
 // The old file under the backup temporary's name: a second name for it, or
 // where links fail a copy made whole under a third name first.
 bool prepareBackup(std::string_view path, std::string_view backup, std::string_view backupTemp) {
-    settleLeftBackup(path, backup, backupTemp);
+    if (!settleLeftBackupAt(path, backup, backupTemp)) return false;
     const Text copy = concatTexts({backup, kCopySuffix});
     os::removeStale(copy);
     if (os::backupPlaceFree(backup) != 0 || os::removeStale(backupTemp) != 0) return false;
@@ -105,6 +113,11 @@ bool prepareBackup(std::string_view path, std::string_view backup, std::string_v
 }  // namespace
 
 void setFlushesSkipped(bool skipped) { flushesSkipped = skipped; }
+
+void settleLeftBackup(std::string_view path, std::string_view backupPath) {
+    if (!path.empty() && !backupPath.empty())
+        settleLeftBackupAt(path, backupPath, concatTexts({backupPath, kTemporarySuffix}));
+}
 
 std::optional<FileStamp> stampOfFile(std::string_view path) {
     FileStamp stamp;

@@ -47,6 +47,7 @@ enum class FileStep : uint8_t {
     createTemporary,
     writeTemporary,
     flushTemporary,
+    compareBackup,      // a left backup temporary compared with the file, to tell what it is
     promoteBackup,      // a whole earlier version left by a writer that died becomes the backup
     linkBackup,
     copyBackup,         // where links fail: a copy to a third name...
@@ -131,10 +132,19 @@ struct ReplaceResult {
 ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_view data, std::string_view backupPath,
                                           const FileStamp* unchangedSince = nullptr);
 
+// A backup temporary left beside backupPath by a writer that died is put
+// right, as the next replace would: a whole earlier version becomes the
+// backup, a second name or copy of the current file goes, and one that cannot
+// be compared with the file stays as it is. Called under the writer lock
+// before a change reads anything, so a change never reads a backup one
+// version too old.
+void settleLeftBackup(std::string_view path, std::string_view backupPath);
+
 // One writer at a time for a file, across processes and both programs: held
-// from the read until the new content is in place. Windows: a named mutex
-// made from the file's full path (letter case folded); POSIX: a lock on the
-// file's folder, which stays when the file is replaced.
+// from the read until the new content is in place, for every file of one
+// folder. Windows: a named mutex made from the folder's identity (volume and
+// file index), however the path spells it; POSIX: a lock on the folder,
+// which stays when the file is replaced.
 class WriterLock {
 public:
     WriterLock() = default;
@@ -152,8 +162,9 @@ private:
     intptr_t native_ = kNone;
 };
 
-// Waits for the file's writer lock: FileStep::lock when the wait ran out,
-// FileStep::open when there is nothing to lock (a missing folder, say).
+// Waits for the file's writer lock: FileStep::lock when the wait ran out;
+// any other step when the lock cannot be had at all (a missing folder, a
+// refused mutex, a folder that cannot be locked), with the system's error.
 FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds = 10000);
 
 // Test seam: called before each step of a replace; returning false makes

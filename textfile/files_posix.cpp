@@ -390,7 +390,8 @@ uint32_t stampOf(std::string_view path, FileStamp& out) {
     std::string host;
     if (const uint32_t e = toHost(path, host)) return e;
     struct stat st {};
-    if (::lstat(host.c_str(), &st) != 0) return lastError();
+    // Through a symbolic link, as the read's own stamp is taken.
+    if (::stat(host.c_str(), &st) != 0) return lastError();
     out = stampOfStat(st);
     return 0;
 }

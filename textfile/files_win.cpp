@@ -259,24 +259,24 @@ void WriterLock::release() {
     native_ = kNone;
 }
 
-// The same name in every process of this tool for the same file, however the
-// path was spelt: the full path, upper-cased the invariant way, hashed
-// (mutex names cannot hold "\" and are limited in length).
+// The same name in every process of this tool for files in the same folder,
+// however the path reaches it (letter case, "/", a relative path, a short
+// name, a junction, subst or a UNC path): the folder's volume serial number
+// and file index, as the POSIX side locks the folder itself.
 FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds) {
     lock.release();
     std::wstring host;
     if (!hostPath(path, host)) return {FileStep::path, ERROR_INVALID_NAME};
-    std::wstring upper(host.size(), L'\0');
-    if (!host.empty() &&
-        LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, host.c_str(), static_cast<int>(host.size()),
-                      upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0) == 0)
-        upper = host;
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    for (wchar_t c : upper) {
-        hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
-    }
-    wchar_t name[64];
-    swprintf(name, 64, L"Local\\map-object-adder-%016llx", static_cast<unsigned long long>(hash));
+    const size_t slash = host.rfind(L'\\');
+    const std::wstring folder = host.substr(0, slash == std::wstring::npos ? 0 : slash + 1);
+    // Backup semantics open a folder; nothing is read or written through it.
+    Handle dir(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!dir.ok() || !GetFileInformationByHandle(dir.get(), &info)) return {FileStep::open, lastError()};
+    wchar_t name[80];
+    swprintf(name, 80, L"Local\\map-object-adder-%08lx-%08lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
+             static_cast<unsigned long>(info.nFileIndexHigh), static_cast<unsigned long>(info.nFileIndexLow));
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
     if (!mutex) return {FileStep::open, lastError()};
     const DWORD waited = WaitForSingleObject(mutex, waitMilliseconds);

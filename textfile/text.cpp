@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -242,20 +243,32 @@ bool leadByteOpenBefore(const unsigned char* data, size_t at) {
 // Scanning byte by byte costs more than the rest of reading a large scene,
 // so the terminators are looked for with memchr and each hit is then placed
 // among the characters. Every run looked at ends at a byte below 0x80, so the
-// look-backs add up to at most one pass.
-size_t textBytesBeforeTerminator(const unsigned char* data, size_t n) {
-    const void* zero = std::memchr(data, 0x00, n);
-    const size_t limit = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - data) : n;
-    for (size_t from = 0; from < limit;) {
-        const void* hit = std::memchr(data + from, 0x1A, limit - from);
-        if (!hit) break;
-        const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - data);
-        if (!leadByteOpenBefore(data, at)) return at;
-        from = at + 1;  // the second byte of a character
+// look-backs of successive calls add up to at most one pass.
+size_t nextTerminatorByte(const unsigned char* data, size_t n, size_t from) {
+    // A window that grows as nothing is found, so a call costs about the
+    // distance to what it finds: a text full of 0x1A stays linear.
+    for (size_t window = 64; from < n; window *= 2) {
+        const size_t end = std::min(n, from + window);
+        const void* zero = std::memchr(data + from, 0x00, end - from);
+        const size_t limit = zero ? static_cast<size_t>(static_cast<const unsigned char*>(zero) - data) : end;
+        while (from < limit) {
+            const void* hit = std::memchr(data + from, 0x1A, limit - from);
+            if (!hit) break;
+            const size_t at = static_cast<size_t>(static_cast<const unsigned char*>(hit) - data);
+            if (!leadByteOpenBefore(data, at)) return at;
+            from = at + 1;  // the second byte of a character
+        }
+        if (zero) return limit;
+        from = end;
     }
-    if (limit == n) return n;
+    return n;
+}
+
+size_t textBytesBeforeTerminator(const unsigned char* data, size_t n) {
+    const size_t at = nextTerminatorByte(data, n, 0);
     // A lead byte whose second byte is 0x00 goes with it.
-    return leadByteOpenBefore(data, limit) ? limit - 1 : limit;
+    if (at < n && data[at] == 0x00 && leadByteOpenBefore(data, at)) return at - 1;
+    return at;
 }
 
 }  // namespace textfile

@@ -84,4 +84,9 @@ constexpr bool isLeadByte(unsigned char c) { return c >= 0x80; }
 // whose second byte is 0x00. A 0x1A second byte belongs to its character.
 size_t textBytesBeforeTerminator(const unsigned char* data, size_t n);
 
+// Where the next byte at or after `from` stands that ends a text by that
+// rule: every 0x00, and a 0x1A that is not a character's second byte; n when
+// there is none. Linear over successive calls with rising `from`, on any bytes.
+size_t nextTerminatorByte(const unsigned char* data, size_t n, size_t from);
+
 }  // namespace textfile

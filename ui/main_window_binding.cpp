@@ -165,7 +165,7 @@ void MainWindowBinding::onCommand(int index, int code) {
 }
 
 void MainWindowBinding::undo() {
-    editor_->undoLastAdd();
+    editor_->undoLastChange();
     updateUndoItem();
     objects_->refresh();
 }

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/scene_add.h"
+#include "core/scene_change.h"
 #include "support/replace_stops.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
@@ -26,9 +26,9 @@ inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&
         const fs::path file = dir.path() / "sn01.des", backup = dir.path() / "sn01.des.bak";
         const textfile::Text path = dir.gbk() + "\\sn01.des";
         writeRaw(file, "SceneName t\r\nDummeyObjects 0");
-        ASSERT_EQ(core::addEntriesToSceneFile(path, {numberedEntry(++n)}, {}).refusal, core::AddRefusal::none);
+        ASSERT_EQ(core::addEntriesToSceneFile(path, {numberedEntry(++n)}, {}).refusal, core::ChangeRefusal::none);
         const std::string v1 = readRaw(file);
-        ASSERT_EQ(core::addEntriesToSceneFile(path, {numberedEntry(++n)}, {}).refusal, core::AddRefusal::none);
+        ASSERT_EQ(core::addEntriesToSceneFile(path, {numberedEntry(++n)}, {}).refusal, core::ChangeRefusal::none);
         const std::string v2 = readRaw(file);
         ASSERT_EQ(readRaw(backup), v1);
 
@@ -43,14 +43,14 @@ inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&
         // version behind the scene: a whole earlier version left by the
         // stopped writer has become the backup, not been thrown away.
         textfile::setReplaceStepHook(failRenameOver, nullptr);
-        const core::SceneAddOutcome failed = core::addEntriesToSceneFile(path, {numberedEntry(++n)}, {});
+        const core::SceneChangeOutcome failed = core::addEntriesToSceneFile(path, {numberedEntry(++n)}, {});
         textfile::setReplaceStepHook(nullptr, nullptr);
-        ASSERT_EQ(failed.refusal, core::AddRefusal::writeFailed);
+        ASSERT_EQ(failed.refusal, core::ChangeRefusal::writeFailed);
         ASSERT_EQ(readRaw(file), now);
         ASSERT_EQ(readRaw(backup), landed ? v2 : v1);
 
-        const core::SceneAddOutcome next = core::addEntriesToSceneFile(path, {numberedEntry(++n)}, {});
-        ASSERT_EQ(next.refusal, core::AddRefusal::none);
+        const core::SceneChangeOutcome next = core::addEntriesToSceneFile(path, {numberedEntry(++n)}, {});
+        ASSERT_EQ(next.refusal, core::ChangeRefusal::none);
         EXPECT_TRUE(next.backedUp);
         EXPECT_EQ(readRaw(backup), now);
         EXPECT_TRUE(noTemporaryLeft(dir.path()));

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/scene_add.h"
+#include "core/scene_change.h"
 #include "support/replace_stops.h"
 #include "textfile/files.h"
 #include "textfile/wide_text.h"

@@ -1,6 +1,6 @@
 // Changing a scene file on disk: one locked read, change and safe replace,
-// behind the window's add and undo and the command line's add, with the
-// same reading, refusals and backup for all.
+// behind every change either front end makes (add, remove, restore, undo),
+// with the same reading, refusals and backup for all.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/change_history.h"
 #include "core/scene_text.h"
 #include "textfile/digest.h"
 #include "textfile/files.h"
@@ -18,24 +19,26 @@ namespace core {
 // The backup beside a replaced scene file: its name plus this.
 inline constexpr std::string_view kBackupSuffix = ".bak";
 
-enum class AddRefusal {
+enum class ChangeRefusal {
     none,
     cut,               // a 0x00 or 0x1A byte: writing back would lose what follows
     unreadable,        // missing, empty, read-only or held by another program
     noCountLine,       // no DummeyObjects count line (for one of the adds, in a batch)
     tooLarge,          // the result would pass the largest file the tool reads
     busy,              // another writer of this tool kept the file past the wait
+    lockFailed,        // the writer lock could not be taken at all (the system said why)
     changedMeanwhile,  // another program wrote the file between the read and the write
     notAsWritten,      // (undo) the file no longer holds what was written
     noBackup,          // (restore) the map has no backup file
     backupUnreadable,  // (restore) its backup file could not be read
     notAnObject,       // (remove) a line that does not start a closed object block
-    unusualCountLine,  // (remove) the count line is not just the marker and a plain number
+    unusualCountLine,  // (remove) no count line an add would raise
+    countBelowRemoved, // (remove) the count line's number is lower than the objects taken out
     writeFailed,       // the file keeps its old content
 };
 
-struct SceneAddOutcome {
-    AddRefusal refusal = AddRefusal::none;
+struct SceneChangeOutcome {
+    ChangeRefusal refusal = ChangeRefusal::none;
     textfile::FileError error;      // the step that failed and the system's error, where one did
     std::optional<int32_t> count;   // the count line's number after the change (written or not)
     bool backedUp = false;          // the previous content is in the backup file
@@ -48,7 +51,7 @@ struct SceneAddOutcome {
     uint32_t refusedLine = 0;  // the line refused, for notAnObject
 };
 
-struct SceneAddOptions {
+struct SceneChangeOptions {
     bool write = true;    // false: everything is checked, nothing written
     bool digest = false;  // keep a digest of what is written, for undo
     uint32_t lockWaitMilliseconds = 10000;  // how long another writer may keep the file
@@ -58,7 +61,7 @@ struct SceneAddOptions {
 // What a change makes of the text read: the new text and the way back, or a
 // refusal. It may take the text read (to keep at most two copies at once).
 struct SceneEdit {
-    AddRefusal refusal = AddRefusal::none;
+    ChangeRefusal refusal = ChangeRefusal::none;
     Text text;
     SceneChange change;
     std::optional<int32_t> count;
@@ -72,22 +75,26 @@ using SceneEditor = std::function<SceneEdit(textfile::FileText& read)>;
 // reads it as it is now, lets `edit` make the new text, and writes that once,
 // keeping the previous content under path + ".bak", unless another program
 // wrote the file in between.
-SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneAddOptions options);
+SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneChangeOptions options);
 
 // Adds the entries as that many adds in a row would, in one write. All or
 // nothing. No entries: nothing is written.
-SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
-                                      SceneAddOptions options);
+SceneChangeOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
+                                      SceneChangeOptions options);
 
 // Puts the backup's bytes back (path + ".bak"), through the same locked,
 // safe replace: the file replaced becomes the new backup, so a second
 // restore takes it back. Also a file that is missing or holds a terminator
 // byte is restored (it just cannot be undone exactly then).
-SceneAddOutcome restoreSceneFromBackup(std::string_view path, SceneAddOptions options);
+SceneChangeOutcome restoreSceneFromBackup(std::string_view path, SceneChangeOptions options);
+
+// Takes a change back: the text before it, written only while the file holds
+// exactly what the change wrote (notAsWritten otherwise).
+SceneChangeOutcome undoSceneChange(const ChangeRecord& change, SceneChangeOptions options);
 
 // Takes out the objects whose blocks start on the given lines (each once), in
 // one write with the same lock, refusals and backup as an add.
-SceneAddOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
-                                           SceneAddOptions options);
+SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
+                                           SceneChangeOptions options);
 
 }  // namespace core

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "core/messages.h"
-#include "core/scene_add.h"
+#include "core/scene_change.h"
 #include "support/replace_stops.h"
 #include "support/temp_folder.h"
 
@@ -44,10 +44,10 @@ TEST(SceneFileChange, AnotherProgramWritingBeforeTheRenameStopsTheAdd) {
         // A longer text, so even a write within the same clock tick shows in the size.
         OtherProgram other{file, kScene + "\r\nObject by hand\r\n{\r\n}", replace};
         textfile::setReplaceStepHook(otherProgramWritesBeforeRename, &other);
-        const core::SceneAddOutcome added =
+        const core::SceneChangeOutcome added =
             core::addEntriesToSceneFile(dir.gbk() + "\\sn01.des", {numberedEntry(1)}, {});
         textfile::setReplaceStepHook(nullptr, nullptr);
-        EXPECT_EQ(added.refusal, core::AddRefusal::changedMeanwhile);
+        EXPECT_EQ(added.refusal, core::ChangeRefusal::changedMeanwhile);
         EXPECT_EQ(core::refusalMessage(added.refusal), core::kChangedMeanwhileMessage);
         EXPECT_EQ(readRaw(file), other.content);
         EXPECT_FALSE(fs::exists(dir.path() / "sn01.des.bak"));
@@ -71,18 +71,18 @@ TEST(SceneFileChange, ASecondWriterWaitsForTheFirstOrGivesUp) {
     while (stage == 0) std::this_thread::yield();
 
     // Kept past the wait: refused, nothing written.
-    const core::SceneAddOutcome refused =
+    const core::SceneChangeOutcome refused =
         core::addEntriesToSceneFile(path, {numberedEntry(1)}, {.lockWaitMilliseconds = 50});
-    EXPECT_EQ(refused.refusal, core::AddRefusal::busy);
+    EXPECT_EQ(refused.refusal, core::ChangeRefusal::busy);
     EXPECT_EQ(readRaw(dir.path() / "sn01.des"), kScene);
 
     // Let go while another add waits: that add goes through after it.
-    core::SceneAddOutcome waited;
+    core::SceneChangeOutcome waited;
     std::thread writer([&] { waited = core::addEntriesToSceneFile(path, {numberedEntry(2)}, {}); });
     stage = 2;
     writer.join();
     holder.join();
-    EXPECT_EQ(waited.refusal, core::AddRefusal::none);
+    EXPECT_EQ(waited.refusal, core::ChangeRefusal::none);
     EXPECT_EQ(readRaw(dir.path() / "sn01.des"), core::withEntryAdded(kScene, 0, numberedEntry(2)));
 }
 

@@ -1,4 +1,4 @@
-#include "core/scene_add.h"
+#include "core/scene_change.h"
 
 #include "core/scene_objects.h"
 
@@ -6,18 +6,25 @@ namespace core {
 
 using namespace textfile;
 
-SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneAddOptions options) {
-    SceneAddOutcome out;
+SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneChangeOptions options) {
+    SceneChangeOutcome out;
     // Held from the read until the new content is in place: two writers never
     // both read the old file and lose one of their changes.
     WriterLock lock;
-    // A lock that cannot be had at all (a missing folder, say) leaves the
-    // read to say what is wrong.
-    if (const FileError e = lockForWriting(path, lock, options.lockWaitMilliseconds); e.step == FileStep::lock) {
-        out.refusal = AddRefusal::busy;
-        out.error = e;
+    if (const FileError e = lockForWriting(path, lock, options.lockWaitMilliseconds); e.failed()) {
+        // A missing folder has nothing to lock and nothing to change: the
+        // read says so as for a missing file. Any other failure writes nothing.
+        const FileText read = readFileText(path);
+        const bool absent = e.step != FileStep::lock && read.outcome == ReadOutcome::absent;
+        out.refusal = absent ? ChangeRefusal::unreadable
+                      : e.step == FileStep::lock ? ChangeRefusal::busy
+                                                 : ChangeRefusal::lockFailed;
+        out.error = absent ? read.error : e;
         return out;
     }
+    // What a writer that died left of the backup is put right first, so
+    // nothing read below (a restore's backup above all) is a version behind.
+    settleLeftBackup(path, concatTexts({path, kBackupSuffix}));
     FileText read = readFileText(path);
     const FileStamp stamp = read.stamp;
     const ReadOutcome readOutcome = read.outcome;
@@ -27,10 +34,10 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
     out.count = made.count;
     out.refusal = made.refusal;
     out.refusedLine = made.refusedLine;
-    if (out.refusal != AddRefusal::none) return out;
+    if (out.refusal != ChangeRefusal::none) return out;
     out.error = {};
     if (made.text.size() > kMaxFileSize) {
-        out.refusal = AddRefusal::tooLarge;
+        out.refusal = ChangeRefusal::tooLarge;
         return out;
     }
     if (!options.write || made.unchanged) return out;
@@ -41,8 +48,8 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
                                                              readOutcome == ReadOutcome::read ? &stamp : nullptr);
     if (!result.written) {
         out.refusal = result.error.step == FileStep::checkUnchanged && result.error.code == 0
-                          ? AddRefusal::changedMeanwhile
-                          : AddRefusal::writeFailed;
+                          ? ChangeRefusal::changedMeanwhile
+                          : ChangeRefusal::writeFailed;
         out.error = result.error;
         return out;
     }
@@ -56,8 +63,8 @@ SceneAddOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
     return out;
 }
 
-SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
-                                      SceneAddOptions options) {
+SceneChangeOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
+                                      SceneChangeOptions options) {
     return rewriteSceneFile(
         path,
         [&entries](FileText& current) {
@@ -67,15 +74,15 @@ SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<T
             const std::optional<int32_t> count = readObjectCount(current.text);
             made.count = count;
             made.unchanged = entries.empty();
-            if (current.cut) made.refusal = AddRefusal::cut;
-            else if (current.text.empty()) made.refusal = AddRefusal::unreadable;
-            else if (!count) made.refusal = AddRefusal::noCountLine;
-            if (made.refusal != AddRefusal::none || made.unchanged) return made;
+            if (current.cut) made.refusal = ChangeRefusal::cut;
+            else if (current.text.empty()) made.refusal = ChangeRefusal::unreadable;
+            else if (!count) made.refusal = ChangeRefusal::noCountLine;
+            if (made.refusal != ChangeRefusal::none || made.unchanged) return made;
             std::optional<AddedScene> added = entries.size() == 1
                                                   ? AddedScene(withEntryAddedAndChange(current.text, *count, entries[0]))
                                                   : withEntriesAddedAndChange(current.text, entries);
             if (!added) {
-                made.refusal = AddRefusal::noCountLine;
+                made.refusal = ChangeRefusal::noCountLine;
                 return made;
             }
             // At most two copies of a large scene at once: the file read and the new text.
@@ -88,18 +95,19 @@ SceneAddOutcome addEntriesToSceneFile(std::string_view path, const std::vector<T
         options);
 }
 
-SceneAddOutcome restoreSceneFromBackup(std::string_view path, SceneAddOptions options) {
+SceneChangeOutcome restoreSceneFromBackup(std::string_view path, SceneChangeOptions options) {
     const Text backupPath = concatTexts({path, kBackupSuffix});
-    WholeFile backup = readWholeFile(backupPath);
-    SceneAddOutcome out;
-    if (backup.outcome != ReadOutcome::read) {
-        out.refusal = backup.outcome == ReadOutcome::absent ? AddRefusal::noBackup : AddRefusal::backupUnreadable;
-        return out;
-    }
     return rewriteSceneFile(
         path,
-        [&backup](FileText& current) {
+        [&backupPath](FileText& current) {
             SceneEdit made;
+            // Read under the lock: no other writer can turn it over meanwhile.
+            WholeFile backup = readWholeFile(backupPath);
+            if (backup.outcome != ReadOutcome::read) {
+                made.refusal =
+                    backup.outcome == ReadOutcome::absent ? ChangeRefusal::noBackup : ChangeRefusal::backupUnreadable;
+                return made;
+            }
             made.text.assign(backup.bytes.begin(), backup.bytes.end());
             Bytes().swap(backup.bytes);
             made.count = readObjectCount(made.text);
@@ -112,23 +120,42 @@ SceneAddOutcome restoreSceneFromBackup(std::string_view path, SceneAddOptions op
         options);
 }
 
-SceneAddOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
-                                           SceneAddOptions options) {
+SceneChangeOutcome undoSceneChange(const ChangeRecord& last, SceneChangeOptions options) {
+    return rewriteSceneFile(
+        last.path,
+        [&last](FileText& current) {
+            SceneEdit made;
+            std::optional<Text> before;
+            if (current.outcome != ReadOutcome::read || current.text.empty())
+                made.refusal = ChangeRefusal::unreadable;
+            else if (current.cut || current.text.size() != last.writtenSize || digestOf(current.text) != last.written ||
+                     !(before = textBeforeChange(current.text, last.change)) || before->empty())
+                made.refusal = ChangeRefusal::notAsWritten;  // an empty text was never a scene before a change
+            else
+                made.text = std::move(*before);
+            return made;
+        },
+        options);
+}
+
+SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
+                                           SceneChangeOptions options) {
     return rewriteSceneFile(
         path,
         [&lines, &options](FileText& current) {
             SceneEdit made;
-            if (current.cut) made.refusal = AddRefusal::cut;
-            else if (current.text.empty()) made.refusal = AddRefusal::unreadable;
-            if (made.refusal != AddRefusal::none) return made;
+            if (current.cut) made.refusal = ChangeRefusal::cut;
+            else if (current.text.empty()) made.refusal = ChangeRefusal::unreadable;
+            if (made.refusal != ChangeRefusal::none) return made;
             RemovedObjects removed = withObjectsRemoved(current.text, lines);
             if (removed.refusal == RemoveRefusal::notAnObject) {
-                made.refusal = AddRefusal::notAnObject;
+                made.refusal = ChangeRefusal::notAnObject;
                 made.refusedLine = removed.line;
                 return made;
             }
-            if (removed.refusal == RemoveRefusal::unusualCountLine) {
-                made.refusal = AddRefusal::unusualCountLine;
+            if (removed.refusal == RemoveRefusal::unusualCountLine || removed.refusal == RemoveRefusal::countBelowRemoved) {
+                made.refusal = removed.refusal == RemoveRefusal::unusualCountLine ? ChangeRefusal::unusualCountLine
+                                                                                  : ChangeRefusal::countBelowRemoved;
                 return made;
             }
             // The way back keeps what follows the first change: only made for undo.

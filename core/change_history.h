@@ -14,7 +14,7 @@ namespace core {
 // What a change that can be taken back was.
 enum class ChangeKind { add, restore, remove };
 
-struct AddRecord {
+struct ChangeRecord {
     Text path;                  // the scene file the add wrote, as the editor named it
     Text mapId;                 // its map, for the backup's name
     ChangeKind kind = ChangeKind::add;
@@ -25,6 +25,6 @@ struct AddRecord {
 };
 
 // Newest last.
-using AddHistory = std::vector<AddRecord>;
+using ChangeHistory = std::vector<ChangeRecord>;
 
 }  // namespace core

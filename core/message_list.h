@@ -1,0 +1,261 @@
+// Every text the user sees, from the window and the command line alike, each
+// once, as UTF-8: MESSAGE(name, text). Included by messages.h (and by the
+// list of all texts in messages.cpp); no include guard on purpose. A text of
+// several parts is an opening and a closing around a value.
+// The refusals are followed by "\r\n" and the scene path.
+MESSAGE(kAddedMessage, "物品已添加！")
+// The scene file cannot be read (missing, empty, read-only or held elsewhere).
+MESSAGE(kUnreadableSceneMessage, "无法读取场景文件（文件不存在、为空、只读或被其他程序占用），物品未添加：")
+// The scene file has no DummeyObjects count line.
+MESSAGE(kNoCountLineMessage, "场景文件中找不到 DummeyObjects 计数行，物品未添加：")
+// The scene file holds a 0x00 or 0x1A byte; adding would lose what follows.
+MESSAGE(kTerminatorMessage, "场景文件中含有 0x00 或 0x1A 字节，为免丢失其后的内容，物品未添加：")
+// Another add (this program or the command line) kept the scene file past the wait.
+MESSAGE(kBusyMessage, "场景文件正被另一个添加操作使用，物品未添加，请稍后重试：")
+// Another program wrote the scene file between the read and the write.
+MESSAGE(kChangedMeanwhileMessage, "场景文件在读取之后被其他程序修改，物品未添加，请重试：")
+// The file would pass the largest size the tool reads.
+MESSAGE(kTooLargeMessage, "场景文件将超过 2 GiB，物品未添加：")
+// The writer lock could not be taken at all (not a wait that ran out); any change.
+MESSAGE(kLockFailedMessage, "无法锁定场景文件以便写入，文件未做任何更改：")
+// Writing the scene file failed; it keeps its old content.
+MESSAGE(kWriteFailedMessage, "写入场景文件失败，文件保持原样，物品未添加：")
+
+// A text box holds a character code page 936 cannot: "the input boxes hold
+// characters GBK cannot represent; the object was not added."
+MESSAGE(kNotGbkMessage, "输入框中含有 GBK 无法表示的字符，物品未添加。")
+
+// A folder chosen in the dialog could not be written to the settings file;
+// followed by "\r\n" and the settings file's path.
+MESSAGE(kSettingsNotSavedMessage, "无法保存设置文件，下次启动时需要重新选择游戏目录：")
+
+// The add went through but its backup could not be kept; the second line of
+// the success message: "(could not keep the backup file " map id ".des.bak)".
+MESSAGE(kNoBackupOpening, "（未能保存备份文件 ")
+MESSAGE(kNoBackupClosing, ".des.bak）")
+
+// Undo. Each is followed by "\r\n" and the scene file's full path.
+// "The last add was undone:"
+MESSAGE(kUndoneMessage, "已撤销上次添加：")
+// The file no longer holds what the add wrote.
+MESSAGE(kChangedSinceAddMessage, "场景文件在添加之后已被修改，无法撤销：")
+// The unreadable-file message, ending "cannot undo" instead of "not added".
+MESSAGE(kUnreadableForUndoMessage, "无法读取场景文件（文件不存在、为空、只读或被其他程序占用），无法撤销：")
+MESSAGE(kBusyForUndoMessage, "场景文件正被另一个添加操作使用，未能撤销，请稍后重试：")
+MESSAGE(kChangedMeanwhileForUndoMessage, "场景文件在读取之后被其他程序修改，未能撤销，请重试：")
+// Writing the undo failed; the file keeps what it holds.
+MESSAGE(kUndoWriteFailedMessage, "写入场景文件失败，文件保持原样，未能撤销：")
+
+
+// Taking objects out of a scene file (adder-cli remove; the objects window). Each refusal is followed by a line break and the path.
+// The objects were taken out.
+MESSAGE(kRemovedMessage, "物品已删除！")
+// A line that does not start a closed object block: opening, the line, closing.
+MESSAGE(kNotAnObjectOpening, "第 ")
+MESSAGE(kNotAnObjectClosing, " 行不是完整物品块的开头，未删除任何物品：")
+// No count line an add would raise.
+MESSAGE(kUnusualCountLineMessage, "场景文件中找不到添加物品时会改写的 DummeyObjects 计数行，未删除任何物品：")
+// The count line's number is lower than the objects to take out.
+MESSAGE(kCountBelowRemovedMessage, "场景文件的 DummeyObjects 计数小于要删除的物品数，未删除任何物品：")
+MESSAGE(kUnreadableForRemoveMessage, "无法读取场景文件（文件不存在、为空、只读或被其他程序占用），未删除任何物品：")
+MESSAGE(kTerminatorForRemoveMessage, "场景文件中含有 0x00 或 0x1A 字节，为免丢失其后的内容，未删除任何物品：")
+MESSAGE(kBusyForRemoveMessage, "场景文件正被另一个操作使用，未删除任何物品，请稍后重试：")
+MESSAGE(kChangedMeanwhileForRemoveMessage, "场景文件在读取之后被其他程序修改，未删除任何物品，请重试：")
+MESSAGE(kWriteFailedForRemoveMessage, "写入场景文件失败，文件保持原样，未删除任何物品：")
+
+// What the object reader found wrong in a scene file, each said with its line.
+// "Line N: ": opening, the line, closing.
+MESSAGE(kLineOpening, "第 ")
+MESSAGE(kLineClosing, " 行：")
+MESSAGE(kObjectWithoutBraceProblem, "Object 行之后不是“{”，不算作物品")
+MESSAGE(kUnclosedBlockProblem, "物品块直到文件末尾都没有闭合，不算作物品")
+MESSAGE(kNoPositionProblem, "物品没有 Position: 行")
+MESSAGE(kBadPositionProblem, "物品的 Position: 不是三个数")
+MESSAGE(kNoModelProblem, "物品没有 model= 行")
+MESSAGE(kNoCountLineProblem, "找不到 DummeyObjects 计数行")
+MESSAGE(kTerminatorByteProblem, "含有 0x00 或 0x1A 字节，添加时会丢失其后的内容")
+// The count line's number differs: opening, the count, middle, the objects found, closing.
+MESSAGE(kCountMismatchOpening, "计数行为 ")
+MESSAGE(kCountMismatchMiddle, "，文件中却有 ")
+MESSAGE(kCountMismatchClosing, " 个物品")
+MESSAGE(kNoProblemsMessage, "没有发现问题")
+
+// A map's scene file, as the command line lists it.
+MESSAGE(kFileMissingState, "文件不存在")
+MESSAGE(kFileUnreadableState, "无法读取（只读或被其他程序占用）")
+MESSAGE(kFileCutState, "含有 0x00 或 0x1A 字节，不能添加")
+MESSAGE(kFileEmptyState, "文件为空")
+MESSAGE(kNoCountLineState, "没有 DummeyObjects 计数行")
+// Followed by the game folder.
+MESSAGE(kNoUsableSceneMessage, "游戏目录下没有可用的场景文件：")
+
+// The command line's arguments.
+// Followed by what is wrong, then the usage.
+MESSAGE(kWrongUsageOpening, "用法错误：")
+MESSAGE(kNotUtf8ArgumentMessage, "参数不是 UTF-8 文本")
+MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove 或 restore）")
+// Followed by the option.
+MESSAGE(kMissingOption, "缺少 ")
+// After the option.
+MESSAGE(kNotWithFrom, " 不能与 --from 同用")
+// Followed by its path.
+MESSAGE(kSettingsUnreadableMessage, "无法读取设置文件：")
+// Followed by the folder as given.
+MESSAGE(kFolderNotGbkMessage, "游戏目录含有 GBK 无法表示的字符：")
+// Followed by the map as given.
+MESSAGE(kNoSuchMapMessage, "没有这张地图：")
+MESSAGE(kBadEncodingOption, "--encoding 只能是 utf-8 或 gbk")
+MESSAGE(kEncodingOnlyWithTable, "--encoding 只用于 --from 或 --csv")
+// Followed by the line.
+MESSAGE(kLineTwiceMessage, "同一行给了两次：")
+// Followed by the value.
+MESSAGE(kBadLineMessage, "--line 须为正整数：")
+// An internal error; followed by what the program knows of it.
+MESSAGE(kInternalErrorOpening, "出错了：")
+
+// Fields of an object given on the command line or in a table.
+MESSAGE(kNotUtf8Field, "不是有效的 UTF-8 文本")
+MESSAGE(kNotGbkField, "不是有效的 GBK 文本")
+// Opening, the character (UTF-8), closing.
+MESSAGE(kNotInGbkOpening, "含有 GBK 无法表示的字符“")
+MESSAGE(kNotInGbkClosing, "”")
+// After the field's name.
+MESSAGE(kNotACoordinate, " 不是坐标（整数或小数，可带前导“-”）")
+MESSAGE(kNameNotOneLine, "name 含有换行或控制字符")
+MESSAGE(kModelNotOneLine, "model 含有换行或控制字符")
+
+// A table of objects (add --from).
+// Followed by the table's path.
+MESSAGE(kTableUnreadableMessage, "无法读取表格：")
+// "Table line N: ": opening, the line, closing.
+MESSAGE(kTableLineOpening, "表格第 ")
+MESSAGE(kTableLineClosing, " 行：")
+// Opening, the encoding, closing, the path.
+MESSAGE(kTableMarkOpening, "表格开头的字节顺序标记表明它是 ")
+MESSAGE(kTableMarkClosing, " 编码，与 --encoding 不符：")
+MESSAGE(kTableNotUtf16Message, "表格不是有效的 UTF-16 文本：")
+// Followed by a line break, the path, and the first line that reads differently, both ways.
+MESSAGE(kTableAmbiguousMessage, "无法确定表格的编码（可读作 UTF-8，也可读作 GBK）。请加 --encoding utf-8 或 --encoding gbk，或把表格存为带 BOM 的 UTF-8：")
+MESSAGE(kReadAsUtf8, "  读作 UTF-8：")
+MESSAGE(kReadAsGbk, "  读作 GBK：  ")
+MESSAGE(kTableNeitherMessage, "表格既不是 UTF-8 也不是 GBK 编码：")
+MESSAGE(kTableCommaHint, "表格须以逗号分隔（第 1 行只有一列，其中含有分号或制表符）")
+MESSAGE(kTooFewColumns, "列数少于表头")
+MESSAGE(kTooManyColumns, "列数多于表头")
+MESSAGE(kQuoteNotClosed, "引号没有闭合（一个格子不能跨行）")
+MESSAGE(kLineTooLong, "这一行太长")
+// After the first 20 bad rows: opening, how many more, closing.
+MESSAGE(kMoreBadRowsOpening, "另有 ")
+MESSAGE(kMoreBadRowsClosing, " 行有误")
+MESSAGE(kTableEmptyMessage, "表格是空的：第一行应为列名 name,x,y,z,model")
+// Followed by the column's name.
+MESSAGE(kMissingColumn, "表格第 1 行：缺少列 ")
+// Followed by the column's name.
+MESSAGE(kDuplicatedColumn, "表格第 1 行：列名重复 ")
+// Followed by the reader's own words.
+MESSAGE(kTableBrokenMessage, "表格无法读取：")
+// A dry run: opening, how many, middle, the path.
+MESSAGE(kDryRunOpening, "检查通过，未写入：将添加 ")
+MESSAGE(kDryRunMiddle, " 个物品到 ")
+// A dry run of remove: opening, the path, middle, how many, closing; the objects follow.
+MESSAGE(kRemoveDryRunOpening, "检查通过，未写入：将从 ")
+MESSAGE(kRemoveDryRunMiddle, " 删除 ")
+MESSAGE(kRemoveDryRunClosing, " 个物品：")
+MESSAGE(kEmptyTableMessage, "表格中没有物品，场景文件未改动。")
+
+// The command line's usage, as --help and wrong usage show it.
+//   用法：
+//     adder-cli maps    [--game 游戏目录] [--json]
+//     adder-cli preview --name 名称 --x X --y Y --z Z --model 模型
+//     adder-cli add     [--game 游戏目录] --map 地图 --name 名称 --x X --y Y --z Z --model 模型 [--json]
+//     adder-cli add     [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--dry-run] [--json]
+//     adder-cli list    [--game 游戏目录] --map 地图 [--json | --csv [--encoding utf-8|gbk]]
+//     adder-cli check   [--game 游戏目录] [--map 地图] [--json]
+//     adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]
+//     adder-cli restore [--game 游戏目录] --map 地图
+//     adder-cli --help | --version
+//   
+//   maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。
+//   preview  显示物品条目，与窗口中的预览相同。
+//   add      把物品添加到地图的场景文件，计数加一，输出新的物品数；原文件保存为 snNN.des.bak。
+//            --from 一次添加表格中的每一行（一次写入）；有一行不对就什么也不写，并列出每个有误的行。
+//            --dry-run 只检查，输出将达到的物品数，不写入。--json 以 JSON 输出结果。
+//   list     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含发现的问题）；
+//            --csv 输出 add --from 能读的表格（默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。
+//   check    检查地图（不给 --map 则检查全部 22 张）：计数行、物品块、Position 与 model；有问题时退出状态为 1。
+//   remove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。
+//            --dry-run 只列出将删除的物品，不写入。
+//   restore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。
+//   
+//   地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。
+//   游戏目录：默认为程序旁设置文件中的目录，与窗口相同；本程序从不修改设置文件。
+//   坐标：整数或小数，可带前导“-”（如 12、-4、88.5）；整数按窗口的方式规整，小数原样写入。
+//   表格：以逗号分隔，第一行为列名 name,x,y,z,model（顺序、大小写不限），引号按 RFC 4180，
+//         一个带引号的格子不能跨行。编码：带 BOM 的 UTF-8 或 UTF-16，或 --encoding 指定，
+//         否则 UTF-8 或 GBK（两者都说得通时拒绝，请用 --encoding 指明）。
+//   退出状态：0 完成；1 因文件或表格被拒绝（未写入任何内容；check 发现问题）；
+//             2 用法错误（含参数值不对，未写入任何内容）；
+//             3 内部错误或输出无法写出（此时场景文件可能已写入：用 adder-cli maps 查看物品数）。
+MESSAGE(kCliUsage, "用法：\n  adder-cli maps    [--game 游戏目录] [--json]\n  adder-cli preview --name 名称 --x X --y Y --z Z --model 模型\n  adder-cli add     [--game 游戏目录] --map 地图 --name 名称 --x X --y Y --z Z --model 模型 [--json]\n  adder-cli add     [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--dry-run] [--json]\n  adder-cli list    [--game 游戏目录] --map 地图 [--json | --csv [--encoding utf-8|gbk]]\n  adder-cli check   [--game 游戏目录] [--map 地图] [--json]\n  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]\n  adder-cli restore [--game 游戏目录] --map 地图\n  adder-cli --help | --version\n\nmaps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\npreview  显示物品条目，与窗口中的预览相同。\nadd      把物品添加到地图的场景文件，计数加一，输出新的物品数；原文件保存为 snNN.des.bak。\n         --from 一次添加表格中的每一行（一次写入）；有一行不对就什么也不写，并列出每个有误的行。\n         --dry-run 只检查，输出将达到的物品数，不写入。--json 以 JSON 输出结果。\nlist     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含发现的问题）；\n         --csv 输出 add --from 能读的表格（默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。\ncheck    检查地图（不给 --map 则检查全部 22 张）：计数行、物品块、Position 与 model；有问题时退出状态为 1。\nremove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。\n         --dry-run 只列出将删除的物品，不写入。\nrestore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。\n\n地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。\n游戏目录：默认为程序旁设置文件中的目录，与窗口相同；本程序从不修改设置文件。\n坐标：整数或小数，可带前导“-”（如 12、-4、88.5）；整数按窗口的方式规整，小数原样写入。\n表格：以逗号分隔，第一行为列名 name,x,y,z,model（顺序、大小写不限），引号按 RFC 4180，\n      一个带引号的格子不能跨行。编码：带 BOM 的 UTF-8 或 UTF-16，或 --encoding 指定，\n      否则 UTF-8 或 GBK（两者都说得通时拒绝，请用 --encoding 指明）。\n退出状态：0 完成；1 因文件或表格被拒绝（未写入任何内容；check 发现问题）；\n          2 用法错误（含参数值不对，未写入任何内容）；\n          3 内部错误或输出无法写出（此时场景文件可能已写入：用 adder-cli maps 查看物品数）。\n")
+
+MESSAGE(kJsonWithCsvMessage, "--json 不能与 --csv 同用")
+
+// Listing a map's objects: the columns (number, name, X, Y, Z, model, line).
+MESSAGE(kListHeader, "序号\t名称\tX\tY\tZ\t模型\t行")
+
+// The window: coordinates, load-time hints, undo and restore.
+// An add with a coordinate box empty or holding only "-".
+MESSAGE(kIncompleteCoordinatesMessage, "坐标不完整：X、Y、Z 都须填写整数，物品未添加。")
+// Shown in the preview when no game folder is set and no scene file is found.
+MESSAGE(kNoGameFolderHint, "请点击“岚锋目录”按钮，选择游戏文件夹中的 Zarvok.exe。")
+// The undo menu item: opening, what it takes back, closing.
+MESSAGE(kUndoAddCaption, "撤销添加：")
+MESSAGE(kUndoRestoreCaption, "撤销恢复：")
+MESSAGE(kUndoRemoveCaption, "撤销删除：")
+// "(&U)\tCtrl+Z"
+MESSAGE(kUndoCaptionClosing, "(&U)\tCtrl+Z")
+// The undo menu item with nothing to take back.
+MESSAGE(kUndoPlainCaption, "撤销上次添加(&U)\tCtrl+Z")
+// After a refused undo, below its reason.
+MESSAGE(kDropUndoQuestion, "是否放弃撤销这一项？放弃后可以继续撤销更早的添加。")
+// An undone restore, followed by the path.
+MESSAGE(kUndoneRestoreMessage, "已撤销恢复：")
+// An undone removal, followed by the path.
+MESSAGE(kUndoneRemoveMessage, "已撤销删除：")
+// The system menu item.
+MESSAGE(kRestoreMenuText, "从备份恢复当前地图(&R)…")
+// Followed by the scene's path and the backup's time.
+MESSAGE(kRestoreQuestion, "是否用备份恢复这张地图的场景文件？")
+// Before the backup's time.
+MESSAGE(kBackupTimeOpening, "备份时间：")
+// Followed by the path.
+MESSAGE(kRestoredMessage, "已从备份恢复：")
+// Followed by the backup's path.
+MESSAGE(kNoBackupFileMessage, "这张地图没有备份文件，无法恢复：")
+// Followed by the backup's path.
+MESSAGE(kBackupUnreadableMessage, "无法读取备份文件，未恢复：")
+MESSAGE(kBusyForRestoreMessage, "场景文件正被另一个操作使用，未恢复，请稍后重试：")
+MESSAGE(kChangedMeanwhileForRestoreMessage, "场景文件在读取之后被其他程序修改，未恢复，请重试：")
+MESSAGE(kWriteFailedForRestoreMessage, "写入场景文件失败，文件保持原样，未恢复：")
+
+// The objects window.
+// The system menu item that opens it.
+MESSAGE(kObjectsMenuText, "地图物品一览(&L)\tF2")
+// Its title: opening, the map's name, middle, the count, closing.
+MESSAGE(kObjectsTitleOpening, "地图物品一览 — ")
+MESSAGE(kObjectsTitleMiddle, "（")
+MESSAGE(kObjectsTitleClosing, " 个物品）")
+MESSAGE(kFilterLabel, "筛选：")
+MESSAGE(kUseAsTemplateButton, "用作模板")
+MESSAGE(kRemoveSelectedButton, "删除所选物品")
+MESSAGE(kPlaceHereMenuText, "把坐标填到这里")
+MESSAGE(kPlaneXz, "X–Z（俯视）")
+MESSAGE(kPlaneXy, "X–Y")
+MESSAGE(kPlaneZy, "Z–Y")
+// Followed by the objects, one a line, and the path.
+MESSAGE(kRemoveQuestion, "是否从场景文件中删除这些物品？")
+// After the first ten objects: opening, how many more, closing.
+MESSAGE(kMoreObjectsOpening, "……另有 ")
+MESSAGE(kMoreObjectsClosing, " 个物品")
+// Followed by the path.
+MESSAGE(kRemovedFromMessage, "已删除物品：")
