@@ -139,4 +139,19 @@ TEST(WriteWholeFileFaults, KilledWriterLeavesOldOrNewContent) {
     }
 }
 
+// A scene reached through a symbolic link is read and stamped through it:
+// an add is not taken for another program's write.
+TEST(SceneFileChange, ASceneThroughASymbolicLinkTakesAdds) {
+    TempFolder dir;
+    fs::create_directory(dir.path() / "real");
+    fs::create_directory(dir.path() / "sn01");
+    writeRaw(dir.path() / "real" / "sn01.des", "SceneName t\r\nDummeyObjects 0");
+    fs::create_symlink(dir.path() / "real" / "sn01.des", dir.path() / "sn01" / "sn01.des");
+    const Text path = dir.gbk() + "\\sn01\\sn01.des";
+    const core::SceneChangeOutcome added = core::addEntriesToSceneFile(path, {numberedEntry(1)}, {});
+    EXPECT_EQ(added.refusal, core::ChangeRefusal::none);
+    EXPECT_EQ(readRaw(dir.path() / "sn01" / "sn01.des"),
+              core::withEntryAdded("SceneName t\r\nDummeyObjects 0", 0, numberedEntry(1)));
+}
+
 }  // namespace

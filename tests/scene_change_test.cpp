@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "core/messages.h"
@@ -84,6 +85,69 @@ TEST(SceneFileChange, ASecondWriterWaitsForTheFirstOrGivesUp) {
     holder.join();
     EXPECT_EQ(waited.refusal, core::ChangeRefusal::none);
     EXPECT_EQ(readRaw(dir.path() / "sn01.des"), core::withEntryAdded(kScene, 0, numberedEntry(2)));
+}
+
+bool refuseTakingTheLock(textfile::FileStep step, void*) { return step != textfile::FileStep::takeLock; }
+
+// A lock the system will not give (not a wait that ran out) refuses every
+// kind of change with its cause; nothing is written unlocked.
+TEST(SceneFileChange, ALockThatCannotBeHadRefusesEveryChange) {
+    TempFolder dir;
+    const fs::path file = dir.path() / "sn01.des";
+    const Text path = dir.gbk() + "\\sn01.des";
+    writeRaw(file, kScene);
+    core::SceneChangeOutcome added = core::addEntriesToSceneFile(path, {numberedEntry(1)}, {.digest = true});
+    ASSERT_EQ(added.refusal, core::ChangeRefusal::none);
+    const core::ChangeRecord record{path, "sn01", core::ChangeKind::add, "", *added.written, added.writtenSize,
+                                    std::move(added.change)};
+    const std::string now = readRaw(file);
+    const struct {
+        const char* name;
+        std::function<core::SceneChangeOutcome()> change;
+    } changes[] = {
+        {"add", [&] { return core::addEntriesToSceneFile(path, {numberedEntry(2)}, {}); }},
+        {"remove", [&] { return core::removeObjectsFromSceneFile(path, {3}, {}); }},
+        {"restore", [&] { return core::restoreSceneFromBackup(path, {}); }},
+        {"undo", [&] { return core::undoSceneChange(record, {}); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        textfile::setReplaceStepHook(refuseTakingTheLock, nullptr);
+        const core::SceneChangeOutcome refused = c.change();
+        textfile::setReplaceStepHook(nullptr, nullptr);
+        EXPECT_EQ(refused.refusal, core::ChangeRefusal::lockFailed);
+        EXPECT_EQ(refused.error.step, textfile::FileStep::takeLock);
+        EXPECT_EQ(readRaw(file), now);
+        EXPECT_EQ(readRaw(dir.path() / "sn01.des.bak"), kScene);
+        // Said with the system's words for the cause.
+        const Text message = core::refusalText(core::refusalMessage(refused.refusal), path, refused.error);
+        EXPECT_EQ(message.find(core::kLockFailedMessage), 0u);
+        EXPECT_NE(message.find(textfile::systemErrorText(refused.error.code)), std::string::npos);
+    }
+}
+
+bool refuseComparing(textfile::FileStep step, void*) { return step != textfile::FileStep::compareBackup; }
+
+// A backup temporary left by a writer that died, which cannot be compared
+// with the scene, is neither promoted over the backup nor thrown away.
+TEST(SceneFileChange, ALeftBackupThatCannotBeComparedStaysAsItIs) {
+    TempFolder dir;
+    const fs::path file = dir.path() / "sn01.des", backup = dir.path() / "sn01.des.bak",
+                   left = dir.path() / "sn01.des.bak.adder-tmp";
+    const Text path = dir.gbk() + "\\sn01.des";
+    const std::string v0 = kScene, v1 = core::withEntryAdded(v0, 0, numberedEntry(1)),
+                      v2 = core::withEntryAdded(v1, 1, numberedEntry(2));
+    writeRaw(file, v2);
+    writeRaw(backup, v0);
+    writeRaw(left, v1);
+    textfile::setReplaceStepHook(refuseComparing, nullptr);
+    const core::SceneChangeOutcome added = core::addEntriesToSceneFile(path, {numberedEntry(3)}, {});
+    textfile::setReplaceStepHook(nullptr, nullptr);
+    EXPECT_EQ(added.refusal, core::ChangeRefusal::none);
+    EXPECT_FALSE(added.backedUp);
+    EXPECT_EQ(readRaw(backup), v0);
+    EXPECT_EQ(readRaw(left), v1);
+    EXPECT_EQ(readRaw(file), core::withEntryAdded(v2, 2, numberedEntry(3)));
 }
 
 }  // namespace

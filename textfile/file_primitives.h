@@ -14,6 +14,13 @@
 
 #include "textfile/files.h"
 
+namespace textfile {
+// The test seam's verdict on a step about to run: false makes it fail.
+bool stepMayRun(FileStep step);
+// The error a step refused by the seam gives: "access denied" on both platforms.
+inline constexpr uint32_t kRefusedBySeam = 5;
+}  // namespace textfile
+
 namespace textfile::os {
 
 // An open file: a descriptor or a HANDLE. Closed when dropped.

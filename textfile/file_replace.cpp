@@ -26,11 +26,6 @@ ReplaceStepHook stepHook = nullptr;
 void* stepHookContext = nullptr;
 bool flushesSkipped = false;
 
-// The seam's verdict on the step about to run: false makes it fail.
-bool stepMayRun(FileStep step) { return stepHook == nullptr || stepHook(step, stepHookContext); }
-
-// A step's error: the system's, or the seam's stand-in for one.
-constexpr uint32_t kRefusedBySeam = 5;  // "access denied" on both platforms
 
 uint32_t runStep(FileStep step, uint32_t (*action)(std::string_view, std::string_view), std::string_view a,
                  std::string_view b) {
@@ -111,6 +106,8 @@ bool prepareBackup(std::string_view path, std::string_view backup, std::string_v
 }
 
 }  // namespace
+
+bool stepMayRun(FileStep step) { return stepHook == nullptr || stepHook(step, stepHookContext); }
 
 void setFlushesSkipped(bool skipped) { flushesSkipped = skipped; }
 

@@ -43,6 +43,7 @@ enum class FileStep : uint8_t {
     read,
     tooLarge,           // over kMaxFileSize
     lock,               // another writer of this tool kept the file past the wait
+    takeLock,           // the writer lock could not be had at all (refused by the system)
     probe,              // the target is read-only, a folder, or held by another program
     createTemporary,
     writeTemporary,
@@ -163,12 +164,13 @@ private:
 };
 
 // Waits for the file's writer lock: FileStep::lock when the wait ran out;
-// any other step when the lock cannot be had at all (a missing folder, a
+// FileStep::takeLock when it cannot be had at all (a missing folder, a
 // refused mutex, a folder that cannot be locked), with the system's error.
 FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds = 10000);
 
-// Test seam: called before each step of a replace; returning false makes
-// that step fail as if the system had refused it (a failed link, say, makes
+// Test seam: called before each step of a replace (and before the writer
+// lock is taken, as takeLock); returning false makes that step fail as if
+// the system had refused it (a failed link, say, makes
 // the copy fallback run). A test may also end the process there.
 using ReplaceStepHook = bool (*)(FileStep step, void* context);
 void setReplaceStepHook(ReplaceStepHook hook, void* context);

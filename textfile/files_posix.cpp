@@ -242,16 +242,17 @@ void WriterLock::release() {
 // one at every write, and a lock on the old one would guard nothing.
 FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds) {
     lock.release();
+    if (!stepMayRun(FileStep::takeLock)) return {FileStep::takeLock, kRefusedBySeam};
     std::string host;
-    if (!hostPath(path, host)) return {FileStep::path, EINVAL};
+    if (!hostPath(path, host)) return {FileStep::takeLock, EINVAL};
     const size_t slash = host.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!dir.ok()) return {FileStep::open, lastError()};
+    if (!dir.ok()) return {FileStep::takeLock, lastError()};
     // flock cannot wait with a limit: try again every few milliseconds.
     for (uint32_t waited = 0;; waited += 5) {
         if (flock(dir.get(), LOCK_EX | LOCK_NB) == 0) break;
-        if (errno != EWOULDBLOCK && errno != EINTR) return {FileStep::open, lastError()};
+        if (errno != EWOULDBLOCK && errno != EINTR) return {FileStep::takeLock, lastError()};
         if (waited >= waitMilliseconds) return {FileStep::lock, EWOULDBLOCK};
         usleep(5000);
     }

@@ -265,26 +265,27 @@ void WriterLock::release() {
 // and file index, as the POSIX side locks the folder itself.
 FileError lockForWriting(std::string_view path, WriterLock& lock, uint32_t waitMilliseconds) {
     lock.release();
+    if (!stepMayRun(FileStep::takeLock)) return {FileStep::takeLock, kRefusedBySeam};
     std::wstring host;
-    if (!hostPath(path, host)) return {FileStep::path, ERROR_INVALID_NAME};
+    if (!hostPath(path, host)) return {FileStep::takeLock, ERROR_INVALID_NAME};
     const size_t slash = host.rfind(L'\\');
     const std::wstring folder = host.substr(0, slash == std::wstring::npos ? 0 : slash + 1);
     // Backup semantics open a folder; nothing is read or written through it.
     Handle dir(CreateFileW(folder.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!dir.ok() || !GetFileInformationByHandle(dir.get(), &info)) return {FileStep::open, lastError()};
+    if (!dir.ok() || !GetFileInformationByHandle(dir.get(), &info)) return {FileStep::takeLock, lastError()};
     wchar_t name[80];
     swprintf(name, 80, L"Local\\map-object-adder-%08lx-%08lx%08lx", static_cast<unsigned long>(info.dwVolumeSerialNumber),
              static_cast<unsigned long>(info.nFileIndexHigh), static_cast<unsigned long>(info.nFileIndexLow));
     HANDLE mutex = CreateMutexW(nullptr, FALSE, name);
-    if (!mutex) return {FileStep::open, lastError()};
+    if (!mutex) return {FileStep::takeLock, lastError()};
     const DWORD waited = WaitForSingleObject(mutex, waitMilliseconds);
     // Abandoned: its holder died mid-write; the file is old or new all the same.
     if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
         const DWORD e = waited == WAIT_TIMEOUT ? ERROR_TIMEOUT : GetLastError();
         CloseHandle(mutex);
-        return {waited == WAIT_TIMEOUT ? FileStep::lock : FileStep::open, e};
+        return {waited == WAIT_TIMEOUT ? FileStep::lock : FileStep::takeLock, e};
     }
     lock.native_ = reinterpret_cast<intptr_t>(mutex);
     return {};

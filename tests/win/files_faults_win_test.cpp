@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <thread>
 
 #include "support/killed_writer.h"
 #include "support/temp_folder.h"
@@ -119,6 +120,65 @@ TEST(WriteWholeFileFaults, FullDiskKeepsTheOldContent) {
     EXPECT_TRUE(textfile::writeWholeFile("Q:\\full-test\\f.des", textfile::Bytes(10, 'y')));
     EXPECT_EQ(readRaw(folder / "f.des"), std::string(10, 'y'));
     fs::remove_all(folder);
+}
+
+// Whether a writer lock taken through `held` keeps out one asked for through
+// `other`, held meanwhile on a thread of its own (a mutex lets its own
+// thread take it again).
+bool oneLockFor(const std::string& held, const std::string& other) {
+    HANDLE taken = CreateEventW(nullptr, TRUE, FALSE, nullptr), done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool holding = false;
+    std::thread holder([&] {
+        textfile::WriterLock lock;
+        holding = !textfile::lockForWriting(held, lock).failed();
+        SetEvent(taken);
+        WaitForSingleObject(done, INFINITE);
+    });
+    WaitForSingleObject(taken, INFINITE);
+    textfile::WriterLock second;
+    const textfile::FileError e = textfile::lockForWriting(other, second, 50);
+    SetEvent(done);
+    holder.join();
+    CloseHandle(taken);
+    CloseHandle(done);
+    return holding && e.step == textfile::FileStep::lock;
+}
+
+std::string gbkOf(const std::wstring& wide) {
+    std::string gbk;
+    return textfile::wideToGbk(wide, gbk) ? gbk : std::string();
+}
+
+// The lock is one for the folder however the path reaches it: another drive
+// letter for it (as subst makes), its short name, another file in it; a
+// folder beside it has a lock of its own.
+TEST(WriterLock, OneForAFolderHoweverItsPathIsSpelt) {
+    TempFolder dir;
+    const fs::path folder = dir.path() / "a folder with a long name";
+    fs::create_directories(folder);
+    fs::create_directories(dir.path() / "another");
+    writeRaw(folder / "sn01.des", "DummeyObjects 0");
+    const std::wstring longPath = folder.wstring() + L"\\sn01.des";
+
+    wchar_t shortFolder[MAX_PATH * 4] = {};
+    ASSERT_NE(GetShortPathNameW(folder.wstring().c_str(), shortFolder, MAX_PATH * 4), 0u);
+    ASSERT_NE(std::wstring(shortFolder), folder.wstring());
+
+    // A free drive letter made to stand for the folder.
+    std::wstring drive;
+    for (wchar_t letter = L'Q'; letter <= L'Y' && drive.empty(); ++letter) {
+        const std::wstring name{letter, L':'};
+        wchar_t target[MAX_PATH] = {};
+        if (QueryDosDeviceW(name.c_str(), target, MAX_PATH) == 0 && DefineDosDeviceW(0, name.c_str(), folder.wstring().c_str()))
+            drive = name;
+    }
+    ASSERT_FALSE(drive.empty());
+
+    EXPECT_TRUE(oneLockFor(gbkOf(longPath), gbkOf(drive + L"\\sn01.des")));
+    EXPECT_TRUE(oneLockFor(gbkOf(longPath), gbkOf(std::wstring(shortFolder) + L"\\sn01.des")));
+    EXPECT_TRUE(oneLockFor(gbkOf(longPath), gbkOf(folder.wstring() + L"\\sn02.des")));
+    EXPECT_FALSE(oneLockFor(gbkOf(longPath), gbkOf((dir.path() / "another" / "sn01.des").wstring())));
+    DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
 }
 
 }  // namespace
