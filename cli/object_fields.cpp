@@ -62,7 +62,10 @@ CheckedEntry entryFromFields(const ObjectFields& f) {
     for (const auto& c : coordinates) {
         const std::optional<std::string> taken = core::coordinateFromText(c.value);
         if (!taken) {
-            out.problem = std::string(c.field) + utf8(core::kNotACoordinate);
+            // A number of the right form is named with its value: it is too large.
+            out.problem = core::coordinateBeyondRange(c.value)
+                              ? std::string(c.field) + " " + std::string(c.value) + utf8(core::kCoordinateBeyondRange)
+                              : std::string(c.field) + utf8(core::kNotACoordinate);
             return out;
         }
         c.written = *taken;

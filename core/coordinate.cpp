@@ -29,21 +29,38 @@ bool digitsAt(std::string_view s, size_t& i) {
     return i > from;
 }
 
+// -?digits(.digits)?
+bool hasCoordinateForm(std::string_view text) {
+    size_t i = text.substr(0, 1) == "-" ? 1 : 0;
+    if (!digitsAt(text, i)) return false;
+    if (i == text.size()) return true;
+    if (text[i] != '.') return false;
+    ++i;
+    return digitsAt(text, i) && i == text.size();
+}
+
 }  // namespace
+
+bool coordinateBeyondRange(std::string_view text) {
+    constexpr std::string_view kLargest = "2147483647";
+    if (!hasCoordinateForm(text)) return false;
+    if (text[0] == '-') text.remove_prefix(1);
+    const size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+    if (whole.size() != kLargest.size()) return whole.size() > kLargest.size();
+    if (whole != kLargest) return whole > kLargest;
+    return fraction.find_first_not_of('0') != std::string_view::npos;
+}
 
 bool coordinateIsComplete(std::string_view boxText) { return !boxText.empty() && boxText != "-"; }
 
 std::optional<std::string> coordinateFromText(std::string_view text) {
-    size_t i = text.substr(0, 1) == "-" ? 1 : 0;
-    if (!digitsAt(text, i)) return std::nullopt;
-    if (i == text.size()) {
-        std::string n = normaliseCoordinate(text);
-        return n.empty() ? std::string("0") : n;
-    }
-    if (text[i] != '.') return std::nullopt;
-    ++i;
-    if (!digitsAt(text, i) || i != text.size()) return std::nullopt;
-    return std::string(text);
+    if (!hasCoordinateForm(text) || coordinateBeyondRange(text)) return std::nullopt;
+    if (text.find('.') != std::string_view::npos) return std::string(text);
+    std::string n = normaliseCoordinate(text);
+    return n.empty() ? std::string("0") : n;
 }
 
 }  // namespace core

@@ -24,11 +24,16 @@ constexpr bool coordinateBoxTakes(unsigned code) {
 bool coordinateIsComplete(std::string_view boxText);
 
 // A coordinate given on the command line or in a table: an optional '-', one
-// or more ASCII digits, and optionally '.' and one or more digits. A whole
-// number comes back as the boxes normalise it ("007" is 7, "-0" is 0);
-// a decimal exactly as given (the game's own files hold such positions).
-// Nothing for anything else: spaces, control characters, "1e3", "1,5", "+5",
-// full-width digits, an empty text.
+// or more ASCII digits, and optionally '.' and one or more digits, within
+// the range (see coordinateBeyondRange). A whole number comes back as the boxes normalise it
+// ("007" is 7, "-0" is 0); a decimal exactly as given (the game's own files
+// hold such positions). Nothing for anything else: spaces, control
+// characters, "1e3", "1,5", "+5", full-width digits, an empty text, a value
+// beyond the range.
 std::optional<std::string> coordinateFromText(std::string_view text);
+
+// Whether the text is a number of that form beyond -2147483647..2147483647,
+// whole or decimal (so refused, rather than written as some other value).
+bool coordinateBeyondRange(std::string_view text);
 
 }  // namespace core

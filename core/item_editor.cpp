@@ -275,6 +275,11 @@ Text ItemEditor::mapName() const { return changeDescription(mapId_.empty() ? "sn
 
 void ItemEditor::useAsTemplate(std::string_view name, std::string_view x, std::string_view y, std::string_view z,
                                std::string_view model) {
+    // A box holding some other value would make an object this one is not.
+    if (!fitsCoordinateBox(x) || !fitsCoordinateBox(y) || !fitsCoordinateBox(z)) {
+        view_.showMessage(concatTexts({kTemplateBeyondBoxesMessage, "\r\n", name, "  (", x, ", ", y, ", ", z, ")"}));
+        return;
+    }
     view_.setObjectName(Text(name));
     view_.setCoordinateText(Axis::X, roundedCoordinate(x));
     view_.setCoordinateText(Axis::Y, roundedCoordinate(y));

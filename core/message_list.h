@@ -121,6 +121,8 @@ MESSAGE(kNotInGbkOpening, "含有 GBK 无法表示的字符“")
 MESSAGE(kNotInGbkClosing, "”")
 // After the field's name.
 MESSAGE(kNotACoordinate, " 不是坐标（整数或小数，可带前导“-”）")
+// After the field's name and its value.
+MESSAGE(kCoordinateBeyondRange, " 超出坐标范围（-2147483647 到 2147483647）")
 MESSAGE(kNameNotOneLine, "name 含有换行或控制字符")
 MESSAGE(kModelNotOneLine, "model 含有换行或控制字符")
 
@@ -253,6 +255,8 @@ MESSAGE(kPlaneXz, "X–Z（俯视）")
 MESSAGE(kPlaneXy, "X–Y")
 MESSAGE(kPlaneZy, "Z–Y")
 // Followed by the objects, one a line, and the path.
+// 用作模板 on an object a box cannot hold; followed by the object and its position.
+MESSAGE(kTemplateBeyondBoxesMessage, "该物品的坐标超出输入框的范围（-2147483648 到 2147483647），未用作模板：")
 MESSAGE(kRemoveQuestion, "是否从场景文件中删除这些物品？")
 // After the first ten objects: opening, how many more, closing.
 MESSAGE(kMoreObjectsOpening, "……另有 ")

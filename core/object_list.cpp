@@ -137,6 +137,11 @@ bool ObjectList::position(uint32_t object, double out[3]) const {
     return !std::isnan(out[1]) && !std::isnan(out[2]);
 }
 
+bool fitsCoordinateBox(std::string_view text) {
+    const double rounded = std::round(numberOf(text));
+    return rounded >= static_cast<double>(INT32_MIN) && rounded <= static_cast<double>(INT32_MAX);
+}
+
 Text roundedCoordinate(std::string_view text) {
     const double value = numberOf(text);
     if (std::isnan(value)) return "0";

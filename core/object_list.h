@@ -59,5 +59,7 @@ private:
 // A coordinate as the window's boxes hold it: a whole number, rounded to the
 // nearest (halves away from zero) and held to the 32-bit range.
 textfile::Text roundedCoordinate(std::string_view text);
+// Whether that rounding stays inside the boxes' range (no holding needed).
+bool fitsCoordinateBox(std::string_view text);
 
 }  // namespace core

@@ -3,6 +3,7 @@
 // point and panned. Portable arithmetic; the window draws.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
     int upAxis() const;
 
     PlanPoint toScreen(PlanPoint world) const;
+    // The same, held within a few million pixels of the viewport, so that
+    // rounding it to whole pixels is always defined, however far the point is.
+    PlanPoint toScreenHeld(PlanPoint world) const;
     PlanPoint toWorld(PlanPoint screen) const;
 
     // Every point in view with a margin; a single point or none: centred at a
@@ -40,6 +44,15 @@ public:
     // A round step between the axes' marks (1, 2 or 5 times a power of ten)
     // giving about `pixels` between marks.
     double tickStep(double pixels) const;
+    // The marks between two world values a step apart, by count: never more
+    // than kMaxTicks, even where the step is lost below the spacing of
+    // doubles at those values.
+    std::vector<double> ticks(double low, double high, double step) const;
+    static constexpr size_t kMaxTicks = 1000;
+
+    // The scale's bounds, for the zoom and the fit alike: wide enough for any
+    // finite coordinates to fit.
+    static constexpr double kMinScale = 1e-307, kMaxScale = 1e9;
 
 private:
     PlanPlane plane_ = PlanPlane::xz;

@@ -380,6 +380,10 @@ TEST_F(CommandLine, ABadRowWritesNothingAndSaysWhere) {
         {"space around a coordinate", header + "a, 1,2,3,m\n", {line(2)}},
         {"full-width digit", header + "a,\xEF\xBC\x91,2,3,m\n", {line(2)}},
         {"empty coordinate", header + "a,,2,3,m\n", {line(2)}},
+        // Beyond the range: refused and named, never written as another value.
+        {"whole beyond the range", header + "a,30000000000,2,3,m\n", {line(2), "30000000000"}},
+        {"decimal beyond the range", header + "a,1,2147483647.5,3,m\n", {line(2), "2147483647.5"}},
+        {"negative beyond the range", header + "a,1,2,-2147483648,m\n", {line(2), "-2147483648"}},
         {"outside GBK, named", header + "a,1,2,3,m\nb,1,2,3,m\n\xE0\xB8\x81,1,2,3,m\n", {line(4), "\xE0\xB8\x81"}},
         // "shu mu" and an emoji, UTF-8 without a mark: refused, never read as GBK.
         {"emoji in UTF-8", header + "\xE6\xA0\x91\xE6\x9C\xA8\xF0\x9F\x98\x80,1,2,3,m\n", {line(2), "\xF0\x9F\x98\x80"}},
@@ -478,6 +482,8 @@ TEST_F(CommandLine, DryRunAndRefusedFilesWriteNothing) {
         {"--name", "a", "--x", "1e3", "--y", "2", "--z", "3", "--model", "m"},
         {"--name", "a", "--x", "", "--y", "2", "--z", "3", "--model", "m"},
         {"--name", "a", "--x", "1\t2", "--y", "2", "--z", "3", "--model", "m"},
+        {"--name", "a", "--x", "30000000000", "--y", "2", "--z", "3", "--model", "m"},
+        {"--name", "a", "--x", "1", "--y", "99999999999999999999.5", "--z", "3", "--model", "m"},
     };
     writeScene("sn07", kScene);
     for (const auto& fields : badFields) {

@@ -697,6 +697,21 @@ TEST_F(Editor, ObjectsWindowRequestsFillTheBoxesAndRemoveWithUndo) {
     EXPECT_EQ(view.coords[2], "0");
     EXPECT_EQ(view.model, "lamp.mdl");
     EXPECT_EQ(view.preview, composeObjectEntry("lamp", "13", "-3", "0", "lamp.mdl"));
+    // An object whose coordinate no box can hold is refused, the boxes kept.
+    for (const char* far : {"2000000000000000000", "-2147483648.6", "2147483647.5"}) {
+        SCOPED_TRACE(far);
+        view.messages.clear();
+        editor.useAsTemplate("tower", "1", far, "2", "tower.mdl");
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].find(kTemplateBeyondBoxesMessage), 0u);
+        EXPECT_NE(view.messages[0].find(far), Text::npos);
+        EXPECT_EQ(view.name, "lamp");
+        EXPECT_EQ(view.coords[1], "-3");
+    }
+    editor.useAsTemplate("edge", "-2147483648.4", "2147483647", "0", "m");
+    EXPECT_EQ(view.coords[0], "-2147483648");
+    EXPECT_EQ(view.coords[1], "2147483647");
+    editor.useAsTemplate("lamp", "12.5", "-3", "0.4", "lamp.mdl");
     editor.placeAt(Axis::X, "-7.6", Axis::Z, "100");
     EXPECT_EQ(view.coords[0], "-8");
     EXPECT_EQ(view.coords[1], "-3");

@@ -111,4 +111,40 @@ TEST(PlanView, MapsZoomsAboutThePointerAndFits) {
     EXPECT_GE(step * plan.scale(), 50 - 1e-9);
 }
 
+// Any finite coordinates: the marks come to an end, every point lands on a
+// pixel that can be rounded, and far apart points fit in the view.
+TEST(PlanView, DrawsAnyFiniteCoordinates) {
+    const std::vector<std::vector<PlanPoint>> maps = {
+        {{2e18, 5}},                      // one huge coordinate: zoomed in, steps below the doubles' spacing
+        {{0, 0}, {2e18, 1}},              // far apart
+        {{-1.7e308, -1.7e308}, {1.7e308, 1.7e308}},  // as far apart as doubles go
+        {{1e308, 0}, {1.7e308, 0}},       // their sum passes the largest double
+    };
+    for (const auto& points : maps) {
+        SCOPED_TRACE(points.back().x);
+        PlanView plan;
+        plan.setViewport(640, 480);
+        plan.fit(points);
+        for (int zoom = 0; zoom < 80; ++zoom) {
+            const PlanPoint low = plan.toWorld({0, 480}), high = plan.toWorld({640, 0});
+            const double step = plan.tickStep(80);
+            const std::vector<double> marks = plan.ticks(low.x, high.x, step);
+            EXPECT_LE(marks.size(), PlanView::kMaxTicks);
+            for (const PlanPoint& p : points) {
+                const PlanPoint s = plan.toScreenHeld(p);
+                ASSERT_TRUE(std::isfinite(s.x) && std::isfinite(s.y));
+                EXPECT_LE(std::abs(s.x), 1e7);
+                EXPECT_LE(std::abs(s.y), 1e7);
+            }
+            if (zoom == 0)
+                for (const PlanPoint& p : points) {  // the fit shows them all
+                    const PlanPoint s = plan.toScreen(p);
+                    EXPECT_GE(s.x, -1);
+                    EXPECT_LE(s.x, 641);
+                }
+            plan.zoomAt({320, 240}, 10);
+        }
+    }
+}
+
 }  // namespace

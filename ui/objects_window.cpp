@@ -366,7 +366,7 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
 
 std::optional<POINT> ObjectsWindow::whereDrawn(uint32_t object) const {
     if (object >= placed_.size() || std::isnan(placed_[object].x)) return std::nullopt;
-    const core::PlanPoint s = view_.toScreen(placed_[object]);
+    const core::PlanPoint s = view_.toScreenHeld(placed_[object]);
     return POINT{static_cast<LONG>(std::lround(s.x)), static_cast<LONG>(std::lround(s.y))};
 }
 
@@ -425,16 +425,16 @@ void ObjectsWindow::drawPlan(HDC dc) {
     HGDIOBJ oldPen = SelectObject(memory, pen);
     const double step = view_.tickStep(80);
     const core::PlanPoint low = view_.toWorld({0, static_cast<double>(height)}), high = view_.toWorld({static_cast<double>(width), 0});
-    for (double v = std::ceil(low.x / step) * step; v <= high.x; v += step) {
-        const int x = static_cast<int>(std::lround(view_.toScreen({v, 0}).x));
+    for (const double v : view_.ticks(low.x, high.x, step)) {
+        const int x = static_cast<int>(std::lround(view_.toScreenHeld({v, 0}).x));
         MoveToEx(memory, x, 0, nullptr);
         LineTo(memory, x, height);
         wchar_t label[32];
         std::swprintf(label, 32, L"%g", std::abs(v) < step / 2 ? 0.0 : v);
         TextOutW(memory, x + 2, height - 16, label, static_cast<int>(wcslen(label)));
     }
-    for (double v = std::ceil(low.y / step) * step; v <= high.y; v += step) {
-        const int y = static_cast<int>(std::lround(view_.toScreen({0, v}).y));
+    for (const double v : view_.ticks(low.y, high.y, step)) {
+        const int y = static_cast<int>(std::lround(view_.toScreenHeld({0, v}).y));
         MoveToEx(memory, 0, y, nullptr);
         LineTo(memory, width, y);
         wchar_t label[32];
@@ -447,7 +447,7 @@ void ObjectsWindow::drawPlan(HDC dc) {
 
     // The dots: the selected and the last added drawn last, larger, in colour.
     const auto dot = [&](uint32_t object, uint32_t colour, int radius) {
-        const core::PlanPoint s = view_.toScreen(placed_[object]);
+        const core::PlanPoint s = view_.toScreenHeld(placed_[object]);
         const int cx = static_cast<int>(std::lround(s.x)), cy = static_cast<int>(std::lround(s.y));
         for (int y = std::max(0, cy - radius); y <= std::min(height - 1, cy + radius); ++y)
             for (int x = std::max(0, cx - radius); x <= std::min(width - 1, cx + radius); ++x)
