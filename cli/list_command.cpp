@@ -90,7 +90,7 @@ int runList(const Arguments& a, Console& console) {
         console.out(result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
         return kDone;
     }
-    std::string table = utf8(core::kListHeader) + "\n";
+    std::string table = utf8(core::objectColumnTitles()) + "\n";
     size_t number = 0;
     for (const core::SceneObject& o : read.objects)
         table += std::to_string(++number) + "\t" + utf8(o.name) + "\t" + std::string(o.x) + "\t" + std::string(o.y) +

@@ -202,8 +202,11 @@ MESSAGE(kCliUsage, "用法：\n  adder-cli maps    [--game 游戏目录] [--json
 
 MESSAGE(kJsonWithCsvMessage, "--json 不能与 --csv 同用")
 
-// Listing a map's objects: the columns (number, name, X, Y, Z, model, line).
-MESSAGE(kListHeader, "序号\t名称\tX\tY\tZ\t模型\t行")
+// The columns of a map's objects, in the objects window and adder-cli list.
+MESSAGE(kNumberColumn, "序号")
+MESSAGE(kNameColumn, "名称")
+MESSAGE(kModelColumn, "模型")
+MESSAGE(kLineColumn, "行")
 
 // The window: coordinates, load-time hints, undo and restore.
 // An add with a coordinate box empty or holding only "-".

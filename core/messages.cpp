@@ -91,6 +91,26 @@ bool restoreRefusalIsAboutTheBackup(ChangeRefusal refusal) {
     return refusal == ChangeRefusal::noBackup || refusal == ChangeRefusal::backupUnreadable;
 }
 
+std::string_view objectColumnTitle(ObjectColumn column) {
+    switch (column) {
+    case ObjectColumn::number: return kNumberColumn;
+    case ObjectColumn::name: return kNameColumn;
+    case ObjectColumn::x: return "X";
+    case ObjectColumn::y: return "Y";
+    case ObjectColumn::z: return "Z";
+    case ObjectColumn::model: return kModelColumn;
+    case ObjectColumn::line: return kLineColumn;
+    }
+    return {};
+}
+
+Text objectColumnTitles() {
+    Text out;
+    for (int i = 0; i < kObjectColumns; ++i)
+        out = concatTexts({out, i ? "\t" : "", objectColumnTitle(static_cast<ObjectColumn>(i))});
+    return out;
+}
+
 Text sceneProblemText(const SceneProblem& problem, const SceneObjects& read) {
     switch (problem.kind) {
     case SceneProblemKind::objectWithoutBrace: return Text(kObjectWithoutBraceProblem);

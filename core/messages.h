@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/object_list.h"
 #include "core/scene_change.h"
 #include "core/scene_objects.h"
 #include "textfile/text.h"
@@ -61,6 +62,11 @@ textfile::Text removeRefusalMessage(ChangeRefusal refusal, uint32_t line);
 // and the backup's path when restoreRefusalIsAboutTheBackup, else the scene's).
 std::string_view restoreRefusalMessage(ChangeRefusal refusal);
 bool restoreRefusalIsAboutTheBackup(ChangeRefusal refusal);
+
+// A column's title (GBK), for the objects window and the command line's list.
+std::string_view objectColumnTitle(ObjectColumn column);
+// Every column's title in order, joined by tabs: the list's header line.
+textfile::Text objectColumnTitles();
 
 // What a problem the object reader found means, without its line.
 textfile::Text sceneProblemText(const SceneProblem& problem, const SceneObjects& read);

@@ -109,19 +109,17 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font) {
     filterLabel_ = make(L"STATIC", shown(core::kFilterLabel).c_str(), SS_RIGHT | SS_CENTERIMAGE, -1);
     filter_ = make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kFilterId, WS_EX_CLIENTEDGE);
     plane_ = make(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, kPlaneId);
-    for (const std::string_view plane : {core::kPlaneXz, core::kPlaneXy, core::kPlaneZy})
-        SendMessageW(plane_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown(plane).c_str()));
+    for (const core::Message* plane : {&core::kPlaneXz, &core::kPlaneXy, &core::kPlaneZy})
+        SendMessageW(plane_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown(*plane).c_str()));
     SendMessageW(plane_, CB_SETCURSEL, 0, 0);
     templateButton_ = make(L"BUTTON", shown(core::kUseAsTemplateButton).c_str(), WS_TABSTOP | BS_PUSHBUTTON, kTemplateId);
     removeButton_ = make(L"BUTTON", shown(core::kRemoveSelectedButton).c_str(), WS_TABSTOP | BS_PUSHBUTTON, kRemoveId);
     list_ = make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kListId,
                  WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    // The columns' names are the command line's list header, split at its tabs.
-    const textfile::TextList headers = textfile::splitText(core::kListHeader, "\t");
     const int widths[core::kObjectColumns] = {60, 140, 60, 60, 60, 110, 60};
     for (int i = 0; i < core::kObjectColumns; ++i) {
-        std::wstring name = shown(textfile::member(headers, i + 1));
+        std::wstring name = shown(core::objectColumnTitle(static_cast<core::ObjectColumn>(i)));
         LVCOLUMNW c{};
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         c.fmt = (i == 1 || i == 5) ? LVCFMT_LEFT : LVCFMT_RIGHT;

@@ -164,21 +164,21 @@ TEST(WriterLock, OneForAFolderHoweverItsPathIsSpelt) {
     ASSERT_NE(GetShortPathNameW(folder.wstring().c_str(), shortFolder, MAX_PATH * 4), 0u);
     ASSERT_NE(std::wstring(shortFolder), folder.wstring());
 
-    // A free drive letter made to stand for the folder.
-    std::wstring drive;
-    for (wchar_t letter = L'Q'; letter <= L'Y' && drive.empty(); ++letter) {
-        const std::wstring name{letter, L':'};
-        wchar_t target[MAX_PATH] = {};
-        if (QueryDosDeviceW(name.c_str(), target, MAX_PATH) == 0 && DefineDosDeviceW(0, name.c_str(), folder.wstring().c_str()))
-            drive = name;
-    }
-    ASSERT_FALSE(drive.empty());
-
-    EXPECT_TRUE(oneLockFor(gbkOf(longPath), gbkOf(drive + L"\\sn01.des")));
+    // The same folder under another drive letter, as subst makes one: under
+    // Wine, Z: reaches every Unix path, the prefix's C: drive among them.
+    using UnixNameFn = char* (*)(const wchar_t*);
+    const auto unixName = reinterpret_cast<UnixNameFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_unix_file_name")));
+    ASSERT_NE(unixName, nullptr);
+    char* unixFolder = unixName(folder.wstring().c_str());
+    ASSERT_NE(unixFolder, nullptr);
+    std::wstring throughZ = L"Z:";
+    for (const char* c = unixFolder; *c; ++c) throughZ += *c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    HeapFree(GetProcessHeap(), 0, unixFolder);
+    EXPECT_TRUE(oneLockFor(gbkOf(longPath), gbkOf(throughZ + L"\\sn01.des")));
     EXPECT_TRUE(oneLockFor(gbkOf(longPath), gbkOf(std::wstring(shortFolder) + L"\\sn01.des")));
     EXPECT_TRUE(oneLockFor(gbkOf(longPath), gbkOf(folder.wstring() + L"\\sn02.des")));
     EXPECT_FALSE(oneLockFor(gbkOf(longPath), gbkOf((dir.path() / "another" / "sn01.des").wstring())));
-    DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
 }
 
 }  // namespace
