@@ -129,6 +129,29 @@ void BM_ReadSceneObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSceneObjects)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// A damaged scene: one 4 MiB line of 0x1A bytes, each a terminator to
+// report, beside one memchr pass over it in the same iteration (goal: read
+// in under 0.1 s; it once took minutes).
+void BM_ReadLineOfTerminators(benchmark::State& state) {
+    const Text scene = "DummeyObjects 0\r\n" + Text(size_t{4} << 20, '\x1A');
+    using Clock = std::chrono::steady_clock;
+    Clock::duration scan{}, read{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(std::memchr(scene.data(), '\n', scene.size() - 1) != nullptr &&
+                                 std::memchr(scene.data() + 17, 0, scene.size() - 17) == nullptr);
+        const auto t1 = Clock::now();
+        const core::SceneObjects got = core::readSceneObjects(scene);
+        benchmark::DoNotOptimize(got.problems.data());
+        read += Clock::now() - t1;
+        scan += t1 - t0;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["read_ms"] = std::chrono::duration<double, std::milli>(read).count() / iterations;
+    state.counters["memchr_ms"] = std::chrono::duration<double, std::milli>(scan).count() / iterations;
+}
+BENCHMARK(BM_ReadLineOfTerminators)->Iterations(5)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

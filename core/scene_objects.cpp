@@ -108,14 +108,6 @@ bool startsWith(std::string_view s, std::string_view with) {
     return s.size() >= with.size() && s[0] == with[0] && s.compare(0, with.size(), with) == 0;
 }
 
-// Where the bytes stand that end a text as the add reads it.
-std::vector<size_t> terminatorBytes(std::string_view text) {
-    std::vector<size_t> at;
-    const auto* data = reinterpret_cast<const unsigned char*>(text.data());
-    for (size_t p = 0; (p = textfile::nextTerminatorByte(data, text.size(), p)) < text.size(); ++p) at.push_back(p);
-    return at;
-}
-
 uint32_t lineOf(std::string_view text, size_t at) {
     return 1 + static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(at), '\n'));
 }
@@ -134,13 +126,15 @@ SceneObjects readSceneObjects(std::string_view text) {
     // Room for the objects the count line promises (within reason), so the
     // list is not copied as it grows.
     if (out.count && *out.count > 0) out.objects.reserve(std::min<size_t>(static_cast<size_t>(*out.count), text.size() / 16 + 1));
-    const std::vector<size_t> terminators = terminatorBytes(text);
-    size_t nextTerminator = 0;
+    // The next byte that ends a text as the add reads it: looked for again
+    // only past the line it was found in, so a line full of them costs one look.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t nextTerminator = textfile::nextTerminatorByte(bytes, text.size(), 0);
     // A line taken as read: one problem for it when it holds bytes that end a text.
     const auto take = [&](const Line& line, uint32_t lineNo) {
-        if (nextTerminator < terminators.size() && terminators[nextTerminator] < line.next) {
+        if (nextTerminator < line.next) {
             out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
-            while (nextTerminator < terminators.size() && terminators[nextTerminator] < line.next) ++nextTerminator;
+            nextTerminator = textfile::nextTerminatorByte(bytes, text.size(), line.next);
         }
         return line;
     };
