@@ -46,13 +46,18 @@ std::string csvField(std::string_view text) {
     return out + "\"";
 }
 
+// A table add --from reads back. In UTF-8, an object whose name or model is
+// not GBK (a damaged file) cannot be written as it is: refused, naming its line.
 std::string csvTable(const core::SceneObjects& read, bool gbk) {
     std::string out = gbk ? "" : "\xEF\xBB\xBF";
     out += "name,x,y,z,model\r\n";
     const auto text = [gbk](std::string_view field) { return gbk ? std::string(field) : utf8(field); };
-    for (const core::SceneObject& o : read.objects)
+    for (const core::SceneObject& o : read.objects) {
+        if (!gbk && !(isGbk(o.name) && isGbk(o.model)))
+            throw Refused(message(core::sceneLineText(o.line, core::kNotGbkForCsvMessage)));
         out += csvField(text(o.name)) + "," + std::string(o.x) + "," + std::string(o.y) + "," + std::string(o.z) + "," +
                csvField(text(o.model)) + "\r\n";
+    }
     return out;
 }
 

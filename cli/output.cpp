@@ -6,9 +6,38 @@
 
 namespace cli {
 
+namespace {
+
+// GBK characters one by one; a byte that begins none shown as \xNN.
+std::string utf8ShowingBadBytes(std::string_view gbk) {
+    std::string out, one;
+    for (size_t i = 0; i < gbk.size();) {
+        const auto c = static_cast<unsigned char>(gbk[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+            ++i;
+        } else if (i + 1 < gbk.size() && textfile::gbkToUtf8(gbk.substr(i, 2), one)) {
+            out += one;
+            i += 2;
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+            ++i;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string utf8(std::string_view gbk) {
     std::string out;
-    return textfile::gbkToUtf8(gbk, out) ? out : std::string(gbk);
+    return textfile::gbkToUtf8(gbk, out) ? out : utf8ShowingBadBytes(gbk);
+}
+
+bool isGbk(std::string_view bytes) {
+    std::string out;
+    return textfile::gbkToUtf8(bytes, out);
 }
 
 std::string message(std::string_view gbk) {
@@ -18,23 +47,29 @@ std::string message(std::string_view gbk) {
     return m + "\n";
 }
 
-std::string shownPath(std::string_view gbkPath) {
-    std::string path = utf8(textfile::resolvedPath(gbkPath));
-#ifndef _WIN32
-    for (char& c : path)  // UTF-8 never has 0x5C inside a character
-        if (c == '\\') c = '/';
-#endif
+namespace {
+
+// A path the core built, in GBK, as the user's system writes it: "/"
+// separators on POSIX (a 0x5C second byte of a character stays).
+Text shownGbkPath(std::string_view gbkPath) {
+    const Text path = textfile::resolvedPath(gbkPath);
+#ifdef _WIN32
     return path;
+#else
+    return textfile::replaceText(path, "\\", "/", textfile::kFromFirstByte, textfile::kNoLimit, true);
+#endif
 }
+
+}  // namespace
+
+std::string shownPath(std::string_view gbkPath) { return utf8(shownGbkPath(gbkPath)); }
 
 std::filesystem::path fromUtf8(const std::string& s) {
     return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
 }
 
 std::string refusalText(std::string_view gbkMessage, std::string_view gbkPath, const textfile::FileError& error) {
-    std::string said = message(gbkMessage) + shownPath(gbkPath) + "\n";
-    if (error.failed() && error.code != 0) said += utf8(textfile::systemErrorText(error.code)) + "\n";
-    return said;
+    return message(core::refusalText(gbkMessage, shownGbkPath(gbkPath), error));
 }
 
 }  // namespace cli

@@ -13,9 +13,12 @@ namespace cli {
 
 using textfile::Text;
 
-// GBK the core built as UTF-8; bytes that are not GBK (from a settings file,
-// say) as they are.
+// GBK the core built as UTF-8; a byte that begins no GBK character (a
+// damaged file, say) shown as \xNN, so the output is always UTF-8.
 std::string utf8(std::string_view gbk);
+
+// Whether the bytes are GBK throughout.
+bool isGbk(std::string_view bytes);
 
 // A core message: its "\r\n" line breaks become the console's "\n", and a
 // line break ends it.
@@ -26,8 +29,8 @@ std::string shownPath(std::string_view gbkPath);
 
 std::filesystem::path fromUtf8(const std::string& s);
 
-// A refused change of a file: the core's message (GBK), the path, and the
-// system's own words for why where the system said no.
+// A refused change of a file, as the core says it (the message, the path,
+// the system's own words for why where the system said no), for the console.
 std::string refusalText(std::string_view gbkMessage, std::string_view gbkPath, const textfile::FileError& error);
 
 // Thrown inside the command line only (never out of runCommandLine): a file

@@ -78,6 +78,8 @@ MESSAGE(kTerminatorByteProblem, "含有 0x00 或 0x1A 字节，添加时会丢�
 MESSAGE(kCountMismatchOpening, "计数行为 ")
 MESSAGE(kCountMismatchMiddle, "，文件中却有 ")
 MESSAGE(kCountMismatchClosing, " 个物品")
+// adder-cli list --csv in UTF-8, after "Line N: ".
+MESSAGE(kNotGbkForCsvMessage, "物品名称或模型含有不是 GBK 的字节，无法写成 UTF-8 表格（可加 --encoding gbk 原样写出）")
 MESSAGE(kNoProblemsMessage, "没有发现问题")
 
 // A map's scene file, as the command line lists it.

@@ -127,9 +127,12 @@ Text sceneProblemText(const SceneProblem& problem, const SceneObjects& read) {
     return {};
 }
 
+Text sceneLineText(uint32_t line, std::string_view what) {
+    return concatTexts({kLineOpening, numberToText(static_cast<int32_t>(line)), kLineClosing, what});
+}
+
 Text sceneProblemLine(const SceneProblem& problem, const SceneObjects& read) {
-    return concatTexts({kLineOpening, numberToText(static_cast<int32_t>(problem.line)), kLineClosing,
-                        sceneProblemText(problem, read)});
+    return sceneLineText(problem.line, sceneProblemText(problem, read));
 }
 
 }  // namespace core

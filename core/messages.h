@@ -71,6 +71,9 @@ textfile::Text objectColumnTitles();
 // What a problem the object reader found means, without its line.
 textfile::Text sceneProblemText(const SceneProblem& problem, const SceneObjects& read);
 
+// "Line N: " and what is said of that line of a scene file.
+textfile::Text sceneLineText(uint32_t line, std::string_view what);
+
 // "Line N: " and the problem.
 textfile::Text sceneProblemLine(const SceneProblem& problem, const SceneObjects& read);
 

@@ -629,6 +629,28 @@ TEST_F(CommandLine, ListShowsTheObjectsAndItsTableGoesBackInAsItWas) {
     EXPECT_EQ(run({"list", "--game", gameArgument(), "--map", "4"}), cli::kRefused);
 }
 
+// A damaged file: bytes that begin no GBK character are shown as \xNN in the
+// table and JSON (always UTF-8), and a UTF-8 table refuses such an object,
+// naming its line, rather than writing those bytes into a file it calls UTF-8.
+TEST_F(CommandLine, ListNeverPassesBytesThatAreNotGbk) {
+    const std::string damaged = "SceneName t\r\nDummeyObjects 2\r\n" + entry("ok", "1", "2", "3", "m") + "\r\n" +
+                                entry("bad\x80\xFF", "4", "5", "6", "m\xFF");
+    writeScene("sn05", damaged);
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "5"}), cli::kDone) << result.err_;
+    EXPECT_NE(result.out_.find("2\tbad\\x80\\xFF\t4\t5\t6\tm\\xFF\t"), std::string::npos) << result.out_;
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "5", "--json"}), cli::kDone);
+    const auto listed = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(listed["objects"][1]["name"], "bad\\x80\\xFF");
+    EXPECT_EQ(listed["objects"][1]["model"], "m\\xFF");
+
+    EXPECT_EQ(run({"list", "--game", gameArgument(), "--map", "5", "--csv"}), cli::kRefused);
+    EXPECT_EQ(result.out_, "");
+    EXPECT_NE(result.err_.find(line(13)), std::string::npos) << result.err_;  // the damaged object's line
+    // In GBK the bytes go out as the file holds them.
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "5", "--csv", "--encoding", "gbk"}), cli::kDone);
+    EXPECT_NE(result.out_.find("bad\x80\xFF,4,5,6,m\xFF\r\n"), std::string::npos);
+}
+
 TEST_F(CommandLine, CheckSaysWhatIsWrongInEachMap) {
     writeScene("sn01", kScene);
     EXPECT_EQ(run({"check", "--game", gameArgument(), "--map", "1"}), cli::kRefused);  // count 2, one object
