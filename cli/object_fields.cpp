@@ -23,11 +23,6 @@ bool oneLine(std::string_view s) {
     return true;
 }
 
-// The length of the UTF-8 character starting with this byte.
-size_t utf8Length(unsigned char lead) {
-    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-}
-
 }  // namespace
 
 bool fieldToGbk(std::string_view utf8, Text& out) {
@@ -40,13 +35,10 @@ bool fieldToGbk(std::string_view utf8, Text& out) {
 
 std::string whyNotGbk(std::string_view text) {
     if (!textfile::isUtf8(text)) return utf8(core::kNotUtf8Field);
-    for (size_t i = 0; i < text.size();) {
-        const size_t n = utf8Length(static_cast<unsigned char>(text[i]));
-        const std::string_view one = text.substr(i, n);
+    for (const std::string_view one : textfile::utf8Characters(text)) {
         std::string gbk;
         if (!textfile::utf8ToGbk(one, gbk))
             return utf8(core::kNotInGbkOpening) + std::string(one) + utf8(core::kNotInGbkClosing);
-        i += n;
     }
     return utf8(core::kNotInGbkOpening) + utf8(core::kNotInGbkClosing);
 }

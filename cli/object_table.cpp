@@ -35,69 +35,13 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-// The code points of valid UTF-8 text.
-template <typename F>
-void forEachCodePoint(std::string_view utf8, F f) {
-    for (size_t i = 0; i < utf8.size();) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const size_t n = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        uint32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
-        for (size_t k = 1; k < n && i + k < utf8.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-        f(cp);
-        i += n;
-    }
-}
-
 bool holdsChineseCharacter(std::string_view utf8) {
-    bool found = false;
-    forEachCodePoint(utf8, [&found](uint32_t cp) {
-        found = found || (cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) ||
-                (cp >= 0xF900 && cp <= 0xFAFF);
-    });
-    return found;
-}
-
-void appendUtf8(uint32_t cp, std::string& out) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+    for (const std::string_view c : textfile::utf8Characters(utf8)) {
+        const char32_t cp = textfile::codePointOf(c);
+        if ((cp >= 0x3400 && cp <= 0x4DBF) || (cp >= 0x4E00 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF))
+            return true;
     }
-}
-
-// UTF-16 (what spreadsheets save as "Unicode text") as UTF-8; nothing for an
-// odd length or an unpaired surrogate.
-std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool bigEndian) {
-    if (bytes.size() % 2) return std::nullopt;
-    std::string out;
-    out.reserve(bytes.size());
-    const auto unit = [&](size_t i) {
-        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
-        return static_cast<uint32_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-    };
-    for (size_t i = 0; i < bytes.size(); i += 2) {
-        uint32_t cp = unit(i);
-        if (cp >= 0xDC00 && cp <= 0xDFFF) return std::nullopt;
-        if (cp >= 0xD800 && cp <= 0xDBFF) {
-            if (i + 3 >= bytes.size()) return std::nullopt;
-            const uint32_t low = unit(i + 2);
-            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-            i += 2;
-        }
-        appendUtf8(cp, out);
-    }
-    return out;
+    return false;
 }
 
 struct Lines {
@@ -139,13 +83,11 @@ Decided decideEncoding(std::string_view bytes, TableEncoding given, std::string_
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF") {
         const bool big = bytes[0] == '\xFE';
         if (marked(TableEncoding::undecided, big ? "UTF-16 BE" : "UTF-16 LE")) return d;
-        std::optional<std::string> asUtf8 = utf16ToUtf8(bytes.substr(2), big);
-        if (!asUtf8) {
+        if (!textfile::utf16ToUtf8(bytes.substr(2), big, d.body)) {
             d.refusal = utf8(core::kTableNotUtf16Message) + std::string(shownPath);
             return d;
         }
         d.encoding = TableEncoding::utf8;
-        d.body = std::move(*asUtf8);
         return d;
     }
     d.body = std::string(bytes);

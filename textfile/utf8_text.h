@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace textfile {
 
@@ -16,5 +17,14 @@ bool gbkToUtf8(std::string_view gbk, std::string& utf8);
 
 // Whether the bytes are valid UTF-8 throughout.
 bool isUtf8(std::string_view bytes);
+
+// Valid UTF-8 split into its characters.
+std::vector<std::string_view> utf8Characters(std::string_view utf8);
+// The code point of one UTF-8 character.
+char32_t codePointOf(std::string_view character);
+
+// UTF-16 (what spreadsheets save as "Unicode text") as UTF-8; false for an
+// odd length or an unpaired surrogate.
+bool utf16ToUtf8(std::string_view bytes, bool bigEndian, std::string& utf8);
 
 }  // namespace textfile
