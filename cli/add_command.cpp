@@ -78,6 +78,17 @@ int runAdd(const Arguments& a, Console& console) {
     const int32_t count = added.count.value_or(0);
     const bool wrote = !a.dryRun && !objects.entries.empty();
     if (a.dryRun) {
+        // What will be written, seen before it is: each row's name as read.
+        std::string rows;
+        for (size_t i = 0; i < objects.lines.size(); ++i)
+            rows += utf8(core::kTableLineOpening) + std::to_string(objects.lines[i]) + utf8(core::kTableLineClosing) +
+                    utf8(core::kRowReadAs) + utf8(objects.rows[i].name) + "\n";
+        if (!objects.ignored.empty()) {
+            rows += utf8(core::kIgnoredColumns);
+            for (size_t i = 0; i < objects.ignored.size(); ++i) rows += (i ? ", " : "") + objects.ignored[i];
+            rows += "\n";
+        }
+        console.err(rows);
         console.err(utf8(core::kDryRunOpening) + std::to_string(objects.entries.size()) + utf8(core::kDryRunMiddle) +
                     shownPath(path) + "\n");
     } else if (objects.entries.empty()) {
@@ -100,7 +111,10 @@ int runAdd(const Arguments& a, Console& console) {
                              {"count", count},
                              {"added", objects.entries.size()},
                              {"backup", wrote && added.backedUp}};
-    if (a.dryRun) result["entries"] = entriesJson(objects);
+    if (a.dryRun) {
+        result["entries"] = entriesJson(objects);
+        result["ignored_columns"] = objects.ignored;
+    }
     console.out(result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     return kDone;
 }

@@ -138,8 +138,9 @@ std::string_view trimmed(std::string_view s) {
 
 // The header's names as the reader matches them: ASCII letters in lower
 // case, surrounding spaces and quotes gone. The header line itself keeps its
-// line break, so the reader's line numbers stay the file's.
-std::string withPlainHeader(std::string_view body, std::string& hint) {
+// line break, so the reader's line numbers stay the file's. The names of
+// columns that are not written go to `ignored`, as the header has them.
+std::string withPlainHeader(std::string_view body, std::string& hint, std::vector<std::string>& ignored) {
     const size_t end = body.find('\n');
     std::string_view header = body.substr(0, end);
     const bool cr = !header.empty() && header.back() == '\r';
@@ -152,7 +153,10 @@ std::string withPlainHeader(std::string_view body, std::string& hint) {
         std::string_view name = trimmed(header.substr(from, to - from));
         if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
         if (!plain.empty() || columns > 0) plain += ',';
-        plain += asciiLower(trimmed(name));
+        const std::string lower = asciiLower(trimmed(name));
+        plain += lower;
+        if (lower != "name" && lower != "x" && lower != "y" && lower != "z" && lower != "model")
+            ignored.push_back(std::string(trimmed(name)));
         from = to + 1;
     }
     if (columns == 1 && header.find_first_of(";\t") != std::string_view::npos)
@@ -219,6 +223,7 @@ void readRows(const std::string& body, TableEncoding encoding, ObjectTable& tabl
         }
         table.entries.push_back(std::move(checked.entry));
         table.rows.push_back(std::move(checked.written));
+        table.lines.push_back(line);
     }
 }
 
@@ -242,7 +247,11 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
         return table;
     }
     std::string hint;
-    const std::string body = withPlainHeader(decided.body, hint);
+    std::vector<std::string> ignored;
+    const std::string body = withPlainHeader(decided.body, hint, ignored);
+    for (std::string& name : ignored)
+        if (decided.encoding == TableEncoding::gbk) name = utf8(name);
+    table.ignored = std::move(ignored);
     // The reader reports its faults by throwing; none leaves this function.
     try {
         readRows(body, decided.encoding, table);
@@ -261,6 +270,7 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
     if (!table.problems.empty()) {
         table.entries.clear();
         table.rows.clear();
+        table.lines.clear();
     }
     return table;
 }

@@ -24,6 +24,8 @@ enum class TableEncoding { undecided, utf8, gbk };
 struct ObjectTable {
     std::vector<ObjectFields> rows;     // GBK, coordinates as they will be written, in table order
     std::vector<textfile::Text> entries;  // the entries for those rows
+    std::vector<size_t> lines;            // each row's line in the table
+    std::vector<std::string> ignored;     // columns not written (UTF-8), as the header names them
     std::vector<std::string> problems;  // UTF-8, each naming its line; empty when the table is good
     bool wrongUsage = false;            // a byte-order mark that disagrees with the encoding given
 };

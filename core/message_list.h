@@ -165,42 +165,49 @@ MESSAGE(kDryRunMiddle, " 个物品到 ")
 MESSAGE(kRemoveDryRunOpening, "检查通过，未写入：将从 ")
 MESSAGE(kRemoveDryRunMiddle, " 删除 ")
 MESSAGE(kRemoveDryRunClosing, " 个物品：")
+// A dry run of a table: each row's name as read ("Table line N: " before it).
+MESSAGE(kRowReadAs, "名称读作 ")
+// Followed by the columns' names, as the table gives them.
+MESSAGE(kIgnoredColumns, "表格中这些列不会写入：")
 MESSAGE(kEmptyTableMessage, "表格中没有物品，场景文件未改动。")
 
 // The command line's usage, as --help and wrong usage show it.
-//   用法：
-//     adder-cli maps    [--game 游戏目录] [--json]
-//     adder-cli preview --name 名称 --x X --y Y --z Z --model 模型
-//     adder-cli add     [--game 游戏目录] --map 地图 --name 名称 --x X --y Y --z Z --model 模型 [--json]
-//     adder-cli add     [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--dry-run] [--json]
-//     adder-cli list    [--game 游戏目录] --map 地图 [--json | --csv [--encoding utf-8|gbk]]
-//     adder-cli check   [--game 游戏目录] [--map 地图] [--json]
-//     adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]
-//     adder-cli restore [--game 游戏目录] --map 地图
-//     adder-cli --help | --version
-//   
-//   maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。
-//   preview  显示物品条目，与窗口中的预览相同。
-//   add      把物品添加到地图的场景文件，计数加一，输出新的物品数；原文件保存为 snNN.des.bak。
-//            --from 一次添加表格中的每一行（一次写入）；有一行不对就什么也不写，并列出每个有误的行。
-//            --dry-run 只检查，输出将达到的物品数，不写入。--json 以 JSON 输出结果。
-//   list     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含发现的问题）；
-//            --csv 输出 add --from 能读的表格（默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。
-//   check    检查地图（不给 --map 则检查全部 22 张）：计数行、物品块、Position 与 model；有问题时退出状态为 1。
-//   remove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。
-//            --dry-run 只列出将删除的物品，不写入。
-//   restore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。
-//   
-//   地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。
-//   游戏目录：默认为程序旁设置文件中的目录，与窗口相同；本程序从不修改设置文件。
-//   坐标：整数或小数，可带前导“-”（如 12、-4、88.5）；整数按窗口的方式规整，小数原样写入。
-//   表格：以逗号分隔，第一行为列名 name,x,y,z,model（顺序、大小写不限），引号按 RFC 4180，
-//         一个带引号的格子不能跨行。编码：带 BOM 的 UTF-8 或 UTF-16，或 --encoding 指定，
-//         否则 UTF-8 或 GBK（两者都说得通时拒绝，请用 --encoding 指明）。
-//   退出状态：0 完成；1 因文件或表格被拒绝（未写入任何内容；check 发现问题）；
-//             2 用法错误（含参数值不对，未写入任何内容）；
-//             3 内部错误或输出无法写出（此时场景文件可能已写入：用 adder-cli maps 查看物品数）。
-MESSAGE(kCliUsage, "用法：\n  adder-cli maps    [--game 游戏目录] [--json]\n  adder-cli preview --name 名称 --x X --y Y --z Z --model 模型\n  adder-cli add     [--game 游戏目录] --map 地图 --name 名称 --x X --y Y --z Z --model 模型 [--json]\n  adder-cli add     [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--dry-run] [--json]\n  adder-cli list    [--game 游戏目录] --map 地图 [--json | --csv [--encoding utf-8|gbk]]\n  adder-cli check   [--game 游戏目录] [--map 地图] [--json]\n  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]\n  adder-cli restore [--game 游戏目录] --map 地图\n  adder-cli --help | --version\n\nmaps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\npreview  显示物品条目，与窗口中的预览相同。\nadd      把物品添加到地图的场景文件，计数加一，输出新的物品数；原文件保存为 snNN.des.bak。\n         --from 一次添加表格中的每一行（一次写入）；有一行不对就什么也不写，并列出每个有误的行。\n         --dry-run 只检查，输出将达到的物品数，不写入。--json 以 JSON 输出结果。\nlist     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含发现的问题）；\n         --csv 输出 add --from 能读的表格（默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。\ncheck    检查地图（不给 --map 则检查全部 22 张）：计数行、物品块、Position 与 model；有问题时退出状态为 1。\nremove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。\n         --dry-run 只列出将删除的物品，不写入。\nrestore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。\n\n地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。\n游戏目录：默认为程序旁设置文件中的目录，与窗口相同；本程序从不修改设置文件。\n坐标：整数或小数，可带前导“-”（如 12、-4、88.5）；整数按窗口的方式规整，小数原样写入。\n表格：以逗号分隔，第一行为列名 name,x,y,z,model（顺序、大小写不限），引号按 RFC 4180，\n      一个带引号的格子不能跨行。编码：带 BOM 的 UTF-8 或 UTF-16，或 --encoding 指定，\n      否则 UTF-8 或 GBK（两者都说得通时拒绝，请用 --encoding 指明）。\n退出状态：0 完成；1 因文件或表格被拒绝（未写入任何内容；check 发现问题）；\n          2 用法错误（含参数值不对，未写入任何内容）；\n          3 内部错误或输出无法写出（此时场景文件可能已写入：用 adder-cli maps 查看物品数）。\n")
+MESSAGE(kCliUsage,
+    "用法：\n"
+    "  adder-cli maps    [--game 游戏目录] [--json]\n"
+    "  adder-cli preview --name 名称 --x X --y Y --z Z --model 模型\n"
+    "  adder-cli add     [--game 游戏目录] --map 地图 --name 名称 --x X --y Y --z Z --model 模型 [--json]\n"
+    "  adder-cli add     [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--dry-run] [--json]\n"
+    "  adder-cli list    [--game 游戏目录] --map 地图 [--json | --csv [--encoding utf-8|gbk]]\n"
+    "  adder-cli check   [--game 游戏目录] [--map 地图] [--json]\n"
+    "  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]\n"
+    "  adder-cli restore [--game 游戏目录] --map 地图\n"
+    "  adder-cli --help | --version\n"
+    "\n"
+    "maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\n"
+    "preview  显示物品条目，与窗口中的预览相同。\n"
+    "add      把物品添加到地图的场景文件，计数加一，输出新的物品数；原文件保存为 snNN.des.bak。\n"
+    "         --from 一次添加表格中的每一行（一次写入）；有一行不对就什么也不写，并列出每个有误的行。\n"
+    "         --dry-run 只检查，不写入：列出每一行读到的名称和不会写入的列，输出将达到的物品数。\n"
+    "         --json 以 JSON 输出结果。\n"
+    "list     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含发现的问题）；\n"
+    "         --csv 输出 add --from 能读的表格（默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。\n"
+    "check    检查地图（不给 --map 则检查全部 22 张）：计数行、物品块、Position 与 model；有问题时退出状态为 1。\n"
+    "remove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。\n"
+    "         --dry-run 只列出将删除的物品，不写入。\n"
+    "restore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。\n"
+    "\n"
+    "地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。\n"
+    "游戏目录：默认为程序旁设置文件中的目录，与窗口相同；本程序从不修改设置文件。\n"
+    "坐标：整数或小数，可带前导“-”（如 12、-4、88.5），不超出 -2147483647 到 2147483647；\n"
+    "      整数按窗口的方式规整，小数原样写入。\n"
+    "表格：以逗号分隔，第一行为列名 name,x,y,z,model（顺序、大小写不限，其他列不写入），引号按 RFC 4180，\n"
+    "      一个带引号的格子不能跨行。编码：带 BOM 的 UTF-8 或 UTF-16，或 --encoding 指定；否则，\n"
+    "      是有效的 UTF-8 就按 UTF-8 读，除非它按 UTF-8 读没有汉字、按 GBK 读却有汉字（这时拒绝，\n"
+    "      请用 --encoding 指明）；不是有效的 UTF-8 时按 GBK 读。读法请先用 --dry-run 查看。\n"
+    "退出状态：0 完成；1 因文件或表格被拒绝（未写入任何内容；check 发现问题）；\n"
+    "          2 用法错误（含参数值不对，未写入任何内容）；\n"
+    "          3 内部错误或输出无法写出（此时场景文件可能已写入：用 adder-cli maps 查看物品数）。\n")
 
 MESSAGE(kJsonWithCsvMessage, "--json 不能与 --csv 同用")
 

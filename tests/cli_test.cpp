@@ -450,6 +450,18 @@ TEST_F(CommandLine, DryRunAndRefusedFilesWriteNothing) {
     EXPECT_EQ(result.out_, "4\n");
     EXPECT_EQ(readRaw(scene("sn06")), kScene);
     EXPECT_FALSE(fs::exists(backup("sn06")));
+
+    // Each row's name as read, and the columns that will not be written: a
+    // GBK table of a few characters that is also valid UTF-8 ("han ban fu"
+    // reads as two other characters) shows how it was read before anything is.
+    writeRaw(work.path() / "t.csv", "name,x,y,z,model,Rotation\n\xE5\xAB\xB0\xE4\xB8\xAE,1,2,3,m,90\n");
+    EXPECT_EQ(run({"add", "--game", gameArgument(), "--map", "6", "--from", "t.csv", "--dry-run"}), cli::kDone);
+    EXPECT_NE(result.err_.find(line(2) + "\xEF\xBC\x9A\xE5\x90\x8D\xE7\xA7\xB0\xE8\xAF\xBB\xE4\xBD\x9C "
+                                         "\xE5\xAB\xB0\xE4\xB8\xAE\n"),
+              std::string::npos)
+        << result.err_;
+    EXPECT_NE(result.err_.find("Rotation"), std::string::npos) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn06")), kScene);
     EXPECT_EQ(run({"add", "--game", gameArgument(), "--map", "6", "--from", "no-such.csv"}), cli::kRefused);
     EXPECT_NE(result.err_.find("no-such.csv"), std::string::npos);
     EXPECT_EQ(readRaw(scene("sn06")), kScene);
@@ -550,6 +562,7 @@ TEST_F(CommandLine, AddTellsScriptsWhatItDidInJson) {
     EXPECT_EQ(added["backup"], false);
     ASSERT_EQ(added["entries"].size(), 2u);
     EXPECT_EQ(added["entries"][1], nlohmann::json({{"name", kStoneUtf8}, {"x", "-7"}, {"y", "2.50"}, {"z", "0"}, {"model", "tree.mdl"}}));
+    EXPECT_EQ(added["ignored_columns"], nlohmann::json::array());
     EXPECT_EQ(readRaw(scene("sn03")), before);
 }
 
