@@ -18,9 +18,23 @@ int usageError(const std::string& why, Console& console) {
     return kWrongUsage;
 }
 
+// The options that take a value.
+constexpr std::string_view kValueOptions[] = {"--game", "--map",  "--name", "--x",        "--y",
+                                              "--z",    "--model", "--from", "--encoding", "--line"};
+
+bool takesValue(std::string_view arg) {
+    for (const std::string_view o : kValueOptions)
+        if (arg == o) return true;
+    return false;
+}
+
 int run(const std::vector<std::string>& args, const std::filesystem::path& startedIn, Console& console) {
     for (const std::string& arg : args)
         if (!textfile::isUtf8(arg)) return usageError(utf8(core::kNotUtf8ArgumentMessage), console);
+    // Said here, in the tool's words, rather than left to the parser's English.
+    for (size_t i = 0; i < args.size(); ++i)
+        if (takesValue(args[i]) && (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0))
+            return usageError(args[i] + utf8(core::kMissingValueClosing), console);
 
     CLI::App app("adder-cli");
     app.set_help_flag();
@@ -28,6 +42,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     app.add_flag("--help,-h", help);
     app.add_flag("--version", version);
     app.require_subcommand(0, 1);
+    app.allow_extras();
     Arguments a;
     a.startedIn = startedIn;
     CLI::App* maps = app.add_subcommand("maps");
@@ -37,7 +52,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     CLI::App* add = app.add_subcommand("add");
     // --map is taken by preview too, as before, though it has no use there.
     preview->add_option("--map", a.map);
-    add->add_option("--map", a.map)->required();
+    add->add_option("--map", a.map);
     for (CLI::App* c : {preview, add}) {
         c->add_option("--name", a.name);
         c->add_option("--x", a.x);
@@ -51,7 +66,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     add->add_flag("--dry-run", a.dryRun);
     add->add_flag("--json", a.json);
     CLI::App* list = app.add_subcommand("list");
-    list->add_option("--map", a.map)->required();
+    list->add_option("--map", a.map);
     list->add_flag("--json", a.json);
     list->add_flag("--csv", a.csv);
     list->add_option("--encoding", a.encoding);
@@ -59,18 +74,21 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     check->add_option("--map", a.map);
     check->add_flag("--json", a.json);
     CLI::App* remove = app.add_subcommand("remove");
-    remove->add_option("--map", a.map)->required();
-    remove->add_option("--line", a.lines)->required();
+    remove->add_option("--map", a.map);
+    remove->add_option("--line", a.lines);
     remove->add_flag("--dry-run", a.dryRun);
     CLI::App* restore = app.add_subcommand("restore");
-    restore->add_option("--map", a.map)->required();
+    restore->add_option("--map", a.map);
     for (CLI::App* c : {list, check, remove, restore}) c->add_option("--game", a.game);
+    for (CLI::App* c : {maps, preview, add, list, check, remove, restore}) c->allow_extras();
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
     try {
         app.parse(reversed);
-    } catch (const CLI::ParseError& e) {
-        return usageError(e.what(), console);
+    } catch (const CLI::ParseError&) {
+        // What is checked above and below leaves little for the parser to
+        // refuse; its English is not shown.
+        return usageError(utf8(core::kArgumentsNotUnderstood), console);
     }
     if (help) {
         console.out(utf8(core::kCliUsage));
@@ -80,12 +98,17 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
         console.out("adder-cli " ADDER_VERSION "\n");
         return kDone;
     }
-    if (app.get_subcommands().empty()) return usageError(utf8(core::kNoCommandMessage), console);
+    CLI::App* command = app.get_subcommands().empty() ? nullptr : app.get_subcommands().front();
+    for (const std::vector<std::string>& extras : {app.remaining(), command ? command->remaining() : std::vector<std::string>()})
+        if (!extras.empty()) return usageError(utf8(core::kUnknownArgument) + extras.front(), console);
+    if (!command) return usageError(utf8(core::kNoCommandMessage), console);
 
     // Which options a command was given.
     const auto given = [](CLI::App* c, const char* name) { return c->count(name) > 0; };
+    for (CLI::App* c : {add, list, remove, restore})
+        if (command == c && !given(c, "--map")) return usageError(utf8(core::kMissingOption) + "--map", console);
+    if (command == remove && !given(remove, "--line")) return usageError(utf8(core::kMissingOption) + "--line", console);
     const char* fields[] = {"--name", "--x", "--y", "--z", "--model"};
-    CLI::App* command = app.get_subcommands().front();
     if (command == preview || command == add) {
         const bool table = command == add && given(add, "--from");
         for (const char* f : fields) {

@@ -57,7 +57,9 @@ int runMaps(const Arguments& a, Console& console) {
     // Paths from a settings file may hold bytes that are not text: shown, not refused.
     console.out(a.json ? all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n" : lines);
     if (usable == 0) {
-        console.err(utf8(core::kNoUsableSceneMessage) + shownPath(folder) + "\n");
+        // No folder given or remembered: the maps were looked for beside the program.
+        console.err(utf8(core::kNoUsableSceneMessage) + shownPath(folder.empty() ? textfile::programFolder() : folder) +
+                    "\n" + utf8(core::kGiveGameFolderHint) + "\n");
         return kRefused;
     }
     return kDone;

@@ -88,8 +88,9 @@ MESSAGE(kFileUnreadableState, "无法读取（只读或被其他程序占用）"
 MESSAGE(kFileCutState, "含有 0x00 或 0x1A 字节，不能添加")
 MESSAGE(kFileEmptyState, "文件为空")
 MESSAGE(kNoCountLineState, "没有 DummeyObjects 计数行")
-// Followed by the game folder.
+// Followed by the game folder, then kGiveGameFolderHint on a line of its own.
 MESSAGE(kNoUsableSceneMessage, "游戏目录下没有可用的场景文件：")
+MESSAGE(kGiveGameFolderHint, "请用 --game 指定游戏目录，或先在窗口中点“岚锋目录”选择游戏目录。")
 
 // The command line's arguments.
 // Followed by what is wrong, then the usage.
@@ -98,6 +99,11 @@ MESSAGE(kNotUtf8ArgumentMessage, "参数不是 UTF-8 文本")
 MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove 或 restore）")
 // Followed by the option.
 MESSAGE(kMissingOption, "缺少 ")
+// After an option given as the last argument, or before another option.
+MESSAGE(kMissingValueClosing, " 后面缺少值")
+// Followed by the first argument not understood.
+MESSAGE(kUnknownArgument, "无法识别的参数：")
+MESSAGE(kArgumentsNotUnderstood, "参数无法识别，请对照下面的用法")
 // After the option.
 MESSAGE(kNotWithFrom, " 不能与 --from 同用")
 // Followed by its path.

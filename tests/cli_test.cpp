@@ -526,6 +526,30 @@ TEST_F(CommandLine, WrongUsageShowsTheUsage) {
         EXPECT_NE(result.err_.find("adder-cli add"), std::string::npos);
         EXPECT_EQ(result.out_, "");
     }
+    // Said in Chinese, naming the option or the argument: never the parser's English.
+    const struct {
+        std::vector<std::string> args;
+        std::string named;
+    } named[] = {
+        {{"add", "--name", "a"}, "--map"},
+        {{"list"}, "--map"},
+        {{"restore"}, "--map"},
+        {{"remove", "--map", "1"}, "--line"},
+        {{"list", "--map"}, "--map"},
+        {{"add", "--map", "--name", "a"}, "--map"},
+        {{"list", "--map", "1", "--colour"}, "--colour"},
+        {{"unknown"}, "unknown"},
+        {{"add", "--map", "1", "--name", "a", "--x", "1", "--y", "2", "--z", "3"}, "--model"},
+    };
+    for (const auto& n : named) {
+        SCOPED_TRACE(n.named);
+        EXPECT_EQ(run(n.args), cli::kWrongUsage);
+        const std::string firstLine = result.err_.substr(0, result.err_.find('\n'));
+        EXPECT_EQ(firstLine.rfind("\xE7\x94\xA8\xE6\xB3\x95\xE9\x94\x99\xE8\xAF\xAF", 0), 0u) << firstLine;  // "yong fa cuo wu"
+        EXPECT_NE(firstLine.find(n.named), std::string::npos) << firstLine;
+        for (const char* english : {"required", "expected", "missing", "Expected"})
+            EXPECT_EQ(firstLine.find(english), std::string::npos) << firstLine;
+    }
     EXPECT_EQ(run({"--help"}), cli::kDone);
     EXPECT_NE(result.out_.find("adder-cli maps"), std::string::npos);
     EXPECT_EQ(run({"--version"}), cli::kDone);
@@ -575,6 +599,13 @@ TEST_F(CommandLine, ExitStatusSaysWhatHappened) {
     // Not one usable scene file: refused, saying so.
     EXPECT_EQ(run({"maps", "--game", gameArgument()}), cli::kRefused);
     EXPECT_NE(result.err_.find("\xE6\xB2\xA1\xE6\x9C\x89\xE5\x8F\xAF\xE7\x94\xA8"), std::string::npos) << result.err_;  // "mei you ke yong"
+    EXPECT_NE(result.err_.find(gameArgument()), std::string::npos) << result.err_;  // the folder looked in
+    EXPECT_NE(result.err_.find("--game"), std::string::npos) << result.err_;  // and how to give one
+    // With no folder given or remembered, the program's own folder was looked in.
+    EXPECT_EQ(run({"maps"}), cli::kRefused);
+    const std::u8string programFolder = program.path().u8string();
+    EXPECT_NE(result.err_.find(std::string(programFolder.begin(), programFolder.end())), std::string::npos)
+        << result.err_;
     writeScene("sn02", kScene);
     EXPECT_EQ(run({"maps", "--game", gameArgument()}), cli::kDone);
 
