@@ -188,6 +188,8 @@ void ItemEditor::addEntry() {
     // What was written is what the file now holds (no other writer could come
     // in between): shown without reading it again.
     sceneText_ = std::move(added.text);
+    // The entry is what the new text ends with.
+    lastAddedEntryAt_ = sceneText_.size() - objectEntry_.size();
     objectCount_ = added.count.value_or(0);
     // Without a digest the file could not be checked later: such an add is
     // simply not offered for undo.

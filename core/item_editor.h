@@ -40,6 +40,10 @@ public:
     bool canUndo() const { return !history_.empty(); }
     // How many adds have gone through this run.
     uint64_t addsMade() const { return addsMade_; }
+    // Where the entry the last add wrote begins in its scene file, byte for
+    // byte (an object's block starts there unless the file ended inside an
+    // unclosed block).
+    uint64_t lastAddedEntryAt() const { return lastAddedEntryAt_; }
     // The undo menu item's caption: what it takes back (GBK).
     Text undoCaption() const;
     // Whether the map shown has a backup to restore from.
@@ -83,6 +87,7 @@ private:
     bool folderSaved_ = false;  // how the latest saveGameFolder went
     ChangeHistory history_;
     uint64_t addsMade_ = 0;
+    uint64_t lastAddedEntryAt_ = 0;
 };
 
 }  // namespace core

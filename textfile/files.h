@@ -73,6 +73,7 @@ Text systemErrorText(uint32_t code);
 struct WholeFile {
     Bytes bytes;  // the whole content; empty unless outcome is read
     ReadOutcome outcome;
+    FileStamp stamp{};  // of the file read, when it was read (readWholeFileShared)
 };
 
 struct FileText {
@@ -106,6 +107,11 @@ Text folderOfExecutablePath(std::string_view exePath);
 
 // Opens for reading while others may only read.
 WholeFile readWholeFile(std::string_view path);
+
+// Reads for showing, letting others read, write, rename and delete
+// meanwhile, so that a viewer never stops a writer; the stamp is taken from
+// the handle read, before reading (a write meanwhile shows as a new stamp).
+WholeFile readWholeFileShared(std::string_view path);
 
 // Replaces the whole file with data, or leaves it as it was: the new content
 // goes to a temporary file in the same folder, flushed to disk, which then

@@ -157,6 +157,22 @@ WholeFile readWholeFile(std::string_view path) {
     return {Bytes(content.begin(), content.end()), ReadOutcome::read};
 }
 
+WholeFile readWholeFileShared(std::string_view path) {
+    std::string host;
+    if (path.empty()) return {{}, ReadOutcome::absent};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
+    Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.ok()) return {{}, outcomeOfOpenError(errno)};
+    WholeFile out{{}, ReadOutcome::refused};
+    struct stat st {};
+    std::string content;
+    if (fstat(fd.get(), &st) != 0 || !readAll(fd.get(), content)) return out;
+    out.stamp = stampOfStat(st);
+    out.bytes.assign(content.begin(), content.end());
+    out.outcome = ReadOutcome::read;
+    return out;
+}
+
 FileText readFileText(std::string_view path) {
     std::string host;
     if (path.empty()) return {{}, ReadOutcome::absent, false};

@@ -146,6 +146,21 @@ WholeFile readWholeFile(std::string_view path) {
     return {Bytes(content.begin(), content.end()), ReadOutcome::read};
 }
 
+WholeFile readWholeFileShared(std::string_view path) {
+    std::wstring host;
+    if (path.empty()) return {{}, ReadOutcome::absent};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
+    Handle h(CreateFileW(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError())};
+    WholeFile out{{}, ReadOutcome::refused};
+    std::string content;
+    if (!stampOfHandle(h.get(), out.stamp) || !readAll(h.get(), content)) return out;
+    out.bytes.assign(content.begin(), content.end());
+    out.outcome = ReadOutcome::read;
+    return out;
+}
+
 FileText readFileText(std::string_view path) {
     std::wstring host;
     if (path.empty()) return {{}, ReadOutcome::absent, false};

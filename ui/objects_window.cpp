@@ -152,13 +152,20 @@ void ObjectsWindow::refresh(bool afterAdd) {
     const bool sameFile = path_ == editor_.scenePath();
     const std::set<uint32_t> kept = sameFile ? selectedObjects() : std::set<uint32_t>{};
     path_ = editor_.scenePath();
-    stamp_ = textfile::stampOfFile(path_);
-    const textfile::WholeFile file = textfile::readWholeFile(path_);
+    // Read letting every writer in (this tool's own above all), and the stamp
+    // kept only with a good read: a failed one is tried again on the next tick.
+    const textfile::WholeFile file = textfile::readWholeFileShared(path_);
     readable_ = file.outcome == textfile::ReadOutcome::read && !file.bytes.empty();
+    stamp_ = readable_ ? std::optional<textfile::FileStamp>(file.stamp) : std::nullopt;
     objects_.load(readable_ ? textfile::Text(file.bytes.begin(), file.bytes.end()) : textfile::Text());
     placeObjects();
     hovered_.reset();
-    lastAdded_ = afterAdd && objects_.objectCount() > 0 ? std::optional<uint32_t>(objects_.objectCount() - 1) : std::nullopt;
+    // The object the add wrote, by where its entry begins: not simply the
+    // last object, which is another one when the file ended inside a block.
+    lastAdded_.reset();
+    if (afterAdd)
+        for (uint32_t i = 0; i < objects_.objectCount(); ++i)
+            if (objects_.read().objects[i].begin == editor_.lastAddedEntryAt()) lastAdded_ = i;
 
     // A file that cannot be read says why in place of the list.
     ShowWindow(list_, readable_ ? SW_SHOW : SW_HIDE);
@@ -284,7 +291,7 @@ void ObjectsWindow::fitPlan() {
 }
 
 void ObjectsWindow::checkFileOnDisk() {
-    if (textfile::stampOfFile(path_) != stamp_) refresh();
+    if (!stamp_ || textfile::stampOfFile(path_) != stamp_) refresh();
 }
 
 LRESULT CALLBACK ObjectsWindow::windowProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

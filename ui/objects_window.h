@@ -34,8 +34,8 @@ public:
     HWND window() const { return window_; }
     bool isOpen() const { return window_ != nullptr; }
     // Reads the map shown in the main window again, keeping the selection
-    // and the view where the objects still exist. After an add, the new
-    // object (the file's last) is selected and marked.
+    // and the view where the objects still exist. After an add, the object
+    // the add wrote is selected and marked.
     void refresh(bool afterAdd = false);
     // Keys the message loop hands over before dialog handling: Enter and
     // Delete on the list, F2, Esc. True when used.

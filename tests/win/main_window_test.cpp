@@ -1403,4 +1403,93 @@ TEST_F(ObjectsWindow, AChangeMadeOnDiskAppears) {
     EXPECT_EQ(after, 5);
 }
 
+// One object far beyond any coordinate the boxes hold: the plan is drawn (the
+// window answers), and using it as the template says why it is refused.
+TEST_F(ObjectsWindow, AHugeCoordinateIsDrawnAndRefusedAsTemplate) {
+    writeScene("sn01", "SceneName far\r\nDummeyObjects 1\r\n" +
+                           core::composeObjectEntry("far", "2000000000000000000", "0", "5", "far.mdl"));
+    std::wstring message, x, xBefore;
+    drive([&] {
+        openWithF2();
+        xBefore = text(xBox);
+        ASSERT_TRUE(eventually([&] { return rowCount() == 1; }));
+        RedrawWindow(objects().plan(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        clickRow(0);
+        press(VK_RETURN);
+        HWND box = nullptr;
+        ASSERT_TRUE(eventually([&] { return (box = findDialog(kMessageTitle)) != nullptr; }));
+        message = textOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(eventually([&] { return findDialog(kMessageTitle) == nullptr; }));
+        x = text(xBox);
+    });
+    EXPECT_EQ(message.find(wide(core::kTemplateBeyondBoxesMessage)), 0u) << message;
+    EXPECT_NE(message.find(L"2000000000000000000"), std::wstring::npos);
+    EXPECT_EQ(x, xBefore);  // the boxes keep what they held
+}
+
+// The reread lets this tool's writers in, and a read that failed is tried
+// again on the next tick, though the file has not changed since.
+TEST_F(ObjectsWindow, TheRereadLetsWritersInAndRetriesAFailedRead) {
+    const std::string five = core::withEntryAdded(kPlaced, 4, core::composeObjectEntry("new", "1", "2", "3", "m"));
+    int whileHeldForWriting = -1, whileHeldAlone = -1, afterLetGo = -1;
+    drive([&] {
+        openWithF2();
+        ASSERT_EQ(rowCount(), 4);
+        // Held as a writer of this tool holds it when it reads (others may
+        // read and write), and written through that handle.
+        HANDLE h = CreateFileW(scene("sn01").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD put = 0;
+        WriteFile(h, five.data(), static_cast<DWORD>(five.size()), &put, nullptr);
+        SetEndOfFile(h);
+        FlushFileBuffers(h);
+        eventually([&] { return rowCount() == 5; });
+        whileHeldForWriting = rowCount();
+        CloseHandle(h);
+
+        // Held by another program that lets nobody in, and written: the read fails.
+        h = CreateFileW(scene("sn01").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+        WriteFile(h, kPlaced.data(), static_cast<DWORD>(kPlaced.size()), &put, nullptr);
+        SetEndOfFile(h);
+        FlushFileBuffers(h);
+        eventually([&] { return !IsWindowVisible(objects().list()); });
+        whileHeldAlone = IsWindowVisible(objects().list()) ? rowCount() : 0;
+        // Let go, the file unchanged since: the list comes back by itself.
+        CloseHandle(h);
+        eventually([&] { return IsWindowVisible(objects().list()) && rowCount() == 4; });
+        afterLetGo = IsWindowVisible(objects().list()) ? rowCount() : 0;
+    });
+    EXPECT_EQ(whileHeldForWriting, 5);
+    EXPECT_EQ(whileHeldAlone, 0);
+    EXPECT_EQ(afterLetGo, 4);
+}
+
+// A file that ends inside a block never closed: the entry an add appends
+// falls inside that block, so no object is marked as the one added (the
+// file's last object is another one).
+TEST_F(ObjectsWindow, AnAddInsideAnUnclosedBlockMarksNoOtherObject) {
+    writeScene("sn01", kPlaced + "\r\nObject open\r\n{\r\n  Position: 1 1 1");
+    int rows = 0;
+    std::optional<uint32_t> marked = 99;
+    drive([&] {
+        SendMessageW(binding_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
+                     reinterpret_cast<LPARAM>(control(mapList)));
+        openWithF2();
+        ASSERT_TRUE(clickUntil(nameBox, [&] { return GetForegroundWindow() == binding_.window(); }));
+        typeObjectAndAdd();
+        dismissMessage();
+        eventually([&] { return readRaw(scene("sn01")).size() > kPlaced.size() + 40; });
+        settle();
+        rows = rowCount();
+        marked = objects().lastAdded();
+    });
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(marked, std::nullopt);
+}
+
 }  // namespace
