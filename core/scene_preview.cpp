@@ -71,11 +71,14 @@ bool characterStartsAt(const JoinedText& text, size_t at) {
     return run % 2 == 0;
 }
 
+// Lines end at "\n", as the object reader reads them; a "\r" before it is
+// part of the line break.
+
 // The end of the beginning shown: just after the last line break in the
 // first kPreviewPartBytes bytes; without one, the last character start there.
 size_t headEnd(const JoinedText& text) {
-    for (size_t p = kPreviewPartBytes; p >= 2; --p)
-        if (text.at(p - 1) == '\n' && text.at(p - 2) == '\r') return p;
+    for (size_t p = kPreviewPartBytes; p >= 1; --p)
+        if (text.at(p - 1) == '\n') return p;
     size_t p = kPreviewPartBytes;
     while (p > 0 && !characterStartsAt(text, p)) --p;
     return p;
@@ -85,38 +88,41 @@ size_t headEnd(const JoinedText& text) {
 // kPreviewPartBytes bytes; without one, the first character start there.
 size_t tailStart(const JoinedText& text) {
     const size_t from = text.size() - kPreviewPartBytes;
-    for (size_t p = from + 2; p <= text.size(); ++p)
-        if (text.at(p - 1) == '\n' && text.at(p - 2) == '\r') return p;
+    for (size_t p = from + 1; p <= text.size(); ++p)
+        if (text.at(p - 1) == '\n') return p;
     size_t p = from;
     while (p < text.size() && !characterStartsAt(text, p)) ++p;
     return p;
 }
 
-// Each line longer than kLongLineBytes cut at a character boundary, with the
+// Each line longer than lineBytes cut at a character boundary, with the
 // marker saying how much of it is not shown.
-Text withLongLinesCut(Text text) {
+Text withLongLinesCut(Text text, size_t lineBytes) {
     Text out;
     size_t from = 0;
     bool cut = false;
     while (from < text.size()) {
-        size_t end = text.find("\r\n", from);
-        end = end == Text::npos ? text.size() : end;
-        if (end - from > kLongLineBytes) {
+        size_t next = text.find('\n', from);
+        next = next == Text::npos ? text.size() : next + 1;  // where the next line starts
+        size_t end = next;                                   // where this line's text ends
+        if (end > from && text[end - 1] == '\n') --end;
+        if (end > from && text[end - 1] == '\r' && next != end) --end;
+        if (end - from > lineBytes) {
             if (!cut) out.assign(text, 0, from);
             cut = true;
             size_t keep = from;
             while (keep < end) {
                 const size_t step = isLeadByte(static_cast<unsigned char>(text[keep])) && keep + 1 < end ? 2 : 1;
-                if (keep + step - from > kLongLineBytes) break;
+                if (keep + step - from > lineBytes) break;
                 keep += step;
             }
             out.append(text, from, keep - from);
             out += concatTexts({kLongLineOpening, numberToText(static_cast<int32_t>(end - keep)), kLongLineClosing});
+            out.append(text, end, next - end);  // the line break as it was
         } else if (cut) {
-            out.append(text, from, end - from);
+            out.append(text, from, next - from);
         }
-        if (end < text.size() && cut) out += "\r\n";
-        from = end + 2;
+        from = next;
     }
     return cut ? out : text;
 }
@@ -127,11 +133,10 @@ struct Span {
 };
 Span lineHolding(const JoinedText& text, size_t at) {
     Span line{at, text.size()};
-    while (line.from >= 2 && !(text.at(line.from - 2) == '\r' && text.at(line.from - 1) == '\n')) --line.from;
-    if (line.from < 2) line.from = 0;
-    for (size_t p = at; p + 1 < text.size(); ++p)
-        if (text.at(p) == '\r' && text.at(p + 1) == '\n') {
-            line.to = p + 2;
+    while (line.from >= 1 && text.at(line.from - 1) != '\n') --line.from;
+    for (size_t p = at; p < text.size(); ++p)
+        if (text.at(p) == '\n') {
+            line.to = p + 1;
             break;
         }
     return line;
@@ -159,44 +164,44 @@ Text elidedWhole(const JoinedText& text, std::optional<Span> alsoShown) {
 
 // What is shown of a text: its parts, each line cut to a length an edit box
 // lays out quickly.
-Text elided(const JoinedText& text, std::optional<size_t> countAt) {
+Text elided(const JoinedText& text, std::optional<size_t> countAt, size_t lineBytes) {
     std::optional<Span> countLine;
     if (countAt && text.size() > kWholePreviewLimit) countLine = lineHolding(text, *countAt);
-    return withLongLinesCut(elidedWhole(text, countLine));
+    return withLongLinesCut(elidedWhole(text, countLine), std::max<size_t>(lineBytes, 1));
 }
 
 // The shown form of a text already composed, the count line kept in view.
-Text previewOfText(std::string_view text) {
+Text previewOfText(std::string_view text, size_t lineBytes) {
     const JoinedText joined({{text}});
     const TextScan marker = scanFor(text, 0, kCountMarker, true);
-    return elided(joined, marker.found ? std::optional<size_t>(marker.at) : std::nullopt);
+    return elided(joined, marker.found ? std::optional<size_t>(marker.at) : std::nullopt, lineBytes);
 }
 
 }  // namespace
 
-Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry) {
+Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry, size_t lineBytes) {
     if (sceneText.size() + entry.size() + 16 <= kWholePreviewLimit)
-        return previewOfText(withEntryAdded(sceneText, count, entry));
+        return previewOfText(withEntryAdded(sceneText, count, entry), lineBytes);
     // The usual case, as withEntryAdded builds it: the count line lies in the
     // scene text, and the result is five known pieces.
     const Text oldLine = concatTexts({kCountMarker, numberToText(count)});
     const Text newLine = concatTexts({kCountMarker, numberToText(static_cast<double>(count) + 1.0)});
     const TextScan s = scanFor(sceneText, 0, oldLine, false);
-    if (!s.found) return previewOfText(withEntryAdded(sceneText, count, entry));
+    if (!s.found) return previewOfText(withEntryAdded(sceneText, count, entry), lineBytes);
     const JoinedText joined({{sceneText.substr(0, s.at)}, {newLine}, {sceneText.substr(s.at + oldLine.size())},
                              {"\r\n"}, {entry}});
-    return elided(joined, s.at);
+    return elided(joined, s.at, lineBytes);
 }
 
 std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view tail, uint64_t size,
-                                       std::string_view entry) {
+                                       std::string_view entry, size_t lineBytes) {
     // Only a large scene, whose ends are apart and hold all that is shown.
     if (size <= kWholePreviewLimit || head.size() + tail.size() > size || head.size() <= kPreviewPartBytes + 64 ||
         tail.size() < kPreviewPartBytes)
         return std::nullopt;
     // The count line, as the whole text's reading finds it, must end inside the head.
     const TextScan marker = scanFor(head, 0, kCountMarker, true);
-    if (!marker.found || head.find("\r\n", marker.at) == std::string_view::npos) return std::nullopt;
+    if (!marker.found || head.find('\n', marker.at) == std::string_view::npos) return std::nullopt;
     const std::optional<int32_t> count = readObjectCount(head);
     if (!count) return std::nullopt;
     const Text oldLine = concatTexts({kCountMarker, numberToText(*count)});
@@ -205,7 +210,7 @@ std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view t
     if (!s.found || s.at + oldLine.size() > head.size()) return std::nullopt;
     const JoinedText text({{head.substr(0, s.at)}, {newLine}, {head.substr(s.at + oldLine.size())},
                            {{}, static_cast<size_t>(size) - head.size() - tail.size()}, {tail}, {"\r\n"}, {entry}});
-    Text shown = elided(text, s.at);
+    Text shown = elided(text, s.at, lineBytes);
     if (text.readGap()) return std::nullopt;
     return shown;
 }

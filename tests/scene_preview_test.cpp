@@ -202,4 +202,33 @@ TEST(ScenePreview, FromTheEndsOfALargeSceneAsFromTheWholeText) {
     }
 }
 
+// Lines end where the object reader ends them, at "\n": an LF-only scene of
+// short lines is shown whole, and a long line in it is cut at its own end.
+// A narrow box asks for shorter lines: the count line after a 70,000-byte
+// first line is then in the first few lines shown.
+TEST(ScenePreview, LinesAreCutByTheReadersRule) {
+    const Text entry = "Object rock\r\n{\r\n}";
+    const Text lfOnly = "SceneName t\nDummeyObjects 3\n" + repeated("Object tree\n{\n}\n", 40000);
+    EXPECT_EQ(previewOfAddedScene(lfOnly, 3, entry), withEntryAdded(lfOnly, 3, entry));
+
+    const Text longLine = repeated("abcdefghij", 5000);
+    const Text mixed = "SceneName t\nDummeyObjects 3\n" + longLine + "\r\nObject tree\n{\n}";
+    const Text shown = previewOfAddedScene(mixed, 3, entry);
+    const size_t cutAt = shown.find(kLongLineOpening);
+    ASSERT_NE(cutAt, Text::npos);
+    EXPECT_EQ(shown.substr(0, cutAt), "SceneName t\nDummeyObjects 4\n" + longLine.substr(0, kLongLineBytes));
+    // The rest of that line, its own line break, and the lines after it as they were.
+    const size_t closing = shown.find(kLongLineClosing, cutAt);
+    ASSERT_NE(closing, Text::npos);
+    EXPECT_EQ(shown.substr(closing + kLongLineClosing.size()), "\r\nObject tree\n{\n}\r\n" + entry);
+    expectLongLineCut(shown.substr(28, closing + kLongLineClosing.size() - 28), longLine);
+
+    const Text firstLineLong = "SceneName " + repeated("x", 70000) + "\r\nDummeyObjects 3\r\n";
+    const Text narrow = previewOfAddedScene(firstLineLong, 3, entry, 60);
+    const std::vector<std::string_view> lines = linesOf(narrow);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_LE(lines[0].find(kLongLineOpening), 60u);
+    EXPECT_EQ(lines[1], "DummeyObjects 4");
+}
+
 }  // namespace

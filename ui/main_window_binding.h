@@ -55,6 +55,7 @@ public:
     bool boxesFitGbk() override;
     bool fullPreview() override;
     void setPreviewText(const core::Text& text) override;
+    size_t previewLineBytes() override;
     void showMessage(const core::Text& text) override;
     void beep() override;
     bool askYesNo(const core::Text& text) override;

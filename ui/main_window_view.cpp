@@ -3,8 +3,10 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "core/scene_preview.h"
 #include "textfile/wide_text.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"
@@ -88,6 +90,24 @@ bool MainWindowBinding::fullPreview() {
 
 void MainWindowBinding::setPreviewText(const core::Text& text) {
     SetWindowTextW(controls_[previewBox], shownText(text).c_str());
+}
+
+// One row's bytes, each counted as wide as "W", the widest common letter (a
+// double-byte character takes about as much room as two narrow bytes): with
+// the marker after it, and a break at a space before it, at most three rows.
+size_t MainWindowBinding::previewLineBytes() {
+    HWND box = controls_[previewBox];
+    RECT r{};
+    SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    SIZE w{};
+    const bool measured = GetTextExtentPoint32W(dc, L"W", 1, &w) && w.cx > 0;
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    if (!measured || r.right <= r.left) return core::kLongLineBytes;
+    const size_t perRow = static_cast<size_t>(r.right - r.left) / static_cast<size_t>(w.cx);
+    return std::clamp<size_t>(perRow, 16, core::kLongLineBytes);
 }
 
 void MainWindowBinding::showMessage(const core::Text& text) { showWideMessage(shownText(text)); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/editor_view.h"
+#include "core/scene_preview.h"
 #include "core/item_editor.h"
 
 namespace testsupport {
@@ -22,6 +23,7 @@ public:
     core::Text name, model;
     core::Text coords[3];
     bool full = false;
+    size_t lineBytes = core::kLongLineBytes;  // a wide preview box
     bool fits = true;
     core::Text preview;
     std::vector<core::Text> messages;
@@ -54,6 +56,7 @@ public:
     void setModelName(const core::Text& t) override { model = t; }
     bool boxesFitGbk() override { return fits; }
     bool fullPreview() override { return full; }
+    size_t previewLineBytes() override { return lineBytes; }
     void setPreviewText(const core::Text& t) override {
         preview = t;
         log.push_back("preview");

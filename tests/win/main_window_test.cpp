@@ -504,6 +504,37 @@ TEST_F(Window, AddRefusesTextGbkCannotHoldWhateverPutItThere) {
     });
 }
 
+// A scene whose first line is 70,000 bytes: the line is cut to at most three
+// rows of the narrow preview box, so the count line shows in the first screen.
+TEST_F(Window, ALongFirstLineLeavesTheCountLineInView) {
+    writeScene("sn01", "SceneName " + std::string(70000, 'x') + "\r\nDummeyObjects 0\r\n");
+    LRESULT countRow = -1, firstShown = -1;
+    int rowsShown = 0;
+    drive([&] {
+        SendMessageW(binding_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
+                     reinterpret_cast<LPARAM>(control(mapList)));
+        ASSERT_TRUE(clickUntil(fullPreviewBox, [&] { return text(previewBox).find(L"SceneName xxx") == 0; }));
+        HWND box = control(previewBox);
+        const std::wstring shown = text(previewBox);
+        const size_t at = shown.find(L"DummeyObjects 1");
+        ASSERT_NE(at, std::wstring::npos);
+        countRow = SendMessageW(box, EM_LINEFROMCHAR, at, 0);
+        firstShown = SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0);
+        RECT r{};
+        SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));
+        HDC dc = GetDC(box);
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(box, WM_GETFONT, 0, 0)));
+        TEXTMETRICW tm{};
+        GetTextMetricsW(dc, &tm);
+        SelectObject(dc, old);
+        ReleaseDC(box, dc);
+        rowsShown = (r.bottom - r.top) / std::max<int>(1, tm.tmHeight);
+    });
+    EXPECT_EQ(firstShown, 0);
+    EXPECT_LE(countRow, 3);  // three rows for the cut line at most
+    EXPECT_LT(countRow, rowsShown);
+}
+
 TEST_F(Window, MapPicksLoadTheMapAndACancelledPickRestoresTheSelection) {
     drive([&] {
         // The whole file shows which map is loaded.
