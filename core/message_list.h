@@ -25,6 +25,12 @@ MESSAGE(kWriteFailedMessage, "写入场景文件失败，文件保持原样，�
 // characters GBK cannot represent; the object was not added."
 MESSAGE(kNotGbkMessage, "输入框中含有 GBK 无法表示的字符，物品未添加。")
 
+// The message box's title.
+MESSAGE(kMessageBoxTitle, "信息：")
+// The path chosen in the folder dialog holds a character GBK lacks; followed
+// by "\r\n" and the path as chosen.
+MESSAGE(kPathOutsideGbkMessage, "所选路径含有 GBK 无法表示的字符，游戏目录未更改：")
+
 // A folder chosen in the dialog could not be written to the settings file;
 // followed by "\r\n" and the settings file's path.
 MESSAGE(kSettingsNotSavedMessage, "无法保存设置文件，下次启动时需要重新选择游戏目录：")

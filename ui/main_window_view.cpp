@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/messages.h"
 #include "core/scene_preview.h"
 #include "textfile/wide_text.h"
 #include "ui/gbk_text.h"
@@ -15,14 +16,6 @@ namespace ui {
 namespace {
 
 using namespace control;
-
-// "xin xi:" - the message box title.
-constexpr char kMessageTitle[] = "\xD0\xC5\xCF\xA2\xA3\xBA";
-// "The chosen path holds characters GBK cannot represent; the game folder is
-// unchanged:" followed by "\r\n" and the path as chosen.
-constexpr char kPathOutsideGbkMessage[] =
-    "\xCB\xF9\xD1\xA1\xC2\xB7\xBE\xB6\xBA\xAC\xD3\xD0 GBK \xCE\xDE\xB7\xA8\xB1\xED\xCA\xBE\xB5\xC4\xD7\xD6\xB7\xFB"
-    "\xA3\xAC\xD3\xCE\xCF\xB7\xC4\xBF\xC2\xBC\xCE\xB4\xB8\xFC\xB8\xC4\xA3\xBA";
 
 int axisIndex(core::Axis axis) { return axis == core::Axis::X ? xBox : axis == core::Axis::Y ? yBox : zBox; }
 
@@ -120,7 +113,7 @@ bool MainWindowBinding::askYesNo(const core::Text& text) {
 
 int MainWindowBinding::showWideMessage(const std::wstring& text, UINT buttons) {
     HWND focus = GetFocus();
-    const int answer = MessageBoxW(nullptr, text.c_str(), shownText(kMessageTitle).c_str(), buttons | MB_TASKMODAL);
+    const int answer = MessageBoxW(nullptr, text.c_str(), shownText(core::kMessageBoxTitle).c_str(), buttons | MB_TASKMODAL);
     // The box leaves no active window behind.
     SetForegroundWindow(window_);
     if (focus && IsChild(window_, focus)) SetFocus(focus);
@@ -146,7 +139,7 @@ core::ExecutablePathChoice MainWindowBinding::askExecutablePath() {
     const bool fits = textfile::wideToGbk(dialogFileName_, path);
     if (confirmed && !fits) {
         // Stored as GBK it would hold a '?' and no add could ever find its files.
-        showWideMessage(shownText(kPathOutsideGbkMessage) + L"\r\n" + dialogFileName_);
+        showWideMessage(shownText(core::kPathOutsideGbkMessage) + L"\r\n" + dialogFileName_);
         return {core::Text(), false};
     }
     return {fits ? path : core::Text(), confirmed};
