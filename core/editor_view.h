@@ -51,10 +51,9 @@ public:
 
     virtual bool fullPreview() = 0;
     virtual void setPreviewText(const Text& text) = 0;
-    // How many bytes of one line the preview shows before cutting it: what
-    // fits in one row of the box, so that a cut line with its marker takes at
-    // most three.
-    virtual size_t previewLineBytes() = 0;
+    // How many bytes one row of the preview box holds, for cutting lines
+    // too long to lay out or to leave the count line in the first screen.
+    virtual size_t previewRowBytes() = 0;
 
     // Modal; returns when the user has closed the message.
     virtual void showMessage(const Text& text) = 0;

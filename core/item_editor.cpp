@@ -86,7 +86,7 @@ void ItemEditor::noteLoadProblem(const Text& path, const FileTextSummary& read) 
 bool ItemEditor::loadShowingEndsFirst(const Text& path) {
     const std::optional<FileEnds> ends = readFileEnds(path, kPreviewPartBytes + 4096);
     if (!ends) return false;
-    const std::optional<Text> early = previewOfSceneEnds(ends->head, ends->tail, ends->size, objectEntry_, view_.previewLineBytes());
+    const std::optional<Text> early = previewOfSceneEnds(ends->head, ends->tail, ends->size, objectEntry_, view_.previewRowBytes());
     if (!early) return false;
     FileText whole;
     std::thread reader;
@@ -101,7 +101,7 @@ bool ItemEditor::loadShowingEndsFirst(const Text& path) {
     objectCount_ = readObjectCount(sceneText_).value_or(0);
     noteLoadProblem(path, {whole.outcome, whole.cut, whole.error});
     const Text shown = loadProblem_.empty()
-                           ? previewOfAddedScene(sceneText_, objectCount_, objectEntry_, view_.previewLineBytes())
+                           ? previewOfAddedScene(sceneText_, objectCount_, objectEntry_, view_.previewRowBytes())
                            : loadProblem_;
     if (shown != *early) view_.setPreviewText(shown);
     return true;
@@ -125,7 +125,7 @@ void ItemEditor::refreshPreview() {
     if (view_.fullPreview() && !loadProblem_.empty())
         view_.setPreviewText(loadProblem_);
     else if (view_.fullPreview())
-        view_.setPreviewText(previewOfAddedScene(sceneText_, objectCount_, objectEntry_, view_.previewLineBytes()));
+        view_.setPreviewText(previewOfAddedScene(sceneText_, objectCount_, objectEntry_, view_.previewRowBytes()));
     else
         view_.setPreviewText(objectEntry_);
 }

@@ -95,9 +95,11 @@ size_t tailStart(const JoinedText& text) {
     return p;
 }
 
-// Each line longer than lineBytes cut at a character boundary, with the
-// marker saying how much of it is not shown.
-Text withLongLinesCut(Text text, size_t lineBytes) {
+// Each line longer than three rows (and than kLongLineBytes) cut to one row
+// at a character boundary, with the marker saying how much of it is not
+// shown: a cut line takes at most three rows.
+Text withLongLinesCut(Text text, size_t rowBytes) {
+    const size_t longest = std::min(kLongLineBytes, 3 * rowBytes), kept = std::min(kLongLineBytes, rowBytes);
     Text out;
     size_t from = 0;
     bool cut = false;
@@ -107,13 +109,13 @@ Text withLongLinesCut(Text text, size_t lineBytes) {
         size_t end = next;                                   // where this line's text ends
         if (end > from && text[end - 1] == '\n') --end;
         if (end > from && text[end - 1] == '\r' && next != end) --end;
-        if (end - from > lineBytes) {
+        if (end - from > longest) {
             if (!cut) out.assign(text, 0, from);
             cut = true;
             size_t keep = from;
             while (keep < end) {
                 const size_t step = isLeadByte(static_cast<unsigned char>(text[keep])) && keep + 1 < end ? 2 : 1;
-                if (keep + step - from > lineBytes) break;
+                if (keep + step - from > kept) break;
                 keep += step;
             }
             out.append(text, from, keep - from);
@@ -164,37 +166,37 @@ Text elidedWhole(const JoinedText& text, std::optional<Span> alsoShown) {
 
 // What is shown of a text: its parts, each line cut to a length an edit box
 // lays out quickly.
-Text elided(const JoinedText& text, std::optional<size_t> countAt, size_t lineBytes) {
+Text elided(const JoinedText& text, std::optional<size_t> countAt, size_t rowBytes) {
     std::optional<Span> countLine;
     if (countAt && text.size() > kWholePreviewLimit) countLine = lineHolding(text, *countAt);
-    return withLongLinesCut(elidedWhole(text, countLine), std::max<size_t>(lineBytes, 1));
+    return withLongLinesCut(elidedWhole(text, countLine), std::max<size_t>(rowBytes, 1));
 }
 
 // The shown form of a text already composed, the count line kept in view.
-Text previewOfText(std::string_view text, size_t lineBytes) {
+Text previewOfText(std::string_view text, size_t rowBytes) {
     const JoinedText joined({{text}});
     const TextScan marker = scanFor(text, 0, kCountMarker, true);
-    return elided(joined, marker.found ? std::optional<size_t>(marker.at) : std::nullopt, lineBytes);
+    return elided(joined, marker.found ? std::optional<size_t>(marker.at) : std::nullopt, rowBytes);
 }
 
 }  // namespace
 
-Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry, size_t lineBytes) {
+Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry, size_t rowBytes) {
     if (sceneText.size() + entry.size() + 16 <= kWholePreviewLimit)
-        return previewOfText(withEntryAdded(sceneText, count, entry), lineBytes);
+        return previewOfText(withEntryAdded(sceneText, count, entry), rowBytes);
     // The usual case, as withEntryAdded builds it: the count line lies in the
     // scene text, and the result is five known pieces.
     const Text oldLine = concatTexts({kCountMarker, numberToText(count)});
     const Text newLine = concatTexts({kCountMarker, numberToText(static_cast<double>(count) + 1.0)});
     const TextScan s = scanFor(sceneText, 0, oldLine, false);
-    if (!s.found) return previewOfText(withEntryAdded(sceneText, count, entry), lineBytes);
+    if (!s.found) return previewOfText(withEntryAdded(sceneText, count, entry), rowBytes);
     const JoinedText joined({{sceneText.substr(0, s.at)}, {newLine}, {sceneText.substr(s.at + oldLine.size())},
                              {"\r\n"}, {entry}});
-    return elided(joined, s.at, lineBytes);
+    return elided(joined, s.at, rowBytes);
 }
 
 std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view tail, uint64_t size,
-                                       std::string_view entry, size_t lineBytes) {
+                                       std::string_view entry, size_t rowBytes) {
     // Only a large scene, whose ends are apart and hold all that is shown.
     if (size <= kWholePreviewLimit || head.size() + tail.size() > size || head.size() <= kPreviewPartBytes + 64 ||
         tail.size() < kPreviewPartBytes)
@@ -210,7 +212,7 @@ std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view t
     if (!s.found || s.at + oldLine.size() > head.size()) return std::nullopt;
     const JoinedText text({{head.substr(0, s.at)}, {newLine}, {head.substr(s.at + oldLine.size())},
                            {{}, static_cast<size_t>(size) - head.size() - tail.size()}, {tail}, {"\r\n"}, {entry}});
-    Text shown = elided(text, s.at, lineBytes);
+    Text shown = elided(text, s.at, rowBytes);
     if (text.readGap()) return std::nullopt;
     return shown;
 }

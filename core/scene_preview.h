@@ -30,24 +30,26 @@ inline constexpr std::string_view kElisionClosing =
 
 // Longer lines are shown cut to at most this many bytes (at a character
 // boundary), then a marker: an edit box's work grows with a line's length.
-// A narrow box asks for fewer, so that a cut line takes at most three of its
-// rows and the count line below it stays in the first screen.
+// In a box whose rows hold fewer bytes, a line longer than three rows is cut
+// to one row, so that it takes at most three rows with its marker and the
+// count line below it stays in the first screen.
 inline constexpr size_t kLongLineBytes = 2000;
 // "......(the rest of this line, N bytes, is not shown)", N between these two.
 inline constexpr std::string_view kLongLineOpening = "\xA1\xAD\xA1\xAD\xA3\xA8\xB1\xBE\xD0\xD0\xD3\xE0\xCF\xC2 ";
 inline constexpr std::string_view kLongLineClosing = " \xD7\xD6\xBD\xDA\xCE\xB4\xCF\xD4\xCA\xBE\xA3\xA9";
 
-// withEntryAdded(sceneText, count, entry) as the preview shows it, lines
-// (as the object reader reads them) cut to lineBytes. A large scene's text
-// is not composed whole for this: only the parts shown are.
+// withEntryAdded(sceneText, count, entry) as the preview shows it, long lines
+// (as the object reader reads them) cut for a box whose rows hold rowBytes
+// bytes. A large scene's text is not composed whole for this: only the parts
+// shown are.
 Text previewOfAddedScene(std::string_view sceneText, int32_t count, std::string_view entry,
-                         size_t lineBytes = kLongLineBytes);
+                         size_t rowBytes = kLongLineBytes);
 
 // The same, from the first and last bytes of a large scene file of the given
 // size, before it is read whole: what the preview will show if the file holds
 // no terminator byte. Nothing when the ends do not hold all that is shown
 // (a small file, a count line beyond the head).
 std::optional<Text> previewOfSceneEnds(std::string_view head, std::string_view tail, uint64_t size,
-                                       std::string_view entry, size_t lineBytes = kLongLineBytes);
+                                       std::string_view entry, size_t rowBytes = kLongLineBytes);
 
 }  // namespace core

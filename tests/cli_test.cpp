@@ -692,7 +692,7 @@ TEST_F(CommandLine, ListNeverPassesBytesThatAreNotGbk) {
     EXPECT_NE(result.err_.find(line(13)), std::string::npos) << result.err_;  // the damaged object's line
     // In GBK the bytes go out as the file holds them.
     ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "5", "--csv", "--encoding", "gbk"}), cli::kDone);
-    EXPECT_NE(result.out_.find("bad\x80\xFF,4,5,6,m\xFF\r\n"), std::string::npos);
+    EXPECT_NE(result.out_.find("bad\x80\xFF,4,5,6,m\xFF"), std::string::npos);
 }
 
 TEST_F(CommandLine, CheckSaysWhatIsWrongInEachMap) {

@@ -229,6 +229,9 @@ TEST(ScenePreview, LinesAreCutByTheReadersRule) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_LE(lines[0].find(kLongLineOpening), 60u);
     EXPECT_EQ(lines[1], "DummeyObjects 4");
+    // A line of three such rows is shown whole.
+    const Text threeRows = "SceneName " + repeated("x", 170) + "\r\nDummeyObjects 3\r\n";
+    EXPECT_EQ(previewOfAddedScene(threeRows, 3, entry, 60), withEntryAdded(threeRows, 3, entry));
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ Text systemErrorText(uint32_t code);
 struct WholeFile {
     Bytes bytes;  // the whole content; empty unless outcome is read
     ReadOutcome outcome;
-    FileStamp stamp{};  // of the file read, when it was read (readWholeFileShared)
+    FileStamp stamp{};  // of the file read, when it was read
 };
 
 struct FileText {

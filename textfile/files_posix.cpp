@@ -143,27 +143,18 @@ void enterProgramFolder() {
     overrideProgramFolder(folderOfExecutablePath(gbk));
 }
 
-WholeFile readWholeFile(std::string_view path) {
-    std::string host;
-    if (path.empty()) return {{}, ReadOutcome::absent};
-    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.ok()) return {{}, outcomeOfOpenError(errno)};
-    // Others may read along, but nobody may be writing it.
-    if (flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || someoneWrites(fd.get()))
-        return {{}, ReadOutcome::refused};
-    std::string content;
-    if (!readAll(fd.get(), content)) return {{}, ReadOutcome::refused};
-    return {Bytes(content.begin(), content.end()), ReadOutcome::read};
-}
+namespace {
 
-WholeFile readWholeFileShared(std::string_view path) {
+// The whole file, with its stamp. Unless shared, others may read along but
+// nobody may be writing it.
+WholeFile readWhole(std::string_view path, bool shared) {
     std::string host;
     if (path.empty()) return {{}, ReadOutcome::absent};
     if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
     Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) return {{}, outcomeOfOpenError(errno)};
     WholeFile out{{}, ReadOutcome::refused};
+    if (!shared && (flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || someoneWrites(fd.get()))) return out;
     struct stat st {};
     std::string content;
     if (fstat(fd.get(), &st) != 0 || !readAll(fd.get(), content)) return out;
@@ -172,6 +163,12 @@ WholeFile readWholeFileShared(std::string_view path) {
     out.outcome = ReadOutcome::read;
     return out;
 }
+
+}  // namespace
+
+WholeFile readWholeFile(std::string_view path) { return readWhole(path, false); }
+
+WholeFile readWholeFileShared(std::string_view path) { return readWhole(path, true); }
 
 FileText readFileText(std::string_view path) {
     std::string host;

@@ -134,24 +134,14 @@ void enterProgramFolder() {
     overrideProgramFolder(folderOfExecutablePath(gbk));
 }
 
-WholeFile readWholeFile(std::string_view path) {
-    std::wstring host;
-    if (path.empty()) return {{}, ReadOutcome::absent};
-    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    Handle h(CreateFileW(host.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError())};
-    std::string content;
-    if (!readAll(h.get(), content)) return {{}, ReadOutcome::refused};
-    return {Bytes(content.begin(), content.end()), ReadOutcome::read};
-}
+namespace {
 
-WholeFile readWholeFileShared(std::string_view path) {
+// The whole file, with its stamp; others may do what `share` lets them meanwhile.
+WholeFile readWhole(std::string_view path, DWORD share) {
     std::wstring host;
     if (path.empty()) return {{}, ReadOutcome::absent};
     if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    Handle h(CreateFileW(host.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    Handle h(CreateFileW(host.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError())};
     WholeFile out{{}, ReadOutcome::refused};
     std::string content;
@@ -159,6 +149,14 @@ WholeFile readWholeFileShared(std::string_view path) {
     out.bytes.assign(content.begin(), content.end());
     out.outcome = ReadOutcome::read;
     return out;
+}
+
+}  // namespace
+
+WholeFile readWholeFile(std::string_view path) { return readWhole(path, FILE_SHARE_READ); }
+
+WholeFile readWholeFileShared(std::string_view path) {
+    return readWhole(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
 FileText readFileText(std::string_view path) {

@@ -55,7 +55,7 @@ public:
     bool boxesFitGbk() override;
     bool fullPreview() override;
     void setPreviewText(const core::Text& text) override;
-    size_t previewLineBytes() override;
+    size_t previewRowBytes() override;
     void showMessage(const core::Text& text) override;
     void beep() override;
     bool askYesNo(const core::Text& text) override;

@@ -86,9 +86,8 @@ void MainWindowBinding::setPreviewText(const core::Text& text) {
 }
 
 // One row's bytes, each counted as wide as "W", the widest common letter (a
-// double-byte character takes about as much room as two narrow bytes): with
-// the marker after it, and a break at a space before it, at most three rows.
-size_t MainWindowBinding::previewLineBytes() {
+// double-byte character takes about as much room as two narrow bytes).
+size_t MainWindowBinding::previewRowBytes() {
     HWND box = controls_[previewBox];
     RECT r{};
     SendMessageW(box, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&r));

@@ -23,7 +23,7 @@ public:
     core::Text name, model;
     core::Text coords[3];
     bool full = false;
-    size_t lineBytes = core::kLongLineBytes;  // a wide preview box
+    size_t rowBytes = core::kLongLineBytes;  // a wide preview box
     bool fits = true;
     core::Text preview;
     std::vector<core::Text> messages;
@@ -56,7 +56,7 @@ public:
     void setModelName(const core::Text& t) override { model = t; }
     bool boxesFitGbk() override { return fits; }
     bool fullPreview() override { return full; }
-    size_t previewLineBytes() override { return lineBytes; }
+    size_t previewRowBytes() override { return rowBytes; }
     void setPreviewText(const core::Text& t) override {
         preview = t;
         log.push_back("preview");
