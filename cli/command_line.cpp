@@ -99,15 +99,17 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
         return kDone;
     }
     CLI::App* command = app.get_subcommands().empty() ? nullptr : app.get_subcommands().front();
-    for (const std::vector<std::string>& extras : {app.remaining(), command ? command->remaining() : std::vector<std::string>()})
-        if (!extras.empty()) return usageError(utf8(core::kUnknownArgument) + extras.front(), console);
+    std::vector<std::string> extras = app.remaining();
+    if (command && extras.empty()) extras = command->remaining();
+    if (!extras.empty()) return usageError(utf8(core::kUnknownArgument) + extras.front(), console);
     if (!command) return usageError(utf8(core::kNoCommandMessage), console);
 
     // Which options a command was given.
     const auto given = [](CLI::App* c, const char* name) { return c->count(name) > 0; };
     for (CLI::App* c : {add, list, remove, restore})
         if (command == c && !given(c, "--map")) return usageError(utf8(core::kMissingOption) + "--map", console);
-    if (command == remove && !given(remove, "--line")) return usageError(utf8(core::kMissingOption) + "--line", console);
+    if (command == remove && !given(remove, "--line"))
+        return usageError(utf8(core::kMissingOption) + "--line", console);
     const char* fields[] = {"--name", "--x", "--y", "--z", "--model"};
     if (command == preview || command == add) {
         const bool table = command == add && given(add, "--from");

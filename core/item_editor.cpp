@@ -86,7 +86,8 @@ void ItemEditor::noteLoadProblem(const Text& path, const FileTextSummary& read) 
 bool ItemEditor::loadShowingEndsFirst(const Text& path) {
     const std::optional<FileEnds> ends = readFileEnds(path, kPreviewPartBytes + 4096);
     if (!ends) return false;
-    const std::optional<Text> early = previewOfSceneEnds(ends->head, ends->tail, ends->size, objectEntry_, view_.previewRowBytes());
+    const std::optional<Text> early =
+        previewOfSceneEnds(ends->head, ends->tail, ends->size, objectEntry_, view_.previewRowBytes());
     if (!early) return false;
     FileText whole;
     std::thread reader;

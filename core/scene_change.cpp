@@ -6,7 +6,8 @@ namespace core {
 
 using namespace textfile;
 
-SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneChangeOptions options) {
+SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
+                                    SceneChangeOptions options) {
     SceneChangeOutcome out;
     // Held from the read until the new content is in place: two writers never
     // both read the old file and lose one of their changes.
@@ -24,7 +25,8 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     }
     // What a writer that died left of the backup is put right first, so
     // nothing read below (a restore's backup above all) is a version behind.
-    settleLeftBackup(path, concatTexts({path, kBackupSuffix}));
+    // A check that writes nothing leaves it too.
+    if (options.write) settleLeftBackup(path, concatTexts({path, kBackupSuffix}));
     FileText read = readFileText(path);
     const FileStamp stamp = read.stamp;
     const ReadOutcome readOutcome = read.outcome;
@@ -64,7 +66,7 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
 }
 
 SceneChangeOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
-                                      SceneChangeOptions options) {
+                                         SceneChangeOptions options) {
     return rewriteSceneFile(
         path,
         [&entries](FileText& current) {
@@ -139,7 +141,7 @@ SceneChangeOutcome undoSceneChange(const ChangeRecord& last, SceneChangeOptions 
 }
 
 SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
-                                           SceneChangeOptions options) {
+                                              SceneChangeOptions options) {
     return rewriteSceneFile(
         path,
         [&lines, &options](FileText& current) {

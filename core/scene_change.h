@@ -80,7 +80,7 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
 // Adds the entries as that many adds in a row would, in one write. All or
 // nothing. No entries: nothing is written.
 SceneChangeOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
-                                      SceneChangeOptions options);
+                                         SceneChangeOptions options);
 
 // Puts the backup's bytes back (path + ".bak"), through the same locked,
 // safe replace: the file replaced becomes the new backup, so a second
@@ -95,6 +95,6 @@ SceneChangeOutcome undoSceneChange(const ChangeRecord& change, SceneChangeOption
 // Takes out the objects whose blocks start on the given lines (each once), in
 // one write with the same lock, refusals and backup as an add.
 SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
-                                           SceneChangeOptions options);
+                                              SceneChangeOptions options);
 
 }  // namespace core
