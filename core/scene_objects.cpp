@@ -259,6 +259,12 @@ RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint3
         at = std::max(at, to);
     }
     copyUpTo(text.size());
+    // The number lowered must be the count as it is read afterwards: a file
+    // whose count the add does not raise where it is read is left alone.
+    if (readObjectCount(out.text) != out.count) {
+        out.text.clear();
+        out.refusal = RemoveRefusal::unusualCountLine;
+    }
     return out;
 }
 

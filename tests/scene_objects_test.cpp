@@ -204,6 +204,10 @@ TEST(RemoveObjects, RefusesWhatItCannotTakeOutExactly) {
         {"count below the objects", "DummeyObjects 1\r\nObject a\r\n{\r\n}\r\nObject b\r\n{\r\n}", {2, 5},
          RemoveRefusal::countBelowRemoved},
         {"negative count", "DummeyObjects -1\r\nObject a\r\n{\r\n}", {2}, RemoveRefusal::countBelowRemoved},
+        // The count is read after the first marker, but an add raises a number
+        // elsewhere: lowering that one would not lower the count.
+        {"count raised elsewhere", "DummeyObjects  1\r\nObject a\r\n{\r\n}\r\nDummeyObjects 12", {2},
+         RemoveRefusal::unusualCountLine},
     };
     for (const auto& c : cases) {
         const RemovedObjects removed = withObjectsRemoved(c.text, c.lines);
