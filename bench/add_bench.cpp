@@ -47,6 +47,7 @@
 #include "cli/command_line.h"
 #include "cli/object_table.h"
 #include "core/editor_view.h"
+#include "core/scene_preview.h"
 #include "core/entry_template.h"
 #include "core/item_editor.h"
 #include "textfile/files.h"
@@ -79,6 +80,7 @@ public:
     void setModelName(const core::Text&) override {}
     bool boxesFitGbk() override { return true; }
     bool fullPreview() override { return false; }
+    size_t previewRowBytes() override { return core::kLongLineBytes; }
     void setPreviewText(const core::Text&) override {}
     void showMessage(const core::Text&) override {}
     bool askYesNo(const core::Text&) override { return false; }
