@@ -1,5 +1,6 @@
 #include "core/coordinate.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace core {
@@ -29,8 +30,9 @@ bool digitsAt(std::string_view s, size_t& i) {
     return i > from;
 }
 
-// -?digits(.digits)?
-bool hasCoordinateForm(std::string_view text) {
+}  // namespace
+
+bool isDecimalNumber(std::string_view text) {
     size_t i = text.substr(0, 1) == "-" ? 1 : 0;
     if (!digitsAt(text, i)) return false;
     if (i == text.size()) return true;
@@ -39,11 +41,9 @@ bool hasCoordinateForm(std::string_view text) {
     return digitsAt(text, i) && i == text.size();
 }
 
-}  // namespace
-
 bool coordinateBeyondRange(std::string_view text) {
     constexpr std::string_view kLargest = "2147483647";
-    if (!hasCoordinateForm(text)) return false;
+    if (!isDecimalNumber(text)) return false;
     if (text[0] == '-') text.remove_prefix(1);
     const size_t point = text.find('.');
     std::string_view whole = text.substr(0, point);
@@ -57,10 +57,117 @@ bool coordinateBeyondRange(std::string_view text) {
 bool coordinateIsComplete(std::string_view boxText) { return !boxText.empty() && boxText != "-"; }
 
 std::optional<std::string> coordinateFromText(std::string_view text) {
-    if (!hasCoordinateForm(text) || coordinateBeyondRange(text)) return std::nullopt;
+    if (!isDecimalNumber(text) || coordinateBeyondRange(text)) return std::nullopt;
     if (text.find('.') != std::string_view::npos) return std::string(text);
     std::string n = normaliseCoordinate(text);
     return n.empty() ? std::string("0") : n;
+}
+
+namespace {
+
+// A coordinate as digits and a scale: value = digits / 10^scale, signed.
+struct Decimal {
+    bool negative = false;
+    std::string digits;  // most significant first, no sign
+    size_t scale = 0;
+};
+
+Decimal decimalOf(std::string_view text) {
+    Decimal d;
+    d.negative = !text.empty() && text[0] == '-';
+    if (d.negative) text.remove_prefix(1);
+    const size_t point = text.find('.');
+    d.digits = std::string(text.substr(0, point));
+    if (point != std::string_view::npos) {
+        d.digits += text.substr(point + 1);
+        d.scale = text.size() - point - 1;
+    }
+    return d;
+}
+
+void rescale(Decimal& d, size_t scale) {
+    d.digits.append(scale - d.scale, '0');
+    d.scale = scale;
+}
+
+// -1, 0 or 1 for two digit strings of any length.
+int compareMagnitudes(std::string_view a, std::string_view b) {
+    while (a.size() > 1 && a[0] == '0') a.remove_prefix(1);
+    while (b.size() > 1 && b[0] == '0') b.remove_prefix(1);
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+std::string addMagnitudes(std::string_view a, std::string_view b) {
+    std::string out;
+    int carry = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+        const int da = i < a.size() ? a[a.size() - 1 - i] - '0' : 0, db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+        const int sum = da + db + carry;
+        out.insert(out.begin(), static_cast<char>('0' + sum % 10));
+        carry = sum / 10;
+    }
+    return out;
+}
+
+// a - b for a >= b.
+std::string subtractMagnitudes(std::string_view a, std::string_view b) {
+    std::string out;
+    int borrow = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int d = (a[a.size() - 1 - i] - '0') - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        borrow = d < 0;
+        if (d < 0) d += 10;
+        out.insert(out.begin(), static_cast<char>('0' + d));
+    }
+    return out;
+}
+
+std::optional<std::string> textOf(const Decimal& d) {
+    std::string digits = d.digits;
+    if (digits.size() < d.scale + 1) digits.insert(0, d.scale + 1 - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - d.scale);
+    while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string out = (d.negative && !zero ? "-" : "") + whole;
+    if (d.scale > 0) out += "." + digits.substr(digits.size() - d.scale);
+    if (coordinateBeyondRange(out)) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> coordinateSum(std::string_view a, std::string_view b) {
+    if (!isDecimalNumber(a) || !isDecimalNumber(b)) return std::nullopt;
+    Decimal x = decimalOf(a), y = decimalOf(b);
+    const size_t scale = std::max(x.scale, y.scale);
+    rescale(x, scale);
+    rescale(y, scale);
+    Decimal sum;
+    sum.scale = scale;
+    if (x.negative == y.negative) {
+        sum.negative = x.negative;
+        sum.digits = addMagnitudes(x.digits, y.digits);
+    } else if (compareMagnitudes(x.digits, y.digits) >= 0) {
+        sum.negative = x.negative;
+        sum.digits = subtractMagnitudes(x.digits, y.digits);
+    } else {
+        sum.negative = y.negative;
+        sum.digits = subtractMagnitudes(y.digits, x.digits);
+    }
+    return textOf(sum);
+}
+
+std::optional<std::string> coordinateTimes(std::string_view a, uint32_t factor) {
+    if (!isDecimalNumber(a)) return std::nullopt;
+    Decimal x = decimalOf(a);
+    std::string product = "0";
+    // Few digits in the factor: long multiplication by each of them.
+    std::string shifted = x.digits;
+    for (uint32_t f = factor; f > 0; f /= 10, shifted += '0')
+        for (uint32_t k = 0; k < f % 10; ++k) product = addMagnitudes(product, shifted);
+    x.digits = product;
+    return textOf(x);
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 // What a coordinate is, for the window's boxes and the command line alike.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,8 +33,25 @@ bool coordinateIsComplete(std::string_view boxText);
 // beyond the range.
 std::optional<std::string> coordinateFromText(std::string_view text);
 
+// A number as scene files and the command line write them: -?digits(.digits)?
+bool isDecimalNumber(std::string_view text);
+
 // Whether the text is a number of that form beyond -2147483647..2147483647,
 // whole or decimal (so refused, rather than written as some other value).
 bool coordinateBeyondRange(std::string_view text);
+
+}  // namespace core
+
+namespace core {
+
+// The exact decimal sum of two coordinates (each -?digits(.digits)?), with as
+// many decimals as the longer of the two, none when both are whole, and no
+// "-" before a zero ("-0.50" + "0" stays "-0.50", "-1.0" + "1" is "0.0").
+// Nothing when either is not a coordinate or the sum is beyond the range.
+std::optional<std::string> coordinateSum(std::string_view a, std::string_view b);
+
+// The coordinate times a whole factor, exactly, with its own decimals (for
+// the i-th of a row of copies). Nothing beyond the range.
+std::optional<std::string> coordinateTimes(std::string_view a, uint32_t factor);
 
 }  // namespace core

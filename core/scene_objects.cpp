@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/coordinate.h"
 #include "core/scene_text.h"
 
 namespace core {
@@ -31,18 +32,6 @@ std::string_view trimmed(std::string_view s) {
     return s.substr(0, n);
 }
 
-bool isNumber(std::string_view s) {
-    size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
-    const size_t digitsFrom = i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-    if (i == digitsFrom) return false;
-    if (i == s.size()) return true;
-    if (s[i] != '.') return false;
-    const size_t fractionFrom = ++i;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-    return i > fractionFrom && i == s.size();
-}
-
 // Exactly three numbers, split at runs of spaces and tabs.
 bool readPosition(std::string_view rest, SceneObject& object) {
     std::string_view parts[3];
@@ -51,7 +40,7 @@ bool readPosition(std::string_view rest, SceneObject& object) {
     while (!rest.empty()) {
         size_t end = 0;
         while (end < rest.size() && !isBlank(rest[end])) ++end;
-        if (n == 3 || !isNumber(rest.substr(0, end))) return false;
+        if (n == 3 || !isDecimalNumber(rest.substr(0, end))) return false;
         parts[n++] = rest.substr(0, end);
         rest = withoutLeadingBlanks(rest.substr(end));
     }

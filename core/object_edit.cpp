@@ -1,0 +1,210 @@
+#include "core/object_edit.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "core/coordinate.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::string_view kQuaternion = "Quaternion:";
+constexpr double kPi = 3.14159265358979323846;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The number spans after a line's label, split at runs of spaces and tabs;
+// nothing unless there are exactly `count` numbers.
+template <size_t count>
+std::optional<std::array<std::string_view, count>> numbersAfter(std::string_view rest) {
+    std::array<std::string_view, count> out;
+    size_t n = 0;
+    while (!rest.empty() && (isBlank(rest.back()) || rest.back() == '\r')) rest.remove_suffix(1);
+    for (size_t i = 0; i < rest.size();) {
+        if (isBlank(rest[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < rest.size() && !isBlank(rest[end])) ++end;
+        if (n == count || !isDecimalNumber(rest.substr(i, end - i))) return std::nullopt;
+        out[n++] = rest.substr(i, end - i);
+        i = end;
+    }
+    if (n != count) return std::nullopt;
+    return out;
+}
+
+double numberValue(std::string_view s) {
+    double v = NAN;
+    std::from_chars(s.data(), s.data() + s.size(), v);
+    return v;
+}
+
+bool oneLine(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0\x1A", 4)) == std::string_view::npos;
+}
+
+// A byte range of the text and what takes its place.
+struct Replacement {
+    size_t at = 0, size = 0;
+    std::string with;
+};
+
+size_t offsetIn(std::string_view text, std::string_view part) { return static_cast<size_t>(part.data() - text.data()); }
+
+const SceneObject* objectOn(const SceneObjects& read, uint32_t line) {
+    const auto found = std::find_if(read.objects.begin(), read.objects.end(),
+                                    [line](const SceneObject& o) { return o.line == line; });
+    return found == read.objects.end() ? nullptr : &*found;
+}
+
+// The replacements that make `change` (offset and turn taken `times` times)
+// on one object; offsets are in `text`.
+ObjectChangeRefusal replacementsFor(std::string_view text, const SceneObject& o, const ObjectChange& change,
+                                    uint32_t times, std::vector<Replacement>& out) {
+    if ((change.name && !oneLine(*change.name)) || (change.model && !oneLine(*change.model)))
+        return ObjectChangeRefusal::badText;
+    if (change.name) out.push_back({offsetIn(text, o.name), o.name.size(), *change.name});
+    if (change.x || change.y || change.z || change.by) {
+        if (!o.hasPosition) return ObjectChangeRefusal::noPosition;
+        const std::string_view old[3] = {o.x, o.y, o.z};
+        const std::optional<std::string>* absolute[3] = {&change.x, &change.y, &change.z};
+        for (int k = 0; k < 3; ++k) {
+            std::optional<std::string> value;
+            if (absolute[k]->has_value()) {
+                if (coordinateBeyondRange(**absolute[k])) return ObjectChangeRefusal::beyondRange;
+                value = coordinateFromText(**absolute[k]);
+                if (!value) return ObjectChangeRefusal::badNumber;
+            }
+            if (change.by) {
+                const std::string& offset = (*change.by)[static_cast<size_t>(k)];
+                if (!isDecimalNumber(offset)) return ObjectChangeRefusal::badNumber;
+                const std::optional<std::string> scaled = coordinateTimes(offset, times);
+                if (!scaled) return ObjectChangeRefusal::beyondRange;
+                value = coordinateSum(value ? std::string_view(*value) : old[k], *scaled);
+                if (!value) return ObjectChangeRefusal::beyondRange;
+            }
+            if (value) out.push_back({offsetIn(text, old[k]), old[k].size(), *value});
+        }
+    }
+    if (change.model) {
+        if (!o.hasModel) return ObjectChangeRefusal::badText;  // no model line to change
+        out.push_back({offsetIn(text, o.model), o.model.size(), *change.model});
+    }
+    if (change.yaw || change.turn) {
+        const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, o);
+        if (!q) return ObjectChangeRefusal::noOrientation;
+        double yaw = change.yaw.value_or(0);
+        if (change.turn) {
+            const std::optional<double> now = change.yaw ? change.yaw : yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]);
+            if (!now) return ObjectChangeRefusal::tilted;
+            yaw = *now + *change.turn * times;
+        }
+        const std::array<std::string, 4> numbers = quaternionOfYaw(yaw);
+        for (size_t k = 0; k < 4; ++k) out.push_back({offsetIn(text, (*q)[k]), (*q)[k].size(), numbers[k]});
+    }
+    return ObjectChangeRefusal::none;
+}
+
+std::string applied(std::string_view text, std::vector<Replacement> replacements) {
+    std::sort(replacements.begin(), replacements.end(),
+              [](const Replacement& a, const Replacement& b) { return a.at < b.at; });
+    std::string out;
+    out.reserve(text.size() + 64 * replacements.size());
+    size_t at = 0;
+    for (const Replacement& r : replacements) {
+        out.append(text.substr(at, r.at - at));
+        out.append(r.with);
+        at = r.at + r.size;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view text, const SceneObject& object) {
+    // The first line of the block that starts with the label, as the reader
+    // takes the first Position line.
+    for (size_t start = object.begin; start < object.end;) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos || end > object.end) end = object.end;
+        std::string_view line = text.substr(start, end - start);
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (line.substr(0, kQuaternion.size()) == kQuaternion) return numbersAfter<4>(line.substr(kQuaternion.size()));
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_view y, std::string_view z) {
+    const double vw = numberValue(w), vx = numberValue(x), vy = numberValue(y), vz = numberValue(z);
+    if (std::isnan(vw) || std::isnan(vx) || std::isnan(vy) || std::isnan(vz)) return std::nullopt;
+    if (std::abs(vx) >= 0.0005 || std::abs(vz) >= 0.0005) return std::nullopt;
+    double degrees = 2 * std::atan2(-vy, -vw) * 180 / kPi;
+    degrees = std::fmod(degrees, 360.0);
+    if (degrees < 0) degrees += 360;
+    return degrees >= 360 || std::abs(degrees) < 1e-12 ? 0.0 : degrees;
+}
+
+std::array<std::string, 4> quaternionOfYaw(double degrees) {
+    double t = std::fmod(degrees, 360.0);
+    if (t < 0) t += 360;
+    const double half = t / 2 * kPi / 180;
+    const auto shown = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.3f", v);
+        const std::string s = buffer;
+        return s == "-0.000" ? std::string("0.000") : s;
+    };
+    return {shown(-std::cos(half)), "0.000", shown(-std::sin(half)), "0.000"};
+}
+
+ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint32_t>& givenLines,
+                                  const ObjectChange& change) {
+    ChangedObjects out;
+    std::vector<uint32_t> lines(givenLines);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    const SceneObjects read = readSceneObjects(text);
+    std::vector<Replacement> replacements;
+    for (const uint32_t line : lines) {
+        const SceneObject* o = objectOn(read, line);
+        out.refusal = o ? replacementsFor(text, *o, change, 1, replacements) : ObjectChangeRefusal::notAnObject;
+        if (out.refusal != ObjectChangeRefusal::none) {
+            out.line = line;
+            return out;
+        }
+    }
+    out.text = applied(text, std::move(replacements));
+    return out;
+}
+
+DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change) {
+    DuplicatedObject out;
+    const SceneObjects read = readSceneObjects(text);
+    const SceneObject* o = objectOn(read, line);
+    if (!o) {
+        out.refusal = ObjectChangeRefusal::notAnObject;
+        return out;
+    }
+    // Changed in place within the file's text, then cut out: offsets stay the file's.
+    for (uint32_t i = 1; i <= count; ++i) {
+        std::vector<Replacement> replacements;
+        out.refusal = replacementsFor(text, *o, change, i, replacements);
+        if (out.refusal != ObjectChangeRefusal::none) {
+            out.copies.clear();
+            return out;
+        }
+        std::vector<Replacement> inBlock;
+        for (Replacement& r : replacements) inBlock.push_back({r.at - o->begin, r.size, std::move(r.with)});
+        out.copies.push_back(applied(text.substr(o->begin, o->end - o->begin), std::move(inBlock)));
+    }
+    return out;
+}
+
+}  // namespace core

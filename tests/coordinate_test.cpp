@@ -1,0 +1,51 @@
+// Coordinates as the command line takes them, and their exact sums.
+#include <gtest/gtest.h>
+
+#include "core/coordinate.h"
+
+namespace {
+
+TEST(Coordinate, SumsAreExactDecimals) {
+    const struct {
+        const char* a;
+        const char* b;
+        const char* sum;  // nullptr: refused
+    } cases[] = {
+        {"10", "2", "12"},
+        {"12.5", "0.25", "12.75"},
+        {"0.1", "0.2", "0.3"},  // no binary floating point
+        {"12.500", "1", "13.500"},  // as many decimals as the longer
+        {"-0.50", "0", "-0.50"},
+        {"-1.0", "1", "0.0"},  // never "-0.0"
+        {"-1", "1", "0"},
+        {"3", "-5", "-2"},
+        {"-3.25", "-0.75", "-4.00"},
+        {"007", "1", "8"},
+        {"2147483646", "1", "2147483647"},
+        {"2147483647", "1", nullptr},
+        {"-2147483647", "-0.5", nullptr},
+        {"1e3", "1", nullptr},
+        {"1", "", nullptr},
+        {"99999999999999999999", "-99999999999999999998", "1"},  // long inputs, short result
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " + " + c.b);
+        const std::optional<std::string> sum = core::coordinateSum(c.a, c.b);
+        if (!c.sum) {
+            EXPECT_FALSE(sum.has_value()) << *sum;
+        } else {
+            ASSERT_TRUE(sum.has_value());
+            EXPECT_EQ(*sum, c.sum);
+        }
+    }
+}
+
+TEST(Coordinate, TimesAWholeFactorIsExact) {
+    EXPECT_EQ(core::coordinateTimes("2.5", 3), "7.5");
+    EXPECT_EQ(core::coordinateTimes("-0.1", 10), "-1.0");
+    EXPECT_EQ(core::coordinateTimes("-3", 0), "0");
+    EXPECT_EQ(core::coordinateTimes("7", 1000), "7000");
+    EXPECT_EQ(core::coordinateTimes("1000000", 10000), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Changing placed objects exactly: only the bytes of the fields changed.
+#include <gtest/gtest.h>
+
+#include "core/entry_template.h"
+#include "core/object_edit.h"
+#include "core/scene_text.h"
+
+using namespace core;
+
+namespace {
+
+const std::string kScene = "SceneName t\r\nDummeyObjects 2\r\n" + composeObjectEntry("lamp", "10", "-2", "5", "lamp.mdl") +
+                           "\r\n" +
+                           // By hand: tabs, odd spacing, a nested block, LF-only lines.
+                           "\tObject  old tree \n\t{\n\t\tPosition:\t12.500   0 -3\t\n\t\tQuaternion: -0.707 0.000 "
+                           "-0.707 0.000\n\t\t{\n\t\t\tmodel=tree.mdl\n\t\t}\n\t\textra line\n\t}";
+constexpr uint32_t kLamp = 3, kTree = 13;
+
+ObjectChange named(std::string name) {
+    ObjectChange c;
+    c.name = std::move(name);
+    return c;
+}
+
+TEST(ObjectEdit, ChangesOnlyTheFieldsGiven) {
+    const struct {
+        const char* what;
+        uint32_t line;
+        ObjectChange change;
+        std::string from, to;  // the one run of bytes that differs
+    } cases[] = {
+        {"name", kLamp, named("lantern"), "Object lamp\r\n", "Object lantern\r\n"},
+        // The name is all after "Object" and its one separator.
+        {"name after a tab and two spaces", kTree, named("oak"), "Object  old tree \n", "Object oak\n"},
+        {"x only", kTree, [] { ObjectChange c; c.x = "7"; return c; }(), "Position:\t12.500   0", "Position:\t7   0"},
+        {"a decimal as written", kLamp, [] { ObjectChange c; c.z = "5.250"; return c; }(), " -2 5\r\n", " -2 5.250\r\n"},
+        {"moved by an offset", kTree, [] { ObjectChange c; c.by = {{"1", "-0.25", "3"}}; return c; }(),
+         "Position:\t12.500   0 -3\t", "Position:\t13.500   -0.25 0\t"},
+        {"model", kTree, [] { ObjectChange c; c.model = "oak.mdl"; return c; }(), "model=tree.mdl", "model=oak.mdl"},
+        {"yaw", kLamp, [] { ObjectChange c; c.yaw = 90; return c; }(), "Quaternion: -1.000 0.000 0.000 0.000",
+         "Quaternion: -0.707 0.000 -0.707 0.000"},
+        {"turned by 90 from 90", kTree, [] { ObjectChange c; c.turn = 90; return c; }(),
+         "Quaternion: -0.707 0.000 -0.707 0.000", "Quaternion: 0.000 0.000 -1.000 0.000"},
+        {"yaw 0 is the template's", kTree, [] { ObjectChange c; c.yaw = 360; return c; }(),
+         "Quaternion: -0.707 0.000 -0.707 0.000", "Quaternion: -1.000 0.000 0.000 0.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChangedObjects changed = withObjectsChanged(kScene, {c.line}, c.change);
+        ASSERT_EQ(changed.refusal, ObjectChangeRefusal::none);
+        std::string want = kScene;
+        const size_t at = want.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        want.replace(at, c.from.size(), c.to);
+        EXPECT_EQ(changed.text, want);
+        // Read back as the reader reads it.
+        EXPECT_EQ(readSceneObjects(changed.text).objects.size(), 2u);
+    }
+}
+
+TEST(ObjectEdit, SeveralObjectsAndTheWayBack) {
+    ObjectChange down;
+    down.by = {{"0", "-1", "0"}};
+    down.model = "m";
+    const ChangedObjects both = withObjectsChanged(kScene, {kTree, kLamp, kTree}, down);
+    ASSERT_EQ(both.refusal, ObjectChangeRefusal::none);
+    const SceneObjects read = readSceneObjects(both.text);
+    EXPECT_EQ(read.objects[0].y, "-3");
+    EXPECT_EQ(read.objects[1].y, "-1");
+    EXPECT_EQ(read.objects[0].model, "m");
+    EXPECT_EQ(read.objects[1].model, "m");
+
+    ObjectChange up;
+    up.by = {{"0", "1", "0"}};
+    const ChangedObjects lamp = withObjectsChanged(both.text, {kLamp}, up);
+    ObjectChange back;
+    back.model = "lamp.mdl";
+    const ChangedObjects again = withObjectsChanged(lamp.text, {kLamp}, back);
+    ObjectChange treeBack;
+    treeBack.y = "0";
+    treeBack.model = "tree.mdl";
+    EXPECT_EQ(withObjectsChanged(again.text, {kTree}, treeBack).text, kScene);
+}
+
+TEST(ObjectEdit, RefusesWhatItCannotChangeExactly) {
+    const std::string noPositionNoQuaternion = "DummeyObjects 1\r\nObject bare\r\n{\r\n  model=m\r\n}";
+    const std::string tilted = "DummeyObjects 1\r\nObject t\r\n{\r\n  Position: 1 2 3\r\n  Quaternion: -0.9 0.3 0 0\r\n}";
+    const struct {
+        const char* what;
+        std::string text;
+        uint32_t line;
+        ObjectChange change;
+        ObjectChangeRefusal refusal;
+    } cases[] = {
+        {"not an object", kScene, 4, named("x"), ObjectChangeRefusal::notAnObject},
+        {"line break in a name", kScene, kLamp, named("a\r\nb"), ObjectChangeRefusal::badText},
+        {"terminator in a name", kScene, kLamp, named(std::string("a\x1A", 2)), ObjectChangeRefusal::badText},
+        {"beyond the range", kScene, kLamp, [] { ObjectChange c; c.by = {{"2147483640", "0", "0"}}; return c; }(),
+         ObjectChangeRefusal::beyondRange},
+        {"not a number", kScene, kLamp, [] { ObjectChange c; c.x = "1e3"; return c; }(), ObjectChangeRefusal::badNumber},
+        {"no position to move", noPositionNoQuaternion, 2, [] { ObjectChange c; c.by = {{"1", "0", "0"}}; return c; }(),
+         ObjectChangeRefusal::noPosition},
+        {"no orientation to turn", noPositionNoQuaternion, 2, [] { ObjectChange c; c.turn = 10; return c; }(),
+         ObjectChangeRefusal::noOrientation},
+        {"tilted", tilted, 2, [] { ObjectChange c; c.turn = 10; return c; }(), ObjectChangeRefusal::tilted},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ChangedObjects changed = withObjectsChanged(c.text, {c.line}, c.change);
+        EXPECT_EQ(changed.refusal, c.refusal);
+        EXPECT_EQ(changed.line, c.line);
+        EXPECT_EQ(changed.text, "");
+    }
+}
+
+TEST(ObjectEdit, YawReadAndWritten) {
+    EXPECT_EQ(quaternionOfYaw(0), (std::array<std::string, 4>{"-1.000", "0.000", "0.000", "0.000"}));
+    EXPECT_EQ(quaternionOfYaw(90), (std::array<std::string, 4>{"-0.707", "0.000", "-0.707", "0.000"}));
+    EXPECT_EQ(quaternionOfYaw(-90), quaternionOfYaw(270));
+    for (const double yaw : {0.0, 45.0, 90.0, 180.0, 270.0, 359.0}) {
+        const std::array<std::string, 4> q = quaternionOfYaw(yaw);
+        const std::optional<double> back = yawOf(q[0], q[1], q[2], q[3]);
+        ASSERT_TRUE(back.has_value()) << yaw;
+        EXPECT_NEAR(*back, yaw, 0.1) << yaw;
+    }
+    EXPECT_EQ(yawOf("-0.9", "0.3", "0", "0"), std::nullopt);
+}
+
+// K copies appended as an add appends entries, each moved and turned i times;
+// taking them out again gives back the bytes before.
+TEST(ObjectEdit, ARowOfCopies) {
+    ObjectChange step;
+    step.by = {{"2.5", "0", "0"}};
+    step.turn = 90;
+    const DuplicatedObject copies = copiesOfObject(kScene, kTree, 3, step);
+    ASSERT_EQ(copies.refusal, ObjectChangeRefusal::none);
+    ASSERT_EQ(copies.copies.size(), 3u);
+    const std::optional<std::string> added = withEntriesAdded(kScene, copies.copies);
+    ASSERT_TRUE(added.has_value());
+    const SceneObjects read = readSceneObjects(*added);
+    ASSERT_EQ(read.objects.size(), 5u);
+    EXPECT_EQ(*read.count, 5);
+    EXPECT_EQ(read.objects[2].x, "15.000");
+    EXPECT_EQ(read.objects[4].x, "20.000");
+    EXPECT_EQ(read.objects[4].name, " old tree ");
+    // The block is copied byte for byte but for the fields changed.
+    EXPECT_NE(copies.copies[0].find("\t\textra line\n\t}"), std::string::npos);
+    EXPECT_NE(copies.copies[0].find("Quaternion: 0.000 0.000 -1.000 0.000"), std::string::npos);
+    std::vector<uint32_t> lines;
+    for (size_t i = 2; i < read.objects.size(); ++i) lines.push_back(read.objects[i].line);
+    EXPECT_EQ(withObjectsRemoved(*added, lines).text, kScene);
+}
+
+}  // namespace
