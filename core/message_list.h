@@ -69,6 +69,24 @@ MESSAGE(kBusyForRemoveMessage, "场景文件正被另一个操作使用，未删
 MESSAGE(kChangedMeanwhileForRemoveMessage, "场景文件在读取之后被其他程序修改，未删除任何物品，请重试：")
 MESSAGE(kWriteFailedForRemoveMessage, "写入场景文件失败，文件保持原样，未删除任何物品：")
 
+// Changing placed objects (adder-cli edit, duplicate; remove by line).
+// The lines were read from another version of the file; followed by the path.
+MESSAGE(kNotTheFileSeenMessage, "场景文件在读取行号之后已被修改，未做任何更改，请重新读取后再试：")
+// A line that does not start a closed object block: kLineOpening, the line, this.
+MESSAGE(kNotAnObjectForChangeClosing, " 行不是完整物品块的开头，未做任何更改：")
+// Why an object cannot take the change: "Line N: ", one of these, then the closing.
+MESSAGE(kBadTextForChange, "名称或模型含有换行、0x00 或 0x1A 字节")
+MESSAGE(kNoModelForChange, "物品没有 model= 行，无法更改模型")
+MESSAGE(kBadNumberForChange, "坐标或偏移不是数（整数或小数，可带前导“-”）")
+MESSAGE(kNoPositionForChange, "物品没有三个数的 Position: 行，无法移动")
+MESSAGE(kBeyondRangeForChange, "坐标将超出 -2147483647 到 2147483647")
+MESSAGE(kNoOrientationForChange, "物品没有四个数的 Quaternion: 行，无法设定朝向")
+MESSAGE(kTiltedForChange, "物品不是直立的（Quaternion 的 x、z 不为零），无法按角度转动")
+MESSAGE(kObjectChangeClosing, "，未做任何更改：")
+// The change went through; followed by the path.
+MESSAGE(kChangedObjectsMessage, "物品已更改：")
+MESSAGE(kDuplicatedMessage, "物品已复制：")
+
 // What the object reader found wrong in a scene file, each said with its line.
 // "Line N: ": opening, the line, closing.
 MESSAGE(kLineOpening, "第 ")

@@ -38,6 +38,8 @@ std::string_view refusalMessage(ChangeRefusal refusal) {
     case ChangeRefusal::notAnObject:
     case ChangeRefusal::unusualCountLine: return kUnusualCountLineMessage;
     case ChangeRefusal::countBelowRemoved: return kCountBelowRemovedMessage;
+    case ChangeRefusal::notTheFileSeen: return kNotTheFileSeenMessage;
+    case ChangeRefusal::objectRefused: return kWriteFailedMessage;  // said in full by objectChangeRefusalMessage
     case ChangeRefusal::writeFailed: return kWriteFailedMessage;
     case ChangeRefusal::none: break;
     }
@@ -63,6 +65,8 @@ Text removeRefusalMessage(ChangeRefusal refusal, uint32_t line) {
     case ChangeRefusal::busy: return Text(kBusyForRemoveMessage);
     case ChangeRefusal::lockFailed: return Text(kLockFailedMessage);
     case ChangeRefusal::countBelowRemoved: return Text(kCountBelowRemovedMessage);
+    case ChangeRefusal::notTheFileSeen: return Text(kNotTheFileSeenMessage);
+    case ChangeRefusal::objectRefused:
     case ChangeRefusal::changedMeanwhile: return Text(kChangedMeanwhileForRemoveMessage);
     case ChangeRefusal::notAnObject:
         return concatTexts({kNotAnObjectOpening, numberToText(static_cast<int32_t>(line)), kNotAnObjectClosing});
@@ -89,6 +93,25 @@ std::string_view restoreRefusalMessage(ChangeRefusal refusal) {
 
 bool restoreRefusalIsAboutTheBackup(ChangeRefusal refusal) {
     return refusal == ChangeRefusal::noBackup || refusal == ChangeRefusal::backupUnreadable;
+}
+
+Text objectChangeRefusalMessage(ChangeRefusal refusal, ObjectChangeRefusal why, uint32_t line) {
+    const Text lineNumber = numberToText(static_cast<int32_t>(line));
+    if (refusal == ChangeRefusal::notAnObject) return concatTexts({kNotAnObjectOpening, lineNumber, kNotAnObjectForChangeClosing});
+    if (refusal != ChangeRefusal::objectRefused) return Text(refusalMessage(refusal));
+    std::string_view detail;
+    switch (why) {
+    case ObjectChangeRefusal::badText: detail = kBadTextForChange; break;
+    case ObjectChangeRefusal::noModel: detail = kNoModelForChange; break;
+    case ObjectChangeRefusal::badNumber: detail = kBadNumberForChange; break;
+    case ObjectChangeRefusal::noPosition: detail = kNoPositionForChange; break;
+    case ObjectChangeRefusal::beyondRange: detail = kBeyondRangeForChange; break;
+    case ObjectChangeRefusal::noOrientation: detail = kNoOrientationForChange; break;
+    case ObjectChangeRefusal::tilted: detail = kTiltedForChange; break;
+    case ObjectChangeRefusal::notAnObject:
+    case ObjectChangeRefusal::none: break;
+    }
+    return concatTexts({sceneLineText(line, detail), kObjectChangeClosing});
 }
 
 std::string_view objectColumnTitle(ObjectColumn column) {

@@ -63,6 +63,10 @@ textfile::Text removeRefusalMessage(ChangeRefusal refusal, uint32_t line);
 std::string_view restoreRefusalMessage(ChangeRefusal refusal);
 bool restoreRefusalIsAboutTheBackup(ChangeRefusal refusal);
 
+// The message for a refused change of objects (edit, duplicate), followed by
+// "\r\n" and the path by refusalText.
+textfile::Text objectChangeRefusalMessage(ChangeRefusal refusal, ObjectChangeRefusal why, uint32_t line);
+
 // A column's title (GBK), for the objects window and the command line's list.
 std::string_view objectColumnTitle(ObjectColumn column);
 // Every column's title in order, joined by tabs: the list's header line.

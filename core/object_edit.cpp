@@ -92,7 +92,7 @@ ObjectChangeRefusal replacementsFor(std::string_view text, const SceneObject& o,
         }
     }
     if (change.model) {
-        if (!o.hasModel) return ObjectChangeRefusal::badText;  // no model line to change
+        if (!o.hasModel) return ObjectChangeRefusal::noModel;
         out.push_back({offsetIn(text, o.model), o.model.size(), *change.model});
     }
     if (change.yaw || change.turn) {

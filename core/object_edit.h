@@ -32,6 +32,7 @@ enum class ObjectChangeRefusal {
     none,
     notAnObject,    // the line does not start a closed object block
     badText,        // a name or model holding a line break, 0x00 or 0x1A
+    noModel,        // a model given for a block without a model= line
     badNumber,      // a coordinate or offset that is not one
     noPosition,     // a move or coordinate on a block without a Position of three numbers
     beyondRange,    // a coordinate that would pass ±2147483647

@@ -31,11 +31,17 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     const FileStamp stamp = read.stamp;
     const ReadOutcome readOutcome = read.outcome;
     out.error = read.error;
+    if (options.onlyIfDigest && (read.cut || digestOf(read.text) != *options.onlyIfDigest)) {
+        out.refusal = ChangeRefusal::notTheFileSeen;
+        out.error = {};
+        return out;
+    }
     SceneEdit made = edit(read);
     releaseText(read.text);
     out.count = made.count;
     out.refusal = made.refusal;
     out.refusedLine = made.refusedLine;
+    out.objectRefusal = made.objectRefusal;
     if (out.refusal != ChangeRefusal::none) return out;
     out.error = {};
     if (made.text.size() > kMaxFileSize) {
@@ -135,6 +141,73 @@ SceneChangeOutcome undoSceneChange(const ChangeRecord& last, SceneChangeOptions 
                 made.refusal = ChangeRefusal::notAsWritten;  // an empty text was never a scene before a change
             else
                 made.text = std::move(*before);
+            return made;
+        },
+        options);
+}
+
+namespace {
+
+// What every change of objects refuses before it looks at them.
+ChangeRefusal unchangeable(const FileText& current) {
+    if (current.cut) return ChangeRefusal::cut;
+    if (current.text.empty()) return ChangeRefusal::unreadable;
+    return ChangeRefusal::none;
+}
+
+}  // namespace
+
+SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
+                                            const ObjectChange& change, SceneChangeOptions options) {
+    return rewriteSceneFile(
+        path,
+        [&](FileText& current) {
+            SceneEdit made;
+            made.count = readObjectCount(current.text);
+            if ((made.refusal = unchangeable(current)) != ChangeRefusal::none) return made;
+            ChangedObjects changed = withObjectsChanged(current.text, lines, change);
+            if (changed.refusal != ObjectChangeRefusal::none) {
+                made.refusal = changed.refusal == ObjectChangeRefusal::notAnObject ? ChangeRefusal::notAnObject
+                                                                                   : ChangeRefusal::objectRefused;
+                made.objectRefusal = changed.refusal;
+                made.refusedLine = changed.line;
+                return made;
+            }
+            made.unchanged = changed.text == current.text;
+            if (options.digest) made.change = changeBetween(current.text, changed.text);
+            releaseText(current.text);
+            made.text = std::move(changed.text);
+            return made;
+        },
+        options);
+}
+
+SceneChangeOutcome duplicateObjectInSceneFile(std::string_view path, uint32_t line, uint32_t copies,
+                                              const ObjectChange& change, SceneChangeOptions options) {
+    return rewriteSceneFile(
+        path,
+        [&](FileText& current) {
+            SceneEdit made;
+            made.count = readObjectCount(current.text);
+            if ((made.refusal = unchangeable(current)) != ChangeRefusal::none) return made;
+            DuplicatedObject duplicated = copiesOfObject(current.text, line, copies, change);
+            if (duplicated.refusal != ObjectChangeRefusal::none) {
+                made.refusal = duplicated.refusal == ObjectChangeRefusal::notAnObject ? ChangeRefusal::notAnObject
+                                                                                      : ChangeRefusal::objectRefused;
+                made.objectRefusal = duplicated.refusal;
+                made.refusedLine = line;
+                return made;
+            }
+            std::optional<AddedScene> added = withEntriesAddedAndChange(current.text, duplicated.copies);
+            if (!added) {
+                made.refusal = ChangeRefusal::noCountLine;
+                return made;
+            }
+            made.unchanged = duplicated.copies.empty();
+            releaseText(current.text);
+            made.text = std::move(added->text);
+            made.change = std::move(added->change);
+            made.count = readObjectCount(made.text);
             return made;
         },
         options);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/change_history.h"
+#include "core/object_edit.h"
 #include "core/scene_text.h"
 #include "textfile/digest.h"
 #include "textfile/files.h"
@@ -34,6 +35,8 @@ enum class ChangeRefusal {
     notAnObject,       // (remove) a line that does not start a closed object block
     unusualCountLine,  // (remove) no count line an add would raise
     countBelowRemoved, // (remove) the count line's number is lower than the objects taken out
+    notTheFileSeen,    // the file is not the one the lines were read from (its digest differs)
+    objectRefused,     // (edit, duplicate) an object cannot take the change: see objectRefusal
     writeFailed,       // the file keeps its old content
 };
 
@@ -48,7 +51,8 @@ struct SceneChangeOutcome {
     uint64_t writtenSize = 0;
     SceneChange change;
     Text text;  // what was written, when asked for: the file as it now is
-    uint32_t refusedLine = 0;  // the line refused, for notAnObject
+    uint32_t refusedLine = 0;  // the line refused, for notAnObject and objectRefused
+    ObjectChangeRefusal objectRefusal = ObjectChangeRefusal::none;
 };
 
 struct SceneChangeOptions {
@@ -56,6 +60,9 @@ struct SceneChangeOptions {
     bool digest = false;  // keep a digest of what is written, for undo
     uint32_t lockWaitMilliseconds = 10000;  // how long another writer may keep the file
     bool keepText = false;  // give back what was written, saving a read of it
+    // A change by line is made only to the file the lines were read from:
+    // refused (notTheFileSeen) unless the text read under the lock has this digest.
+    std::optional<textfile::Digest> onlyIfDigest = std::nullopt;
 };
 
 // What a change makes of the text read: the new text and the way back, or a
@@ -68,6 +75,7 @@ struct SceneEdit {
     bool unchanged = false;  // nothing to write
     bool undoable = true;    // false: the way back cannot be made exact (no digest is given)
     uint32_t refusedLine = 0;
+    ObjectChangeRefusal objectRefusal = ObjectChangeRefusal::none;
 };
 using SceneEditor = std::function<SceneEdit(textfile::FileText& read)>;
 
@@ -91,6 +99,17 @@ SceneChangeOutcome restoreSceneFromBackup(std::string_view path, SceneChangeOpti
 // Takes a change back: the text before it, written only while the file holds
 // exactly what the change wrote (notAsWritten otherwise).
 SceneChangeOutcome undoSceneChange(const ChangeRecord& change, SceneChangeOptions options);
+
+// Makes the same change to each object named (each once), in one write with
+// the same lock, refusals and backup as an add.
+SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
+                                            const ObjectChange& change, SceneChangeOptions options);
+
+// Appends `copies` copies of the object's block, copy i changed with the
+// change's offset and turn taken i times, as that many adds would append
+// entries (the count raised by as many), in one write.
+SceneChangeOutcome duplicateObjectInSceneFile(std::string_view path, uint32_t line, uint32_t copies,
+                                              const ObjectChange& change, SceneChangeOptions options);
 
 // Takes out the objects whose blocks start on the given lines (each once), in
 // one write with the same lock, refusals and backup as an add.

@@ -8,6 +8,7 @@
 
 #include "core/messages.h"
 #include "core/scene_change.h"
+#include "core/scene_objects.h"
 #include "support/replace_stops.h"
 #include "support/temp_folder.h"
 
@@ -148,6 +149,69 @@ TEST(SceneFileChange, ALeftBackupThatCannotBeComparedStaysAsItIs) {
     EXPECT_EQ(readRaw(backup), v0);
     EXPECT_EQ(readRaw(left), v1);
     EXPECT_EQ(readRaw(file), core::withEntryAdded(v2, 2, numberedEntry(3)));
+}
+
+// Changes by line through the file: only to the file the lines were read
+// from, undoable byte for byte, and a row of copies that a remove takes back.
+TEST(SceneFileChange, ChangesByLineOnlyToTheFileTheLinesCameFrom) {
+    TempFolder dir;
+    const fs::path file = dir.path() / "sn01.des";
+    const Text path = dir.gbk() + "\\sn01.des";
+    const std::string scene = core::withEntryAdded(core::withEntryAdded(kScene, 0, numberedEntry(1)), 1, numberedEntry(2));
+    writeRaw(file, scene);
+    const textfile::Digest seen = textfile::digestOf(scene);
+    const core::SceneObjects read = core::readSceneObjects(scene);
+    const uint32_t second = read.objects[1].line;
+
+    core::ObjectChange moved;
+    moved.by = {{"1", "0", "-0.5"}};
+    core::SceneChangeOutcome changed =
+        core::changeObjectsInSceneFile(path, {second}, moved, {.digest = true, .onlyIfDigest = seen});
+    ASSERT_EQ(changed.refusal, core::ChangeRefusal::none);
+    const std::string after = readRaw(file);
+    EXPECT_EQ(after, core::withObjectsChanged(scene, {second}, moved).text);
+    EXPECT_EQ(readRaw(dir.path() / "sn01.des.bak"), scene);
+
+    // The lines were read from the file before that change: refused, nothing written.
+    for (const bool remove : {false, true}) {
+        const core::SceneChangeOutcome stale =
+            remove ? core::removeObjectsFromSceneFile(path, {second}, {.onlyIfDigest = seen})
+                   : core::changeObjectsInSceneFile(path, {second}, moved, {.onlyIfDigest = seen});
+        EXPECT_EQ(stale.refusal, core::ChangeRefusal::notTheFileSeen);
+        EXPECT_EQ(readRaw(file), after);
+    }
+
+    // The undo record gives back the bytes before.
+    const core::ChangeRecord record{path, "sn01", core::ChangeKind::add, "", *changed.written, changed.writtenSize,
+                                    std::move(changed.change)};
+    ASSERT_EQ(core::undoSceneChange(record, {}).refusal, core::ChangeRefusal::none);
+    EXPECT_EQ(readRaw(file), scene);
+
+    // A row of three copies, the count raised by three; removing them gives the bytes back.
+    core::ObjectChange step;
+    step.by = {{"10", "0", "0"}};
+    const core::SceneChangeOutcome copied = core::duplicateObjectInSceneFile(path, second, 3, step, {});
+    ASSERT_EQ(copied.refusal, core::ChangeRefusal::none);
+    EXPECT_EQ(copied.count, 5);
+    const std::string copiedText = readRaw(file);
+    const core::SceneObjects withCopies = core::readSceneObjects(copiedText);
+    ASSERT_EQ(withCopies.objects.size(), 5u);
+    EXPECT_EQ(withCopies.objects[4].x, "31");
+    std::vector<uint32_t> copies;
+    for (size_t i = 2; i < 5; ++i) copies.push_back(withCopies.objects[i].line);
+    ASSERT_EQ(core::removeObjectsFromSceneFile(path, copies, {}).refusal, core::ChangeRefusal::none);
+    EXPECT_EQ(readRaw(file), scene);
+
+    // An object that cannot take the change: refused with the reason and the line.
+    core::ObjectChange turned;
+    turned.turn = 15;
+    const std::string noQuaternion = "DummeyObjects 1\r\nObject a\r\n{\r\n  Position: 1 2 3\r\n}";
+    writeRaw(file, noQuaternion);
+    const core::SceneChangeOutcome refused = core::changeObjectsInSceneFile(path, {2}, turned, {});
+    EXPECT_EQ(refused.refusal, core::ChangeRefusal::objectRefused);
+    EXPECT_EQ(refused.objectRefusal, core::ObjectChangeRefusal::noOrientation);
+    EXPECT_EQ(refused.refusedLine, 2u);
+    EXPECT_EQ(readRaw(file), noQuaternion);
 }
 
 }  // namespace

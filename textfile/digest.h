@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace textfile {
@@ -12,5 +14,9 @@ namespace textfile {
 using Digest = std::array<unsigned char, 16>;
 
 Digest digestOf(std::string_view bytes);
+
+// As 32 lowercase hex digits, and back (either case); nothing for anything else.
+std::string digestHex(const Digest& digest);
+std::optional<Digest> digestFromHex(std::string_view hex);
 
 }  // namespace textfile
