@@ -19,8 +19,9 @@ int usageError(const std::string& why, Console& console) {
 }
 
 // The options that take a value.
-constexpr std::string_view kValueOptions[] = {"--game", "--map",  "--name", "--x",        "--y",
-                                              "--z",    "--model", "--from", "--encoding", "--line"};
+constexpr std::string_view kValueOptions[] = {"--game", "--map",  "--name", "--x",    "--y",    "--z",
+                                              "--model", "--from", "--encoding", "--line", "--by",  "--yaw",
+                                              "--turn", "--copies", "--if-digest"};
 
 bool takesValue(std::string_view arg) {
     for (const std::string_view o : kValueOptions)
@@ -32,9 +33,19 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     for (const std::string& arg : args)
         if (!textfile::isUtf8(arg)) return usageError(utf8(core::kNotUtf8ArgumentMessage), console);
     // Said here, in the tool's words, rather than left to the parser's English.
-    for (size_t i = 0; i < args.size(); ++i)
-        if (takesValue(args[i]) && (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0))
+    // An option and its value are joined, so that a value such as "-1,0,0"
+    // is never taken for an option.
+    std::vector<std::string> joined;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (!takesValue(args[i])) {
+            joined.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 == args.size() || args[i + 1].rfind("--", 0) == 0)
             return usageError(args[i] + utf8(core::kMissingValueClosing), console);
+        joined.push_back(args[i] + "=" + args[i + 1]);
+        ++i;
+    }
 
     CLI::App app("adder-cli");
     app.set_help_flag();
@@ -79,10 +90,28 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     remove->add_flag("--dry-run", a.dryRun);
     CLI::App* restore = app.add_subcommand("restore");
     restore->add_option("--map", a.map);
-    for (CLI::App* c : {list, check, remove, restore}) c->add_option("--game", a.game);
-    for (CLI::App* c : {maps, preview, add, list, check, remove, restore}) c->allow_extras();
+    CLI::App* edit = app.add_subcommand("edit");
+    CLI::App* duplicate = app.add_subcommand("duplicate");
+    for (CLI::App* c : {edit, duplicate}) {
+        c->add_option("--map", a.map);
+        c->add_option("--line", a.lines);
+        c->add_option("--name", a.name);
+        c->add_option("--x", a.x);
+        c->add_option("--y", a.y);
+        c->add_option("--z", a.z);
+        c->add_option("--by", a.by);
+        c->add_option("--turn", a.turn);
+        c->add_flag("--dry-run", a.dryRun);
+        c->add_flag("--json", a.json);
+    }
+    edit->add_option("--model", a.model);
+    edit->add_option("--yaw", a.yaw);
+    duplicate->add_option("--copies", a.copies);
+    for (CLI::App* c : {edit, duplicate, remove}) c->add_option("--if-digest", a.ifDigest);
+    for (CLI::App* c : {list, check, remove, restore, edit, duplicate}) c->add_option("--game", a.game);
+    for (CLI::App* c : {maps, preview, add, list, check, remove, restore, edit, duplicate}) c->allow_extras();
 
-    std::vector<std::string> reversed(args.rbegin(), args.rend());  // as CLI11 takes them
+    std::vector<std::string> reversed(joined.rbegin(), joined.rend());  // as CLI11 takes them
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError&) {
@@ -106,10 +135,10 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
 
     // Which options a command was given.
     const auto given = [](CLI::App* c, const char* name) { return c->count(name) > 0; };
-    for (CLI::App* c : {add, list, remove, restore})
+    for (CLI::App* c : {add, list, remove, restore, edit, duplicate})
         if (command == c && !given(c, "--map")) return usageError(utf8(core::kMissingOption) + "--map", console);
-    if (command == remove && !given(remove, "--line"))
-        return usageError(utf8(core::kMissingOption) + "--line", console);
+    for (CLI::App* c : {remove, edit, duplicate})
+        if (command == c && !given(c, "--line")) return usageError(utf8(core::kMissingOption) + "--line", console);
     const char* fields[] = {"--name", "--x", "--y", "--z", "--model"};
     if (command == preview || command == add) {
         const bool table = command == add && given(add, "--from");
@@ -125,6 +154,8 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
         if (command == check) return runCheck(a, console);
         if (command == remove) return runRemove(a, console);
         if (command == restore) return runRestore(a, console);
+        if (command == edit) return runEdit(a, console);
+        if (command == duplicate) return runDuplicate(a, console);
         return runAdd(a, console);
     } catch (const WrongUsage& w) {
         return usageError(w.why(), console);

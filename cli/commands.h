@@ -11,13 +11,15 @@
 
 #include "cli/console.h"
 #include "cli/object_table.h"
+#include "textfile/digest.h"
 #include "textfile/text.h"
 
 namespace cli {
 
 struct Arguments {
     std::string game, map, name, x, y, z, model, table, encoding;
-    std::vector<std::string> lines;  // remove --line, as given
+    std::string by, yaw, turn, copies, ifDigest;  // edit and duplicate, as given
+    std::vector<std::string> lines;  // remove, edit, duplicate --line, as given
     bool json = false, csv = false, dryRun = false;
     std::filesystem::path startedIn;  // relative paths are taken from here
 };
@@ -33,6 +35,10 @@ std::optional<int32_t> mapIndex(const std::string& given);
 int32_t requiredMap(const Arguments& a);
 // --encoding (utf-8 or gbk; undecided when not given), or WrongUsage.
 TableEncoding encodingGiven(const Arguments& a);
+// --line, each a positive number given once, at least one; or WrongUsage.
+std::vector<uint32_t> linesGiven(const Arguments& a);
+// --if-digest as a digest (nothing when not given), or WrongUsage.
+std::optional<textfile::Digest> digestGiven(const Arguments& a);
 
 int runMaps(const Arguments& a, Console& console);
 int runPreview(const Arguments& a, Console& console);
@@ -41,5 +47,7 @@ int runList(const Arguments& a, Console& console);
 int runCheck(const Arguments& a, Console& console);
 int runRemove(const Arguments& a, Console& console);
 int runRestore(const Arguments& a, Console& console);
+int runEdit(const Arguments& a, Console& console);
+int runDuplicate(const Arguments& a, Console& console);
 
 }  // namespace cli

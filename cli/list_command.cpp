@@ -2,12 +2,17 @@
 // reader, and what in its file does not read as it should.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdio>
+
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/map_catalogue.h"
 #include "core/messages.h"
+#include "core/object_edit.h"
 #include "core/scene_objects.h"
+#include "textfile/digest.h"
 #include "textfile/files.h"
 
 namespace cli {
@@ -48,15 +53,33 @@ std::string csvField(std::string_view text) {
 
 // A table add --from reads back. In UTF-8, an object whose name or model is
 // not GBK (a damaged file) cannot be written as it is: refused, naming its line.
-std::string csvTable(const core::SceneObjects& read, bool gbk) {
+// An object's yaw, rounded to 0.1 degree; nothing when it has none.
+std::optional<double> yawShown(std::string_view text, const core::SceneObject& o) {
+    const std::optional<std::array<std::string_view, 4>> q = core::quaternionOf(text, o);
+    if (!q) return std::nullopt;
+    const std::optional<double> yaw = core::yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]);
+    if (!yaw) return std::nullopt;
+    const double rounded = std::round(*yaw * 10) / 10;
+    return rounded >= 360 ? 0.0 : rounded;
+}
+
+std::string yawText(std::optional<double> yaw) {
+    if (!yaw) return "";
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", *yaw);
+    return buffer;
+}
+
+std::string csvTable(std::string_view text, const core::SceneObjects& read, bool gbk) {
     std::string out = gbk ? "" : "\xEF\xBB\xBF";
-    out += "name,x,y,z,model\r\n";
-    const auto text = [gbk](std::string_view field) { return gbk ? std::string(field) : utf8(field); };
+    out += "name,x,y,z,model,yaw,line\r\n";
+    const std::string_view sceneText = text;
+    const auto textOf = [gbk](std::string_view field) { return gbk ? std::string(field) : utf8(field); };
     for (const core::SceneObject& o : read.objects) {
         if (!gbk && !(isGbk(o.name) && isGbk(o.model)))
             throw Refused(message(core::sceneLineText(o.line, core::kNotGbkForCsvMessage)));
-        out += csvField(text(o.name)) + "," + std::string(o.x) + "," + std::string(o.y) + "," + std::string(o.z) + "," +
-               csvField(text(o.model)) + "\r\n";
+        out += csvField(textOf(o.name)) + "," + std::string(o.x) + "," + std::string(o.y) + "," + std::string(o.z) + "," +
+               csvField(textOf(o.model)) + "," + yawText(yawShown(sceneText, o)) + "," + std::to_string(o.line) + "\r\n";
     }
     return out;
 }
@@ -75,7 +98,7 @@ int runList(const Arguments& a, Console& console) {
     const core::SceneObjects read = core::readSceneObjects(scene.bytes);
 
     if (a.csv) {
-        console.out(csvTable(read, gbk));
+        console.out(csvTable(scene.bytes, read, gbk));
         return kDone;
     }
     if (a.json) {
@@ -84,8 +107,10 @@ int runList(const Arguments& a, Console& console) {
         for (const core::SceneObject& o : read.objects)
             objects.push_back({{"line", o.line}, {"name", utf8(o.name)}, {"x", orNull(o.hasPosition, o.x)},
                                {"y", orNull(o.hasPosition, o.y)}, {"z", orNull(o.hasPosition, o.z)},
-                               {"model", orNull(o.hasModel, o.model)}});
-        const nlohmann::json result = {{"map", map + 1},
+                               {"model", orNull(o.hasModel, o.model)},
+                               {"yaw", yawShown(scene.bytes, o) ? nlohmann::json(*yawShown(scene.bytes, o)) : nlohmann::json()}});
+        const nlohmann::json result = {{"digest", textfile::digestHex(textfile::digestOf(scene.bytes))},
+                                       {"map", map + 1},
                                        {"id", mapId},
                                        {"name", utf8(textfile::member(names, map + 1))},
                                        {"path", shownPath(path)},

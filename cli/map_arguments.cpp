@@ -1,4 +1,5 @@
 // The arguments most commands share: the game folder, the map, the encoding.
+#include <algorithm>
 #include <cctype>
 
 #include "cli/commands.h"
@@ -48,6 +49,28 @@ TableEncoding encodingGiven(const Arguments& a) {
     if (a.encoding == "utf-8" || a.encoding == "utf8" || a.encoding == "UTF-8") return TableEncoding::utf8;
     if (a.encoding == "gbk" || a.encoding == "GBK") return TableEncoding::gbk;
     throw WrongUsage(utf8(core::kBadEncodingOption));
+}
+
+std::vector<uint32_t> linesGiven(const Arguments& a) {
+    std::vector<uint32_t> lines;
+    for (const std::string& given : a.lines) {
+        const bool digits = !given.empty() && given.size() <= 9 &&
+                            std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const uint32_t line = digits ? static_cast<uint32_t>(std::stoul(given)) : 0;
+        if (line == 0) throw WrongUsage(utf8(core::kBadLineMessage) + given);
+        if (std::find(lines.begin(), lines.end(), line) != lines.end())
+            throw WrongUsage(utf8(core::kLineTwiceMessage) + given);
+        lines.push_back(line);
+    }
+    if (lines.empty()) throw WrongUsage(utf8(core::kMissingOption) + "--line");
+    return lines;
+}
+
+std::optional<textfile::Digest> digestGiven(const Arguments& a) {
+    if (a.ifDigest.empty()) return std::nullopt;
+    const std::optional<textfile::Digest> digest = textfile::digestFromHex(a.ifDigest);
+    if (!digest) throw WrongUsage(utf8(core::kBadDigestMessage) + a.ifDigest);
+    return digest;
 }
 
 int32_t requiredMap(const Arguments& a) {

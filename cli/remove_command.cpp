@@ -14,30 +14,13 @@
 
 namespace cli {
 
-namespace {
-
-std::vector<uint32_t> linesGiven(const Arguments& a) {
-    std::vector<uint32_t> lines;
-    for (const std::string& given : a.lines) {
-        const bool digits = !given.empty() && given.size() <= 9 &&
-                            std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; });
-        const uint32_t line = digits ? static_cast<uint32_t>(std::stoul(given)) : 0;
-        if (line == 0) throw WrongUsage(utf8(core::kBadLineMessage) + given);
-        if (std::find(lines.begin(), lines.end(), line) != lines.end()) throw WrongUsage(utf8(core::kLineTwiceMessage) + given);
-        lines.push_back(line);
-    }
-    if (lines.empty()) throw WrongUsage(utf8(core::kMissingOption) + "--line");
-    return lines;
-}
-
-}  // namespace
-
 int runRemove(const Arguments& a, Console& console) {
     const int32_t map = requiredMap(a);
     const std::vector<uint32_t> lines = linesGiven(a);
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(gameFolder(a), mapId);
-    const core::SceneChangeOutcome removed = core::removeObjectsFromSceneFile(path, lines, {.write = !a.dryRun});
+    const core::SceneChangeOutcome removed =
+        core::removeObjectsFromSceneFile(path, lines, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)});
     if (removed.refusal != core::ChangeRefusal::none) {
         throw Refused(refusalText(core::removeRefusalMessage(removed.refusal, removed.refusedLine), path, removed.error));
     }

@@ -85,6 +85,8 @@ MESSAGE(kTiltedForChange, "物品不是直立的（Quaternion 的 x、z 不为�
 MESSAGE(kObjectChangeClosing, "，未做任何更改：")
 // The change went through; followed by the path.
 MESSAGE(kChangedObjectsMessage, "物品已更改：")
+// A dry run of edit or duplicate; followed by the path.
+MESSAGE(kDryRunChangeOpening, "检查通过，未写入：")
 MESSAGE(kDuplicatedMessage, "物品已复制：")
 
 // What the object reader found wrong in a scene file, each said with its line.
@@ -142,6 +144,18 @@ MESSAGE(kEncodingOnlyWithTable, "--encoding 只用于 --from 或 --csv")
 MESSAGE(kLineTwiceMessage, "同一行给了两次：")
 // Followed by the value.
 MESSAGE(kBadLineMessage, "--line 须为正整数：")
+// Followed by the value.
+MESSAGE(kBadDigestMessage, "--if-digest 须为 32 位十六进制数：")
+// Followed by the value.
+MESSAGE(kBadByMessage, "--by 须为用逗号隔开的三个坐标（如 1,0,-2.5）：")
+// Followed by the option and its value.
+MESSAGE(kBadAngleMessage, "角度须为数（度）：")
+MESSAGE(kByWithCoordinates, "--by 不能与 --x、--y、--z 同用")
+MESSAGE(kYawWithTurn, "--yaw 不能与 --turn 同用")
+MESSAGE(kNoChangeGiven, "没有给出要更改的内容（--name、--x、--y、--z、--by、--model、--yaw 或 --turn）")
+MESSAGE(kBadCopiesMessage, "--copies 须为 1 到 10000 的整数：")
+MESSAGE(kAllThreeCoordinates, "--x、--y、--z 须三个都给出，且只能用于一个副本")
+MESSAGE(kOneLineOnly, "duplicate 只能给一个 --line")
 // An internal error; followed by what the program knows of it.
 MESSAGE(kInternalErrorOpening, "出错了：")
 
@@ -212,6 +226,10 @@ MESSAGE(kCliUsage,
     "  adder-cli check   [--game 游戏目录] [--map 地图] [--json]\n"
     "  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]\n"
     "  adder-cli restore [--game 游戏目录] --map 地图\n"
+    "  adder-cli edit    [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--name 名称] [--x X] [--y Y] [--z Z]\n"
+    "                    [--by DX,DY,DZ] [--model 模型] [--yaw 度 | --turn 度] [--if-digest 摘要] [--dry-run] [--json]\n"
+    "  adder-cli duplicate [--game 游戏目录] --map 地图 --line 行号 [--copies K] [--by DX,DY,DZ | --x X --y Y --z Z]\n"
+    "                    [--turn 度] [--name 名称] [--if-digest 摘要] [--dry-run] [--json]\n"
     "  adder-cli --help | --version\n"
     "\n"
     "maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\n"
@@ -220,12 +238,16 @@ MESSAGE(kCliUsage,
     "         --from 一次添加表格中的每一行（一次写入）；有一行不对就什么也不写，并列出每个有误的行。\n"
     "         --dry-run 只检查，不写入：列出每一行读到的名称和不会写入的列，输出将达到的物品数。\n"
     "         --json 以 JSON 输出结果。\n"
-    "list     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含发现的问题）；\n"
-    "         --csv 输出 add --from 能读的表格（默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。\n"
+    "list     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含文件摘要、朝向和发现的问题）；\n"
+    "         --csv 输出 add --from 能读的表格（含朝向 yaw 与行号 line 两列；默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。\n"
     "check    检查地图（不给 --map 则检查全部 22 张）：计数行、物品块、Position 与 model；有问题时退出状态为 1。\n"
     "remove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。\n"
     "         --dry-run 只列出将删除的物品，不写入。\n"
     "restore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。\n"
+    "edit     更改从所给行开始的物品（可一次多个）：只改所给的字段，其余字节原样不动；--by 按偏移移动（精确的十进制加法），\n"
+    "         --yaw 设定朝向、--turn 在原朝向上转动（度，绕 Y 轴）。\n"
+    "duplicate 把物品块原样复制 K 份追加到文件末尾，计数加 K；第 i 份移动 i 倍的 --by、转动 i 倍的 --turn。\n"
+    "--if-digest 只在场景文件的摘要（list --json 的 digest）仍是所给值时才写入（edit、duplicate、remove）。\n"
     "\n"
     "地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。\n"
     "游戏目录：默认为程序旁设置文件中的目录，与窗口相同；本程序从不修改设置文件。\n"

@@ -17,8 +17,10 @@
 #include "cli/command_line.h"
 #include "cli/object_table.h"
 #include "core/entry_template.h"
+#include "core/object_edit.h"
 #include "core/scene_text.h"
 #include "support/temp_folder.h"
+#include "textfile/digest.h"
 #include "textfile/utf8_text.h"
 #ifdef _WIN32
 #include "textfile/wide_text.h"
@@ -643,7 +645,9 @@ TEST_F(CommandLine, ListShowsTheObjectsAndItsTableGoesBackInAsItWas) {
     EXPECT_EQ(listed["count"], 3);
     ASSERT_EQ(listed["objects"].size(), 3u);
     EXPECT_EQ(listed["objects"][1], nlohmann::json({{"line", 13}, {"name", kStoneUtf8}, {"x", "120"}, {"y", "-4"},
-                                                    {"z", "88.5"}, {"model", kStoneUtf8 + ".mdl"}}));
+                                                    {"z", "88.5"}, {"model", kStoneUtf8 + ".mdl"}, {"yaw", nullptr}}));
+    EXPECT_EQ(listed["objects"][0]["yaw"], 0.0);  // the template's orientation
+    EXPECT_EQ(listed["digest"], textfile::digestHex(textfile::digestOf(scene)));
     EXPECT_TRUE(listed["objects"][2]["model"].is_null());
     ASSERT_EQ(listed["problems"].size(), 1u);
     EXPECT_EQ(listed["problems"][0]["line"], 18);
@@ -879,6 +883,81 @@ TEST_F(CommandLine, TwoProcessesAddingToOneMapLoseNothing) {
             EXPECT_EQ(text.find(line, at + 1), std::string::npos) << line;
         }
     EXPECT_EQ(core::readObjectCount(text), 2 * kAdds);
+}
+
+// Changing what is placed: edit and duplicate by line, only to the file the
+// lines were read from, and every wrong usage refused before anything is read.
+TEST_F(CommandLine, EditAndDuplicateChangeOnlyWhatIsAsked) {
+    const std::string placed = "SceneName t\r\nDummeyObjects 1\r\n" + entry("lamp", "10", "-2", "5", "lamp.mdl");
+    writeScene("sn04", placed);
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "4", "--json"}), cli::kDone);
+    const std::string digest = nlohmann::json::parse(result.out_)["digest"];
+
+    ASSERT_EQ(run({"edit", "--game", gameArgument(), "--map", "4", "--line", "3", "--by", "-1,0,0.5", "--yaw", "90",
+                   "--if-digest", digest, "--json"}),
+              cli::kDone)
+        << result.err_;
+    const auto edited = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(edited["count"], 1);
+    EXPECT_EQ(edited["backup"], true);
+    core::ObjectChange want;
+    want.by = {{"-1", "0", "0.5"}};
+    want.yaw = 90;
+    EXPECT_EQ(readRaw(scene("sn04")), core::withObjectsChanged(placed, {3}, want).text);
+
+    // The digest of the file before that edit no longer holds: refused, nothing written.
+    const std::string afterEdit = readRaw(scene("sn04"));
+    for (const char* command : {"edit", "remove"}) {
+        std::vector<std::string> args = {command, "--game", gameArgument(), "--map", "4", "--line", "3",
+                                         "--if-digest", digest};
+        if (std::string(command) == "edit") args.insert(args.end(), {"--name", "x"});
+        EXPECT_EQ(run(args), cli::kRefused) << command;
+        EXPECT_EQ(readRaw(scene("sn04")), afterEdit);
+    }
+
+    // A row of copies, the count raised by as many; taking them out gives the bytes back.
+    ASSERT_EQ(run({"duplicate", "--game", gameArgument(), "--map", "4", "--line", "3", "--copies", "3", "--by=2,0,0",
+                   "--turn", "90"}),
+              cli::kDone)
+        << result.err_;
+    EXPECT_EQ(result.out_, "4\n");
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "4", "--json"}), cli::kDone);
+    const auto listed = nlohmann::json::parse(result.out_);
+    ASSERT_EQ(listed["objects"].size(), 4u);
+    EXPECT_EQ(listed["objects"][3]["x"], "15");
+    EXPECT_EQ(listed["objects"][3]["yaw"], 0.0);  // 90 + 3 x 90
+    std::vector<std::string> remove = {"remove", "--game", gameArgument(), "--map", "4"};
+    for (size_t i = 1; i < 4; ++i) remove.insert(remove.end(), {"--line", std::to_string(int(listed["objects"][i]["line"]))});
+    ASSERT_EQ(run(remove), cli::kDone) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn04")), afterEdit);
+
+    // What an object cannot take is refused with its line.
+    writeScene("sn05", "DummeyObjects 1\r\nObject bare\r\n{\r\n  Position: 1 2 3\r\n}");
+    EXPECT_EQ(run({"edit", "--game", gameArgument(), "--map", "5", "--line", "2", "--turn", "10"}), cli::kRefused);
+    EXPECT_NE(result.err_.find(line(2)), std::string::npos) << result.err_;
+
+    const std::vector<std::vector<std::string>> wrong = {
+        {"edit", "--map", "4", "--line", "3"},                                   // no change
+        {"edit", "--map", "4", "--line", "3", "--by", "1,0,0", "--x", "1"},       // --by with --x
+        {"edit", "--map", "4", "--line", "3", "--yaw", "1", "--turn", "2"},        // --yaw with --turn
+        {"edit", "--map", "4", "--line", "3", "--by", "1,0"},                     // two numbers
+        {"edit", "--map", "4", "--line", "3", "--x", "1e3"},                      // not a coordinate
+        {"edit", "--map", "4", "--line", "3", "--yaw", "north"},                  // not an angle
+        {"edit", "--map", "4", "--line", "3", "--name", "a\nb"},                  // a line break
+        {"edit", "--map", "4", "--line", "3", "--name", "a", "--if-digest", "12"},  // not a digest
+        {"duplicate", "--map", "4", "--line", "3", "--copies", "0"},
+        {"duplicate", "--map", "4", "--line", "3", "--copies", "10001"},
+        {"duplicate", "--map", "4", "--line", "3", "--x", "1", "--y", "2"},       // not all three
+        {"duplicate", "--map", "4", "--line", "3", "--copies", "2", "--x", "1", "--y", "2", "--z", "3"},
+        {"duplicate", "--map", "4", "--line", "3", "--line", "13"},
+        {"duplicate", "--map", "4", "--line", "3", "--model", "m"},
+    };
+    for (const auto& w : wrong) {
+        std::vector<std::string> args = w;
+        args.insert(args.begin() + 1, {"--game", gameArgument()});
+        EXPECT_EQ(run(args), cli::kWrongUsage) << args[5] << " " << args.back();
+        EXPECT_EQ(readRaw(scene("sn04")), afterEdit);
+    }
 }
 
 }  // namespace

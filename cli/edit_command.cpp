@@ -1,0 +1,159 @@
+// adder-cli edit and duplicate: change placed objects, or append copies of
+// one, through the core's locked, safe replace with a backup.
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+
+#include "cli/command_line.h"
+#include "cli/commands.h"
+#include "cli/object_fields.h"
+#include "cli/output.h"
+#include "core/coordinate.h"
+#include "core/map_catalogue.h"
+#include "core/messages.h"
+#include "core/scene_change.h"
+
+namespace cli {
+
+namespace {
+
+std::optional<double> angleGiven(const std::string& option, const std::string& value) {
+    if (value.empty()) return std::nullopt;
+    double degrees = NAN;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), degrees);
+    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(degrees))
+        throw WrongUsage(utf8(core::kBadAngleMessage) + option + " " + value);
+    return degrees;
+}
+
+// A coordinate argument as the change takes it, or WrongUsage naming it.
+std::optional<std::string> coordinateGiven(const char* option, const std::string& value) {
+    if (value.empty()) return std::nullopt;
+    if (!core::coordinateFromText(value)) {
+        throw WrongUsage(std::string(option) + " " + value +
+                         (core::coordinateBeyondRange(value) ? utf8(core::kCoordinateBeyondRange)
+                                                             : utf8(core::kNotACoordinate)));
+    }
+    return value;
+}
+
+// The change the arguments ask for, with every combination the commands
+// refuse refused here, before anything is read.
+core::ObjectChange changeGiven(const Arguments& a) {
+    core::ObjectChange change;
+    Text gbk;
+    if (!a.name.empty()) {
+        if (!fieldToGbk(a.name, gbk)) throw WrongUsage("--name " + whyNotGbk(a.name));
+        change.name = gbk;
+    }
+    if (!a.model.empty()) {
+        if (!fieldToGbk(a.model, gbk)) throw WrongUsage("--model " + whyNotGbk(a.model));
+        change.model = gbk;
+    }
+    for (const auto& [field, option] : {std::pair{&change.name, "--name"}, std::pair{&change.model, "--model"}})
+        if (*field && field->value().find_first_of(std::string_view("\r\n\0\x1A", 4)) != std::string::npos)
+            throw WrongUsage(std::string(option) + utf8(core::kBadTextForChange));
+    change.x = coordinateGiven("--x", a.x);
+    change.y = coordinateGiven("--y", a.y);
+    change.z = coordinateGiven("--z", a.z);
+    if (!a.by.empty()) {
+        if (change.x || change.y || change.z) throw WrongUsage(utf8(core::kByWithCoordinates));
+        const textfile::TextList parts = textfile::splitText(a.by, ",");
+        if (parts.size() != 3) throw WrongUsage(utf8(core::kBadByMessage) + a.by);
+        std::array<std::string, 3> by;
+        for (size_t k = 0; k < 3; ++k) {
+            if (!core::isDecimalNumber(parts[k])) throw WrongUsage(utf8(core::kBadByMessage) + a.by);
+            by[k] = parts[k];
+        }
+        change.by = by;
+    }
+    if (!a.yaw.empty() && !a.turn.empty()) throw WrongUsage(utf8(core::kYawWithTurn));
+    change.yaw = angleGiven("--yaw", a.yaw);
+    change.turn = angleGiven("--turn", a.turn);
+    return change;
+}
+
+std::vector<std::string> fieldsOf(const core::ObjectChange& c) {
+    std::vector<std::string> fields;
+    if (c.name) fields.push_back("name");
+    if (c.x || c.by) fields.push_back("x");
+    if (c.y || c.by) fields.push_back("y");
+    if (c.z || c.by) fields.push_back("z");
+    if (c.model) fields.push_back("model");
+    if (c.yaw || c.turn) fields.push_back("yaw");
+    return fields;
+}
+
+// What is said once a change went through (or, for a dry run, would).
+int report(const Arguments& a, Console& console, int32_t map, const Text& path, const core::SceneChangeOutcome& done,
+           int32_t added, std::string_view doneMessage, const nlohmann::json& changed) {
+    const Text mapId = core::mapIdForIndex(map);
+    const int32_t count = done.count.value_or(0);
+    if (a.dryRun) {
+        console.err(utf8(core::kDryRunChangeOpening) + shownPath(path) + "\n");
+    } else {
+        std::string said = message(doneMessage) + shownPath(path) + "\n";
+        if (!done.backedUp) said += message(core::noBackupLine(mapId));
+        console.err(said);
+    }
+    if (!a.json) {
+        console.out(std::to_string(count) + "\n");
+        return kDone;
+    }
+    const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
+    const nlohmann::json result = {{"map", map + 1},
+                                   {"id", mapId},
+                                   {"name", utf8(textfile::member(names, map + 1))},
+                                   {"path", shownPath(path)},
+                                   {"count_before", count - added},
+                                   {"count", count},
+                                   {"changed", changed},
+                                   {"backup", !a.dryRun && done.backedUp}};
+    console.out(result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    return kDone;
+}
+
+}  // namespace
+
+int runEdit(const Arguments& a, Console& console) {
+    const int32_t map = requiredMap(a);
+    const std::vector<uint32_t> lines = linesGiven(a);
+    const core::ObjectChange change = changeGiven(a);
+    if (change.empty()) throw WrongUsage(utf8(core::kNoChangeGiven));
+    const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
+    const core::SceneChangeOutcome done = core::changeObjectsInSceneFile(
+        path, lines, change, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)});
+    if (done.refusal != core::ChangeRefusal::none)
+        throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
+                                  path, done.error));
+    nlohmann::json changed = nlohmann::json::array();
+    for (const uint32_t line : lines) changed.push_back({{"line", line}, {"fields", fieldsOf(change)}});
+    return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed);
+}
+
+int runDuplicate(const Arguments& a, Console& console) {
+    const int32_t map = requiredMap(a);
+    const std::vector<uint32_t> lines = linesGiven(a);
+    if (lines.size() != 1) throw WrongUsage(utf8(core::kOneLineOnly));
+    uint32_t copies = 1;
+    if (!a.copies.empty()) {
+        const bool digits = a.copies.size() <= 5 && a.copies.find_first_not_of("0123456789") == std::string::npos;
+        copies = digits ? static_cast<uint32_t>(std::stoul(a.copies)) : 0;
+        if (copies < 1 || copies > 10000) throw WrongUsage(utf8(core::kBadCopiesMessage) + a.copies);
+    }
+    const core::ObjectChange change = changeGiven(a);
+    const int given = (change.x ? 1 : 0) + (change.y ? 1 : 0) + (change.z ? 1 : 0);
+    if ((given != 0 && given != 3) || (given == 3 && copies > 1)) throw WrongUsage(utf8(core::kAllThreeCoordinates));
+    const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
+    const core::SceneChangeOutcome done = core::duplicateObjectInSceneFile(
+        path, lines[0], copies, change, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)});
+    if (done.refusal != core::ChangeRefusal::none)
+        throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
+                                  path, done.error));
+    nlohmann::json changed = nlohmann::json::array();
+    changed.push_back({{"line", lines[0]}, {"fields", fieldsOf(change)}, {"copies", copies}});
+    return report(a, console, map, path, done, static_cast<int32_t>(copies), core::kDuplicatedMessage, changed);
+}
+
+}  // namespace cli
