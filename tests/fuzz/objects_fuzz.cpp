@@ -2,13 +2,17 @@
 // block lies inside the text and starts with its "Object" line, blocks come in
 // order without overlapping, and every problem names a line of the text.
 // Taking out every object it found lowers the count line by as many, read
-// back as the add reads it.
+// back as the add reads it. Moving and renaming an object changes only the
+// bytes of those fields, and the reader reads the new values back.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/coordinate.h"
+#include "core/object_edit.h"
 #include "core/scene_objects.h"
 #include "core/scene_text.h"
 
@@ -52,6 +56,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(removed.count == static_cast<int32_t>(*read.count - static_cast<int64_t>(all.size())));
         check(core::readObjectCount(removed.text) == removed.count);
         check(removed.text.size() <= text.size() + 11);  // at most a longer number (digits and a sign)
+    }
+    // The first object with a position, moved along X and renamed.
+    for (const core::SceneObject& o : read.objects) {
+        if (!o.hasPosition) continue;
+        core::ObjectChange change;
+        change.by = {{"1", "0", "0"}};
+        change.name = "moved";
+        const core::ChangedObjects changed = core::withObjectsChanged(text, {o.line}, change);
+        if (changed.refusal != core::ChangedObjects{}.refusal) break;  // beyond the range
+        // Each number is the exact sum ("-0" plus 0 is "0"); every other byte as it was.
+        const std::string_view old[3] = {o.x, o.y, o.z};
+        const char* by[3] = {"1", "0", "0"};
+        std::string sums[3];
+        for (int k = 0; k < 3; ++k) {
+            const std::optional<std::string> sum = core::coordinateSum(old[k], by[k]);
+            check(sum.has_value());
+            sums[k] = *sum;
+        }
+        std::string want(text);
+        for (int k = 2; k >= 0; --k) want.replace(static_cast<size_t>(old[k].data() - text.data()), old[k].size(), sums[k]);
+        want.replace(static_cast<size_t>(o.name.data() - text.data()), o.name.size(), "moved");
+        check(changed.text == want);
+        const core::SceneObjects again = core::readSceneObjects(changed.text);
+        check(again.objects.size() == read.objects.size());
+        for (const core::SceneObject& a : again.objects)
+            if (a.line == o.line) check(a.name == "moved" && a.x == sums[0] && a.y == sums[1] && a.z == sums[2]);
+        break;
     }
     return 0;
 }
