@@ -158,6 +158,23 @@ std::optional<std::string> coordinateSum(std::string_view a, std::string_view b)
     return textOf(sum);
 }
 
+bool sameNumber(std::string_view a, std::string_view b) {
+    if (!isDecimalNumber(a) || !isDecimalNumber(b)) return a == b;
+    const auto canonical = [](std::string_view t) {
+        Decimal d = decimalOf(t);
+        while (d.scale > 0 && d.digits.back() == '0') {
+            d.digits.pop_back();
+            --d.scale;
+        }
+        // The digits stand for value x 10^scale: leading zeros say nothing.
+        const size_t first = d.digits.find_first_not_of('0');
+        d.digits = first == std::string::npos ? "0" : d.digits.substr(first);
+        if (d.digits == "0") d.negative = false;
+        return std::to_string(d.scale) + (d.negative ? "-" : "+") + d.digits;
+    };
+    return canonical(a) == canonical(b);
+}
+
 std::optional<std::string> coordinateTimes(std::string_view a, uint32_t factor) {
     if (!isDecimalNumber(a)) return std::nullopt;
     Decimal x = decimalOf(a);

@@ -50,6 +50,10 @@ namespace core {
 // Nothing when either is not a coordinate or the sum is beyond the range.
 std::optional<std::string> coordinateSum(std::string_view a, std::string_view b);
 
+// Whether two numbers of that form have the same value ("12.500" and "12.5",
+// "-0" and "0").
+bool sameNumber(std::string_view a, std::string_view b);
+
 // The coordinate times a whole factor, exactly, with its own decimals (for
 // the i-th of a row of copies). Nothing beyond the range.
 std::optional<std::string> coordinateTimes(std::string_view a, uint32_t factor);

@@ -184,6 +184,50 @@ ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint3
     return out;
 }
 
+ObjectChange onlyWhatDiffers(std::string_view text, const SceneObject& o, const ObjectChange& wanted) {
+    ObjectChange out = wanted;
+    if (out.name && *out.name == o.name) out.name.reset();
+    if (out.model && o.hasModel && *out.model == o.model) out.model.reset();
+    if (o.hasPosition) {
+        if (out.x && sameNumber(*out.x, o.x)) out.x.reset();
+        if (out.y && sameNumber(*out.y, o.y)) out.y.reset();
+        if (out.z && sameNumber(*out.z, o.z)) out.z.reset();
+    }
+    if (out.yaw) {
+        const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, o);
+        const std::optional<double> now = q ? yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]) : std::nullopt;
+        if (now) {
+            const double apart = std::abs(std::remainder(*out.yaw - *now, 360.0));
+            if (apart <= 0.05) out.yaw.reset();
+        }
+    }
+    return out;
+}
+
+ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<ObjectChangeRow>& rows) {
+    ChangedObjects out;
+    const SceneObjects read = readSceneObjects(text);
+    std::vector<Replacement> replacements;
+    for (const ObjectChangeRow& row : rows) {
+        const SceneObject* o = objectOn(read, row.line);
+        if (!o) {
+            out.refusal = ObjectChangeRefusal::notAnObject;
+            out.line = row.line;
+            return out;
+        }
+        const ObjectChange change = onlyWhatDiffers(text, *o, row.change);
+        if (change.empty()) continue;
+        out.refusal = replacementsFor(text, *o, change, 1, replacements);
+        if (out.refusal != ObjectChangeRefusal::none) {
+            out.line = row.line;
+            return out;
+        }
+        out.made.push_back({row.line, change});
+    }
+    out.text = applied(text, std::move(replacements));
+    return out;
+}
+
 DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change) {
     DuplicatedObject out;
     const SceneObjects read = readSceneObjects(text);

@@ -40,15 +40,32 @@ enum class ObjectChangeRefusal {
     tilted,         // a turn on an object that is not upright (it has no yaw)
 };
 
+// One object's own change.
+struct ObjectChangeRow {
+    uint32_t line = 0;
+    ObjectChange change;
+};
+
 struct ChangedObjects {
     ObjectChangeRefusal refusal = ObjectChangeRefusal::none;
     uint32_t line = 0;  // the object refused
     std::string text;   // the scene with the changes
+    std::vector<ObjectChangeRow> made;  // withEachObjectChanged: what each object took (none left out)
 };
 
 // The same change made to each object named (each once), in one text.
 ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint32_t>& lines,
                                   const ObjectChange& change);
+
+// Each object's own change, in one text; each change first keeps only what
+// differs from the object as it is (onlyWhatDiffers), so a row that matches
+// the file changes nothing.
+ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<ObjectChangeRow>& rows);
+
+// The change without what the object already holds: coordinates equal by
+// value ("12.5" is "12.500"), a name or model the same byte for byte, a yaw
+// within 0.05 degrees. Offsets and turns are kept.
+ObjectChange onlyWhatDiffers(std::string_view text, const SceneObject& object, const ObjectChange& wanted);
 
 // Copies of an object's whole block, byte for byte, copy i (from 1) changed
 // by `change` with its offset and turn taken i times; ready to be appended

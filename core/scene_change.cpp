@@ -182,6 +182,32 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
         options);
 }
 
+SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std::vector<ObjectChangeRow>& rows,
+                                               SceneChangeOptions options, std::vector<ObjectChangeRow>* made) {
+    return rewriteSceneFile(
+        path,
+        [&](FileText& current) {
+            SceneEdit edit;
+            edit.count = readObjectCount(current.text);
+            if ((edit.refusal = unchangeable(current)) != ChangeRefusal::none) return edit;
+            ChangedObjects changed = withEachObjectChanged(current.text, rows);
+            if (changed.refusal != ObjectChangeRefusal::none) {
+                edit.refusal = changed.refusal == ObjectChangeRefusal::notAnObject ? ChangeRefusal::notAnObject
+                                                                                   : ChangeRefusal::objectRefused;
+                edit.objectRefusal = changed.refusal;
+                edit.refusedLine = changed.line;
+                return edit;
+            }
+            if (made) *made = std::move(changed.made);
+            edit.unchanged = changed.text == current.text;
+            if (options.digest) edit.change = changeBetween(current.text, changed.text);
+            releaseText(current.text);
+            edit.text = std::move(changed.text);
+            return edit;
+        },
+        options);
+}
+
 SceneChangeOutcome duplicateObjectInSceneFile(std::string_view path, uint32_t line, uint32_t copies,
                                               const ObjectChange& change, SceneChangeOptions options) {
     return rewriteSceneFile(

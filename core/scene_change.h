@@ -105,6 +105,12 @@ SceneChangeOutcome undoSceneChange(const ChangeRecord& change, SceneChangeOption
 SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                             const ObjectChange& change, SceneChangeOptions options);
 
+// Each object's own change (withEachObjectChanged), in one write; nothing is
+// written (no backup either) when no object takes any change. `made` tells
+// what each took.
+SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std::vector<ObjectChangeRow>& rows,
+                                               SceneChangeOptions options, std::vector<ObjectChangeRow>* made = nullptr);
+
 // Appends `copies` copies of the object's block, copy i changed with the
 // change's offset and turn taken i times, as that many adds would append
 // entries (the count raised by as many), in one write.

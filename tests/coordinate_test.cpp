@@ -40,6 +40,16 @@ TEST(Coordinate, SumsAreExactDecimals) {
     }
 }
 
+TEST(Coordinate, SameNumberByValue) {
+    EXPECT_TRUE(core::sameNumber("12.500", "12.5"));
+    EXPECT_TRUE(core::sameNumber("-0", "0.00"));
+    EXPECT_TRUE(core::sameNumber("007", "7"));
+    EXPECT_TRUE(core::sameNumber("0.50", ".5") == false);  // not a number: compared as text
+    EXPECT_FALSE(core::sameNumber("12.5", "12.05"));
+    EXPECT_FALSE(core::sameNumber("-1", "1"));
+    EXPECT_FALSE(core::sameNumber("100", "10"));
+}
+
 TEST(Coordinate, TimesAWholeFactorIsExact) {
     EXPECT_EQ(core::coordinateTimes("2.5", 3), "7.5");
     EXPECT_EQ(core::coordinateTimes("-0.1", 10), "-1.0");

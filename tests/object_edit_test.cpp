@@ -151,4 +151,33 @@ TEST(ObjectEdit, ARowOfCopies) {
     EXPECT_EQ(withObjectsRemoved(*added, lines).text, kScene);
 }
 
+// A row per object, as a spreadsheet gives them back: what equals the file
+// (by value for numbers, within 0.05 degree for a yaw) is not written.
+TEST(ObjectEdit, EachObjectTakesOnlyWhatDiffers) {
+    ObjectChange same;
+    same.name = " old tree ";
+    same.x = "12.5";  // the file says 12.500
+    same.y = "-0";
+    same.model = "tree.mdl";
+    same.yaw = 90.04;
+    ObjectChange lamp;
+    lamp.name = "lamp";
+    lamp.z = "6";
+    const ChangedObjects unchanged = withEachObjectChanged(kScene, {{kTree, same}});
+    ASSERT_EQ(unchanged.refusal, ObjectChangeRefusal::none);
+    EXPECT_EQ(unchanged.text, kScene);
+    EXPECT_TRUE(unchanged.made.empty());
+
+    const ChangedObjects one = withEachObjectChanged(kScene, {{kTree, same}, {kLamp, lamp}});
+    ASSERT_EQ(one.refusal, ObjectChangeRefusal::none);
+    ObjectChange z;
+    z.z = "6";
+    EXPECT_EQ(one.text, withObjectsChanged(kScene, {kLamp}, z).text);
+    ASSERT_EQ(one.made.size(), 1u);
+    EXPECT_EQ(one.made[0].line, kLamp);
+    EXPECT_FALSE(one.made[0].change.name.has_value());
+
+    EXPECT_EQ(withEachObjectChanged(kScene, {{kLamp, lamp}, {4, lamp}}).refusal, ObjectChangeRefusal::notAnObject);
+}
+
 }  // namespace
