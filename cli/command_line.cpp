@@ -107,9 +107,15 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     edit->add_option("--model", a.model);
     edit->add_option("--yaw", a.yaw);
     duplicate->add_option("--copies", a.copies);
-    for (CLI::App* c : {edit, duplicate, remove}) c->add_option("--if-digest", a.ifDigest);
-    for (CLI::App* c : {list, check, remove, restore, edit, duplicate}) c->add_option("--game", a.game);
-    for (CLI::App* c : {maps, preview, add, list, check, remove, restore, edit, duplicate}) c->allow_extras();
+    CLI::App* apply = app.add_subcommand("apply");
+    apply->add_option("--map", a.map);
+    apply->add_option("--from", a.table);
+    apply->add_option("--encoding", a.encoding);
+    apply->add_flag("--dry-run", a.dryRun);
+    apply->add_flag("--json", a.json);
+    for (CLI::App* c : {edit, duplicate, remove, apply}) c->add_option("--if-digest", a.ifDigest);
+    for (CLI::App* c : {list, check, remove, restore, edit, duplicate, apply}) c->add_option("--game", a.game);
+    for (CLI::App* c : {maps, preview, add, list, check, remove, restore, edit, duplicate, apply}) c->allow_extras();
 
     std::vector<std::string> reversed(joined.rbegin(), joined.rend());  // as CLI11 takes them
     try {
@@ -135,7 +141,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
 
     // Which options a command was given.
     const auto given = [](CLI::App* c, const char* name) { return c->count(name) > 0; };
-    for (CLI::App* c : {add, list, remove, restore, edit, duplicate})
+    for (CLI::App* c : {add, list, remove, restore, edit, duplicate, apply})
         if (command == c && !given(c, "--map")) return usageError(utf8(core::kMissingOption) + "--map", console);
     for (CLI::App* c : {remove, edit, duplicate})
         if (command == c && !given(c, "--line")) return usageError(utf8(core::kMissingOption) + "--line", console);
@@ -156,6 +162,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
         if (command == restore) return runRestore(a, console);
         if (command == edit) return runEdit(a, console);
         if (command == duplicate) return runDuplicate(a, console);
+        if (command == apply) return runApply(a, console);
         return runAdd(a, console);
     } catch (const WrongUsage& w) {
         return usageError(w.why(), console);

@@ -49,5 +49,6 @@ int runRemove(const Arguments& a, Console& console);
 int runRestore(const Arguments& a, Console& console);
 int runEdit(const Arguments& a, Console& console);
 int runDuplicate(const Arguments& a, Console& console);
+int runApply(const Arguments& a, Console& console);
 
 }  // namespace cli

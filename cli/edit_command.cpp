@@ -2,17 +2,23 @@
 // one, through the core's locked, safe replace with a backup.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/object_fields.h"
+#include "cli/object_table.h"
 #include "cli/output.h"
 #include "core/coordinate.h"
 #include "core/map_catalogue.h"
 #include "core/messages.h"
 #include "core/scene_change.h"
+#include "core/scene_objects.h"
+#include "textfile/files.h"
 
 namespace cli {
 
@@ -154,6 +160,63 @@ int runDuplicate(const Arguments& a, Console& console) {
     nlohmann::json changed = nlohmann::json::array();
     changed.push_back({{"line", lines[0]}, {"fields", fieldsOf(change)}, {"copies", copies}});
     return report(a, console, map, path, done, static_cast<int32_t>(copies), core::kDuplicatedMessage, changed);
+}
+
+int runApply(const Arguments& a, Console& console) {
+    const int32_t map = requiredMap(a);
+    const TableEncoding encoding = encodingGiven(a);
+    if (a.table.empty()) throw WrongUsage(utf8(core::kMissingOption) + "--from");
+    std::ifstream in(a.startedIn / fromUtf8(a.table), std::ios::binary);
+    if (!in) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
+    const ChangeTable table = readChangeTable(bytes, encoding, a.table);
+    if (table.wrongUsage) throw WrongUsage(table.problems.front());
+    if (!table.problems.empty()) throw Refused(problemsText(table.problems));
+
+    const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
+    const auto atTableLine = [&](uint32_t objectLine, std::string_view what) {
+        for (size_t i = 0; i < table.rows.size(); ++i)
+            if (table.rows[i].line == objectLine)
+                return utf8(core::kTableLineOpening) + std::to_string(table.tableLines[i]) + utf8(core::kTableLineClosing) +
+                       std::string(what);
+        return std::string(what);
+    };
+    // Every row naming no object, said at once, from the file as it is now.
+    const textfile::FileText now = textfile::readFileText(path);
+    const core::SceneObjects read = core::readSceneObjects(now.text);
+    std::vector<std::string> problems;
+    for (const core::ObjectChangeRow& row : table.rows)
+        if (std::none_of(read.objects.begin(), read.objects.end(), [&](const core::SceneObject& o) { return o.line == row.line; }))
+            problems.push_back(atTableLine(row.line, message(core::objectChangeRefusalMessage(
+                                                          core::ChangeRefusal::notAnObject, {}, row.line))));
+    if (now.outcome == textfile::ReadOutcome::read && !now.cut && !problems.empty()) throw Refused(problemsText(problems));
+
+    std::vector<core::ObjectChangeRow> made;
+    const core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
+        path, table.rows, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)}, &made);
+    if (done.refusal == core::ChangeRefusal::notAnObject || done.refusal == core::ChangeRefusal::objectRefused)
+        throw Refused(atTableLine(done.refusedLine,
+                                  refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal,
+                                                                               done.refusedLine),
+                                              path, done.error)));
+    if (done.refusal != core::ChangeRefusal::none) throw Refused(refusalText(core::refusalMessage(done.refusal), path, done.error));
+    nlohmann::json changed = nlohmann::json::array();
+    std::string said;
+    for (const core::ObjectChangeRow& row : made) {
+        changed.push_back({{"line", row.line}, {"fields", fieldsOf(row.change)}});
+        said += "  " + utf8(core::kLineOpening) + std::to_string(row.line) + utf8(core::kLineClosing);
+        for (const std::string& f : fieldsOf(row.change)) said += " " + f;
+        said += "\n";
+    }
+    if (made.empty()) {
+        console.err(message(core::kNothingToApplyMessage));
+        if (a.json) return report(a, console, map, path, done, 0, core::kNothingToApplyMessage, changed);
+        console.out(std::to_string(done.count.value_or(0)) + "\n");
+        return kDone;
+    }
+    console.err(said);
+    return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed);
 }
 
 }  // namespace cli

@@ -11,10 +11,14 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "cli/output.h"
+#include "core/coordinate.h"
 #include "core/messages.h"
 #include "textfile/utf8_text.h"
 
@@ -227,7 +231,110 @@ void readRows(const std::string& body, TableEncoding encoding, ObjectTable& tabl
     }
 }
 
+using ChangeReader = io::CSVReader<7, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
+                                   io::empty_line_comment>;
+
+void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable& table) {
+    ChangeReader in("", body.data(), body.data() + body.size());
+    in.read_header(io::ignore_extra_column | io::ignore_missing_column, "line", "name", "x", "y", "z", "model", "yaw");
+    if (!in.has_column("line")) {
+        table.problems.push_back(utf8(core::kMissingColumn) + "line");
+        return;
+    }
+    std::string line, name, x, y, z, model, yaw;
+    std::vector<uint32_t> seen;
+    for (;;) {
+        try {
+            if (!in.read_row(line, name, x, y, z, model, yaw)) break;
+        } catch (const io::error::too_few_columns& e) {
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooFewColumns)));
+            continue;
+        } catch (const io::error::too_many_columns& e) {
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooManyColumns)));
+            continue;
+        } catch (const io::error::escaped_string_not_closed& e) {
+            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kQuoteNotClosed)));
+            continue;
+        }
+        const size_t at = static_cast<size_t>(in.get_file_line());
+        const bool digits = !line.empty() && line.size() <= 9 && line.find_first_not_of("0123456789") == std::string::npos;
+        const uint32_t object = digits ? static_cast<uint32_t>(std::stoul(line)) : 0;
+        if (object == 0) {
+            table.problems.push_back(atLine(at, utf8(core::kBadLineMessage) + line));
+            continue;
+        }
+        if (std::find(seen.begin(), seen.end(), object) != seen.end()) {
+            table.problems.push_back(atLine(at, utf8(core::kLineTwiceMessage) + line));
+            continue;
+        }
+        seen.push_back(object);
+        core::ObjectChange change;
+        std::string why;
+        for (const auto& [cell, field] : {std::pair{&name, &change.name}, std::pair{&model, &change.model}}) {
+            if (cell->empty()) continue;
+            const std::optional<Text> gbk = fieldOf(*cell, encoding, why);
+            if (gbk) *field = *gbk;
+        }
+        const struct {
+            const char* column;
+            const std::string& cell;
+            std::optional<std::string>& field;
+        } coordinates[] = {{"x", x, change.x}, {"y", y, change.y}, {"z", z, change.z}};
+        for (const auto& c : coordinates) {
+            if (c.cell.empty() || !why.empty()) continue;
+            if (!core::coordinateFromText(c.cell))
+                why = std::string(c.column) + (core::coordinateBeyondRange(c.cell) ? " " + c.cell + utf8(core::kCoordinateBeyondRange)
+                                                                                   : utf8(core::kNotACoordinate));
+            else
+                c.field = c.cell;
+        }
+        if (!yaw.empty() && why.empty()) {
+            double degrees = NAN;
+            const auto [end, error] = std::from_chars(yaw.data(), yaw.data() + yaw.size(), degrees);
+            if (error != std::errc() || end != yaw.data() + yaw.size() || !std::isfinite(degrees))
+                why = utf8(core::kBadAngleMessage) + "yaw " + yaw;
+            else
+                change.yaw = degrees;
+        }
+        if (!why.empty()) {
+            table.problems.push_back(atLine(at, why));
+            continue;
+        }
+        table.rows.push_back({object, std::move(change)});
+        table.tableLines.push_back(at);
+    }
+}
+
 }  // namespace
+
+ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
+    ChangeTable table;
+    Decided decided = decideEncoding(bytes, given, shownPath);
+    if (!decided.refusal.empty()) {
+        table.problems.push_back(decided.refusal);
+        table.wrongUsage = decided.wrongUsage;
+        return table;
+    }
+    std::string hint;
+    std::vector<std::string> ignored;
+    const std::string body = withPlainHeader(decided.body, hint, ignored);
+    try {
+        readChangeRows(body, decided.encoding, table);
+    } catch (const io::error::header_missing&) {
+        table.problems.push_back(utf8(core::kTableEmptyMessage));
+    } catch (const io::error::duplicated_column_in_header& e) {
+        table.problems.push_back(utf8(core::kDuplicatedColumn) + e.column_name);
+    } catch (const io::error::line_length_limit_exceeded& e) {
+        table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kLineTooLong)));
+    } catch (const std::exception& e) {
+        table.problems.push_back(utf8(core::kTableBrokenMessage) + e.what());
+    }
+    if (!table.problems.empty()) {
+        table.rows.clear();
+        table.tableLines.clear();
+    }
+    return table;
+}
 
 std::string problemsText(const std::vector<std::string>& problems) {
     std::string out;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/object_fields.h"
+#include "core/object_edit.h"
 #include "textfile/text.h"
 
 namespace cli {
@@ -33,6 +34,17 @@ struct ObjectTable {
 // Every row is checked and every bad one reported; no entries are given
 // when any is bad. `shownPath` names the table in messages.
 ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::string_view shownPath);
+
+// A table of changes for apply: a "line" column naming each object by the
+// line its "Object" line is on, and any of name, x, y, z, model and yaw; an
+// empty cell leaves its field. Same header and encoding rules as above.
+struct ChangeTable {
+    std::vector<core::ObjectChangeRow> rows;  // in table order
+    std::vector<size_t> tableLines;           // each row's line in the table
+    std::vector<std::string> problems;        // UTF-8, each naming its table line
+    bool wrongUsage = false;
+};
+ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::string_view shownPath);
 
 // The problems as the user reads them: the first 20, then how many more.
 std::string problemsText(const std::vector<std::string>& problems);

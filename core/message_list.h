@@ -88,6 +88,8 @@ MESSAGE(kChangedObjectsMessage, "物品已更改：")
 // A dry run of edit or duplicate; followed by the path.
 MESSAGE(kDryRunChangeOpening, "检查通过，未写入：")
 MESSAGE(kDuplicatedMessage, "物品已复制：")
+// apply with a table that matches the file.
+MESSAGE(kNothingToApplyMessage, "表格与场景文件一致，未做任何更改。")
 
 // What the object reader found wrong in a scene file, each said with its line.
 // "Line N: ": opening, the line, closing.
@@ -230,6 +232,7 @@ MESSAGE(kCliUsage,
     "                    [--by DX,DY,DZ] [--model 模型] [--yaw 度 | --turn 度] [--if-digest 摘要] [--dry-run] [--json]\n"
     "  adder-cli duplicate [--game 游戏目录] --map 地图 --line 行号 [--copies K] [--by DX,DY,DZ | --x X --y Y --z Z]\n"
     "                    [--turn 度] [--name 名称] [--if-digest 摘要] [--dry-run] [--json]\n"
+    "  adder-cli apply   [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--if-digest 摘要] [--dry-run] [--json]\n"
     "  adder-cli --help | --version\n"
     "\n"
     "maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\n"
@@ -247,6 +250,8 @@ MESSAGE(kCliUsage,
     "edit     更改从所给行开始的物品（可一次多个）：只改所给的字段，其余字节原样不动；--by 按偏移移动（精确的十进制加法），\n"
     "         --yaw 设定朝向、--turn 在原朝向上转动（度，绕 Y 轴）。\n"
     "duplicate 把物品块原样复制 K 份追加到文件末尾，计数加 K；第 i 份移动 i 倍的 --by、转动 i 倍的 --turn。\n"
+    "apply    按表格更改物品：line 列为物品所在行，另有 name、x、y、z、model、yaw 任意几列；空格子不改，\n"
+    "         与文件相同的值不写（数按数值比较）；所以 list --csv 导出、在表格软件中改几格、再 apply，只写改过的格子。\n"
     "--if-digest 只在场景文件的摘要（list --json 的 digest）仍是所给值时才写入（edit、duplicate、remove）。\n"
     "\n"
     "地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。\n"

@@ -960,4 +960,48 @@ TEST_F(CommandLine, EditAndDuplicateChangeOnlyWhatIsAsked) {
     }
 }
 
+// The spreadsheet round trip: list --csv, a few cells changed as a
+// spreadsheet saves them, apply writes exactly those fields.
+TEST_F(CommandLine, ApplyWritesOnlyTheCellsChanged) {
+    const std::string placed = "SceneName t\r\nDummeyObjects 2\r\n" + entry("lamp", "10", "-2", "5.500", "lamp.mdl") +
+                               "\r\n" + entry(kStoneGbk, "1", "2", "3", "rock.mdl");
+    writeScene("sn06", placed);
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "6", "--csv"}), cli::kDone);
+    // As a spreadsheet writes it back: "5.500" shown and saved as "5.5", the BOM
+    // kept, CR LF line breaks; nothing else changed.
+    std::string table = result.out_;
+    const size_t at = table.find("5.500");
+    ASSERT_NE(at, std::string::npos);
+    table.replace(at, 5, "5.5");
+    writeRaw(work.path() / "same.csv", table);
+    ASSERT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "same.csv"}), cli::kDone) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn06")), placed);
+    EXPECT_FALSE(fs::exists(backup("sn06")));  // nothing written, no backup either
+
+    // Two cells changed: the lamp's Y and the rock's model.
+    table.replace(table.find(",-2,"), 4, ",-1,");
+    table.replace(table.find("rock.mdl"), 8, "boulder.mdl");
+    writeRaw(work.path() / "changed.csv", table);
+    ASSERT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "changed.csv", "--json"}), cli::kDone)
+        << result.err_;
+    const auto applied = nlohmann::json::parse(result.out_);
+    ASSERT_EQ(applied["changed"].size(), 2u);
+    EXPECT_EQ(applied["changed"][0]["fields"], nlohmann::json({"y"}));
+    EXPECT_EQ(applied["changed"][1]["fields"], nlohmann::json({"model"}));
+    std::string want = placed;
+    want.replace(want.find(" -2 "), 4, " -1 ");
+    want.replace(want.find("rock.mdl"), 8, "boulder.mdl");
+    EXPECT_EQ(readRaw(scene("sn06")), want);
+
+    // Every bad row named with its table line; nothing written.
+    writeRaw(work.path() / "bad.csv", "line,x,yaw\n3,1,\n4,1,\n3,2,\n13,1e3,\n13,,north\n");
+    EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "bad.csv"}), cli::kRefused);
+    for (const int tableLine : {4, 5, 6})
+        EXPECT_NE(result.err_.find(line(tableLine)), std::string::npos) << tableLine << result.err_;
+    writeRaw(work.path() / "bad.csv", "line,x\n3,1\n4,1\n");
+    EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "bad.csv"}), cli::kRefused);
+    EXPECT_NE(result.err_.find(line(3)), std::string::npos) << result.err_;  // table line 3 names line 4: no object
+    EXPECT_EQ(readRaw(scene("sn06")), want);
+}
+
 }  // namespace
