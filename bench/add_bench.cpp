@@ -47,9 +47,11 @@
 #include "cli/command_line.h"
 #include "cli/object_table.h"
 #include "core/editor_view.h"
-#include "core/scene_preview.h"
 #include "core/entry_template.h"
 #include "core/item_editor.h"
+#include "core/scene_change.h"
+#include "core/scene_objects.h"
+#include "core/scene_preview.h"
 #include "textfile/files.h"
 
 namespace fs = std::filesystem;
@@ -281,6 +283,46 @@ void BM_AddSideBySide(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 
+// Changing placed objects on the same scene, beside the minimal whole-file
+// rewrite in the same iteration (goal: each within 1.15 times it): 0, one
+// edit (a move of an object in the middle); 1, one duplicate; 2, a row of
+// 1,000 copies.
+void BM_ChangeSideBySide(benchmark::State& state) {
+    const std::string dir = benchFolder();
+    const std::string folder = dir + "/sn01", scene = folder + "/sn01.des";
+    writeBenchScene(scene, size_t{64} << 20, 1000000);
+    const std::string entry = core::composeObjectEntry("bench-rock", "345", "-12", "345", "rock.mdl");
+    uint32_t line = 0;
+    {
+        const textfile::FileText read = textfile::readFileText(scene);
+        const core::SceneObjects objects = core::readSceneObjects(read.text);
+        if (objects.objects.empty()) state.SkipWithError("no objects");
+        else line = objects.objects[objects.objects.size() / 2].line;
+    }
+    core::ObjectChange change;
+    change.by = {{"1", "0", "-0.5"}};
+    std::vector<double> changeMs, minimalMs;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        const core::SceneChangeOutcome done =
+            state.range(0) == 0 ? core::changeObjectsInSceneFile(scene, {line}, change, {.digest = true})
+                                : core::duplicateObjectInSceneFile(scene, line, state.range(0) == 1 ? 1 : 1000, change,
+                                                                   {.digest = true});
+        changeMs.push_back(msSince(t0));
+        if (done.refusal != core::ChangeRefusal::none) state.SkipWithError("the change was refused");
+        t0 = Clock::now();
+        minimalAdd(scene, folder, entry, true);
+        minimalMs.push_back(msSince(t0));
+    }
+    const double c = median(changeMs), m = median(minimalMs);
+    state.counters["change_ms"] = c;
+    state.counters["minimal_ms"] = m;
+    state.counters["ratio_to_minimal"] = c / m;
+    state.SetLabel(state.range(0) == 0 ? "one edit" : state.range(0) == 1 ? "one duplicate" : "a row of 1,000 copies");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 // Whole processes, started from here before this process has held anything
 // large: a started process's peak memory counts its parent's peak so far.
 void BM_AddAsProcesses(benchmark::State& state) {
@@ -389,6 +431,7 @@ void BM_TableVsSingleAdd(benchmark::State& state) {
 
 // First: a started process's peak memory counts its parent's peak so far.
 BENCHMARK(BM_AddAsProcesses)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ChangeSideBySide)->DenseRange(0, 2)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableVsSingleAdd)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
