@@ -170,6 +170,24 @@ std::string withPlainHeader(std::string_view body, std::string& hint, std::vecto
     return out;
 }
 
+enum class RowRead { row, bad, end };
+
+// The next row's cells; a row the reader cannot split is a problem of its
+// line, and reading goes on.
+template <typename Reader, typename... Cells>
+RowRead readRow(Reader& in, std::vector<std::string>& problems, Cells&... cells) {
+    try {
+        return in.read_row(cells...) ? RowRead::row : RowRead::end;
+    } catch (const io::error::too_few_columns& e) {
+        problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooFewColumns)));
+    } catch (const io::error::too_many_columns& e) {
+        problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooManyColumns)));
+    } catch (const io::error::escaped_string_not_closed& e) {
+        problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kQuoteNotClosed)));
+    }
+    return RowRead::bad;
+}
+
 // Line breaks end a row; quotes may hold commas and doubled quotes. Spaces
 // belong to the field.
 using Reader = io::CSVReader<5, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
@@ -194,18 +212,9 @@ void readRows(const std::string& body, TableEncoding encoding, ObjectTable& tabl
     in.read_header(io::ignore_extra_column, "name", "x", "y", "z", "model");
     std::string name, x, y, z, model;
     for (;;) {
-        try {
-            if (!in.read_row(name, x, y, z, model)) break;
-        } catch (const io::error::too_few_columns& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooFewColumns)));
-            continue;
-        } catch (const io::error::too_many_columns& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooManyColumns)));
-            continue;
-        } catch (const io::error::escaped_string_not_closed& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kQuoteNotClosed)));
-            continue;
-        }
+        const RowRead r = readRow(in, table.problems, name, x, y, z, model);
+        if (r == RowRead::end) break;
+        if (r == RowRead::bad) continue;
         const size_t line = static_cast<size_t>(in.get_file_line());
         ObjectFields f;
         std::string why;
@@ -244,18 +253,9 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
     std::string line, name, x, y, z, model, yaw;
     std::vector<uint32_t> seen;
     for (;;) {
-        try {
-            if (!in.read_row(line, name, x, y, z, model, yaw)) break;
-        } catch (const io::error::too_few_columns& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooFewColumns)));
-            continue;
-        } catch (const io::error::too_many_columns& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kTooManyColumns)));
-            continue;
-        } catch (const io::error::escaped_string_not_closed& e) {
-            table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kQuoteNotClosed)));
-            continue;
-        }
+        const RowRead r = readRow(in, table.problems, line, name, x, y, z, model, yaw);
+        if (r == RowRead::end) break;
+        if (r == RowRead::bad) continue;
         const size_t at = static_cast<size_t>(in.get_file_line());
         const bool digits = !line.empty() && line.size() <= 9 && line.find_first_not_of("0123456789") == std::string::npos;
         const uint32_t object = digits ? static_cast<uint32_t>(std::stoul(line)) : 0;
@@ -305,53 +305,17 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
     }
 }
 
-}  // namespace
-
-ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
-    ChangeTable table;
+// The encoding decided once, the header made plain, then the rows read; the
+// reader's faults (it reports them by throwing) become problems, and none
+// leaves this function.
+template <typename Table, typename ReadRows>
+void readTable(std::string_view bytes, TableEncoding given, std::string_view shownPath, Table& table,
+               ReadRows readRowsOf) {
     Decided decided = decideEncoding(bytes, given, shownPath);
     if (!decided.refusal.empty()) {
         table.problems.push_back(decided.refusal);
         table.wrongUsage = decided.wrongUsage;
-        return table;
-    }
-    std::string hint;
-    std::vector<std::string> ignored;
-    const std::string body = withPlainHeader(decided.body, hint, ignored);
-    try {
-        readChangeRows(body, decided.encoding, table);
-    } catch (const io::error::header_missing&) {
-        table.problems.push_back(utf8(core::kTableEmptyMessage));
-    } catch (const io::error::duplicated_column_in_header& e) {
-        table.problems.push_back(utf8(core::kDuplicatedColumn) + e.column_name);
-    } catch (const io::error::line_length_limit_exceeded& e) {
-        table.problems.push_back(atLine(static_cast<size_t>(e.file_line), utf8(core::kLineTooLong)));
-    } catch (const std::exception& e) {
-        table.problems.push_back(utf8(core::kTableBrokenMessage) + e.what());
-    }
-    if (!table.problems.empty()) {
-        table.rows.clear();
-        table.tableLines.clear();
-    }
-    return table;
-}
-
-std::string problemsText(const std::vector<std::string>& problems) {
-    std::string out;
-    for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) out += problems[i] + "\n";
-    if (problems.size() > kProblemsShown)
-        out += utf8(core::kMoreBadRowsOpening) + std::to_string(problems.size() - kProblemsShown) +
-               utf8(core::kMoreBadRowsClosing) + "\n";
-    return out;
-}
-
-ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
-    ObjectTable table;
-    Decided decided = decideEncoding(bytes, given, shownPath);
-    if (!decided.refusal.empty()) {
-        table.problems.push_back(decided.refusal);
-        table.wrongUsage = decided.wrongUsage;
-        return table;
+        return;
     }
     std::string hint;
     std::vector<std::string> ignored;
@@ -359,9 +323,8 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
     for (std::string& name : ignored)
         if (decided.encoding == TableEncoding::gbk) name = utf8(name);
     table.ignored = std::move(ignored);
-    // The reader reports its faults by throwing; none leaves this function.
     try {
-        readRows(body, decided.encoding, table);
+        readRowsOf(body, decided.encoding);
     } catch (const io::error::header_missing&) {
         table.problems.push_back(utf8(core::kTableEmptyMessage));
     } catch (const io::error::missing_column_in_header& e) {
@@ -374,10 +337,40 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
     } catch (const std::exception& e) {
         table.problems.push_back(utf8(core::kTableBrokenMessage) + e.what());
     }
+}
+
+}  // namespace
+
+std::string problemsText(const std::vector<std::string>& problems) {
+    std::string out;
+    for (size_t i = 0; i < problems.size() && i < kProblemsShown; ++i) out += problems[i] + "\n";
+    if (problems.size() > kProblemsShown)
+        out += utf8(core::kMoreBadRowsOpening) + std::to_string(problems.size() - kProblemsShown) +
+               utf8(core::kMoreBadRowsClosing) + "\n";
+    return out;
+}
+
+ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
+    ObjectTable table;
+    readTable(bytes, given, shownPath, table, [&table](const std::string& body, TableEncoding encoding) {
+        readRows(body, encoding, table);
+    });
     if (!table.problems.empty()) {
         table.entries.clear();
         table.rows.clear();
         table.lines.clear();
+    }
+    return table;
+}
+
+ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
+    ChangeTable table;
+    readTable(bytes, given, shownPath, table, [&table](const std::string& body, TableEncoding encoding) {
+        readChangeRows(body, encoding, table);
+    });
+    if (!table.problems.empty()) {
+        table.rows.clear();
+        table.tableLines.clear();
     }
     return table;
 }

@@ -43,6 +43,7 @@ struct ChangeTable {
     std::vector<size_t> tableLines;           // each row's line in the table
     std::vector<std::string> problems;        // UTF-8, each naming its table line
     bool wrongUsage = false;
+    std::vector<std::string> ignored;         // columns not used (UTF-8)
 };
 ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::string_view shownPath);
 

@@ -71,36 +71,41 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     return out;
 }
 
+namespace {
+
+// The entries appended as that many adds in a row would append them.
+SceneEdit withEntriesAppended(FileText& current, const std::vector<Text>& entries) {
+    SceneEdit made;
+    // The file as it is now, at the path about to be written: another
+    // program's edits since it was shown are kept.
+    const std::optional<int32_t> count = readObjectCount(current.text);
+    made.count = count;
+    made.unchanged = entries.empty();
+    if (current.cut) made.refusal = ChangeRefusal::cut;
+    else if (current.text.empty()) made.refusal = ChangeRefusal::unreadable;
+    else if (!count) made.refusal = ChangeRefusal::noCountLine;
+    if (made.refusal != ChangeRefusal::none || made.unchanged) return made;
+    std::optional<AddedScene> added = entries.size() == 1
+                                          ? AddedScene(withEntryAddedAndChange(current.text, *count, entries[0]))
+                                          : withEntriesAddedAndChange(current.text, entries);
+    if (!added) {
+        made.refusal = ChangeRefusal::noCountLine;
+        return made;
+    }
+    // At most two copies of a large scene at once: the file read and the new text.
+    releaseText(current.text);
+    made.text = std::move(added->text);
+    made.change = std::move(added->change);
+    made.count = readObjectCount(made.text);
+    return made;
+}
+
+}  // namespace
+
 SceneChangeOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                          SceneChangeOptions options) {
     return rewriteSceneFile(
-        path,
-        [&entries](FileText& current) {
-            SceneEdit made;
-            // The file as it is now, at the path about to be written: another
-            // program's edits since it was shown are kept.
-            const std::optional<int32_t> count = readObjectCount(current.text);
-            made.count = count;
-            made.unchanged = entries.empty();
-            if (current.cut) made.refusal = ChangeRefusal::cut;
-            else if (current.text.empty()) made.refusal = ChangeRefusal::unreadable;
-            else if (!count) made.refusal = ChangeRefusal::noCountLine;
-            if (made.refusal != ChangeRefusal::none || made.unchanged) return made;
-            std::optional<AddedScene> added = entries.size() == 1
-                                                  ? AddedScene(withEntryAddedAndChange(current.text, *count, entries[0]))
-                                                  : withEntriesAddedAndChange(current.text, entries);
-            if (!added) {
-                made.refusal = ChangeRefusal::noCountLine;
-                return made;
-            }
-            // At most two copies of a large scene at once: the file read and the new text.
-            releaseText(current.text);
-            made.text = std::move(added->text);
-            made.change = std::move(added->change);
-            made.count = readObjectCount(made.text);
-            return made;
-        },
-        options);
+        path, [&entries](FileText& current) { return withEntriesAppended(current, entries); }, options);
 }
 
 SceneChangeOutcome restoreSceneFromBackup(std::string_view path, SceneChangeOptions options) {
@@ -149,10 +154,31 @@ SceneChangeOutcome undoSceneChange(const ChangeRecord& last, SceneChangeOptions 
 namespace {
 
 // What every change of objects refuses before it looks at them.
-ChangeRefusal unchangeable(const FileText& current) {
-    if (current.cut) return ChangeRefusal::cut;
-    if (current.text.empty()) return ChangeRefusal::unreadable;
-    return ChangeRefusal::none;
+std::optional<SceneEdit> unchangeable(const FileText& current) {
+    if (!current.cut && !current.text.empty()) return std::nullopt;
+    SceneEdit made;
+    made.refusal = current.cut ? ChangeRefusal::cut : ChangeRefusal::unreadable;
+    return made;
+}
+
+// An object that cannot take the change, said with its line.
+SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line) {
+    made.refusal = why == ObjectChangeRefusal::notAnObject ? ChangeRefusal::notAnObject : ChangeRefusal::objectRefused;
+    made.objectRefusal = why;
+    made.refusedLine = line;
+    return made;
+}
+
+// The text the objects' changes made, in place of the text read.
+SceneEdit changedText(FileText& current, ChangedObjects& changed, bool keepWayBack) {
+    SceneEdit made;
+    made.count = readObjectCount(current.text);
+    if (changed.refusal != ObjectChangeRefusal::none) return refusedFor(made, changed.refusal, changed.line);
+    made.unchanged = changed.text == current.text;
+    if (keepWayBack) made.change = changeBetween(current.text, changed.text);
+    releaseText(current.text);
+    made.text = std::move(changed.text);
+    return made;
 }
 
 }  // namespace
@@ -162,22 +188,9 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
     return rewriteSceneFile(
         path,
         [&](FileText& current) {
-            SceneEdit made;
-            made.count = readObjectCount(current.text);
-            if ((made.refusal = unchangeable(current)) != ChangeRefusal::none) return made;
+            if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
             ChangedObjects changed = withObjectsChanged(current.text, lines, change);
-            if (changed.refusal != ObjectChangeRefusal::none) {
-                made.refusal = changed.refusal == ObjectChangeRefusal::notAnObject ? ChangeRefusal::notAnObject
-                                                                                   : ChangeRefusal::objectRefused;
-                made.objectRefusal = changed.refusal;
-                made.refusedLine = changed.line;
-                return made;
-            }
-            made.unchanged = changed.text == current.text;
-            if (options.digest) made.change = changeBetween(current.text, changed.text);
-            releaseText(current.text);
-            made.text = std::move(changed.text);
-            return made;
+            return changedText(current, changed, options.digest);
         },
         options);
 }
@@ -187,23 +200,10 @@ SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std:
     return rewriteSceneFile(
         path,
         [&](FileText& current) {
-            SceneEdit edit;
-            edit.count = readObjectCount(current.text);
-            if ((edit.refusal = unchangeable(current)) != ChangeRefusal::none) return edit;
+            if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
             ChangedObjects changed = withEachObjectChanged(current.text, rows);
-            if (changed.refusal != ObjectChangeRefusal::none) {
-                edit.refusal = changed.refusal == ObjectChangeRefusal::notAnObject ? ChangeRefusal::notAnObject
-                                                                                   : ChangeRefusal::objectRefused;
-                edit.objectRefusal = changed.refusal;
-                edit.refusedLine = changed.line;
-                return edit;
-            }
-            if (made) *made = std::move(changed.made);
-            edit.unchanged = changed.text == current.text;
-            if (options.digest) edit.change = changeBetween(current.text, changed.text);
-            releaseText(current.text);
-            edit.text = std::move(changed.text);
-            return edit;
+            if (made) *made = changed.made;
+            return changedText(current, changed, options.digest);
         },
         options);
 }
@@ -213,28 +213,10 @@ SceneChangeOutcome duplicateObjectInSceneFile(std::string_view path, uint32_t li
     return rewriteSceneFile(
         path,
         [&](FileText& current) {
-            SceneEdit made;
-            made.count = readObjectCount(current.text);
-            if ((made.refusal = unchangeable(current)) != ChangeRefusal::none) return made;
+            if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
             DuplicatedObject duplicated = copiesOfObject(current.text, line, copies, change);
-            if (duplicated.refusal != ObjectChangeRefusal::none) {
-                made.refusal = duplicated.refusal == ObjectChangeRefusal::notAnObject ? ChangeRefusal::notAnObject
-                                                                                      : ChangeRefusal::objectRefused;
-                made.objectRefusal = duplicated.refusal;
-                made.refusedLine = line;
-                return made;
-            }
-            std::optional<AddedScene> added = withEntriesAddedAndChange(current.text, duplicated.copies);
-            if (!added) {
-                made.refusal = ChangeRefusal::noCountLine;
-                return made;
-            }
-            made.unchanged = duplicated.copies.empty();
-            releaseText(current.text);
-            made.text = std::move(added->text);
-            made.change = std::move(added->change);
-            made.count = readObjectCount(made.text);
-            return made;
+            if (duplicated.refusal != ObjectChangeRefusal::none) return refusedFor({}, duplicated.refusal, line);
+            return withEntriesAppended(current, duplicated.copies);
         },
         options);
 }
