@@ -80,6 +80,34 @@ core::ObjectChange changeGiven(const Arguments& a) {
     return change;
 }
 
+std::vector<std::string> fieldsOf(const core::ObjectChange& c);
+
+// The file's objects as they are now (after the change; before it, for a
+// dry run), read once to name the objects changed.
+struct ObjectsNow {
+    textfile::FileText file;
+    core::SceneObjects read;
+    explicit ObjectsNow(const Text& path)
+        : file(textfile::readFileText(path)), read(core::readSceneObjects(file.text)) {}
+    std::string nameOn(uint32_t line, const core::ObjectChange& change, bool dryRun) const {
+        if (dryRun && change.name) return utf8(*change.name);
+        for (const core::SceneObject& o : read.objects)
+            if (o.line == line) return utf8(o.name);
+        return {};
+    }
+};
+
+// One changed object, for JSON and for what is said of it.
+nlohmann::json changedObject(const ObjectsNow& now, uint32_t line, const core::ObjectChange& change, bool dryRun,
+                             std::string& said) {
+    const std::vector<std::string> fields = fieldsOf(change);
+    const std::string name = now.nameOn(line, change, dryRun);
+    said += "  " + utf8(core::kLineOpening) + std::to_string(line) + utf8(core::kLineClosing) + name + " :";
+    for (const std::string& f : fields) said += " " + f;
+    said += "\n";
+    return {{"line", line}, {"name", name}, {"fields", fields}};
+}
+
 std::vector<std::string> fieldsOf(const core::ObjectChange& c) {
     std::vector<std::string> fields;
     if (c.name) fields.push_back("name");
@@ -134,7 +162,10 @@ int runEdit(const Arguments& a, Console& console) {
         throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
                                   path, done.error));
     nlohmann::json changed = nlohmann::json::array();
-    for (const uint32_t line : lines) changed.push_back({{"line", line}, {"fields", fieldsOf(change)}});
+    std::string said;
+    const ObjectsNow now(path);
+    for (const uint32_t line : lines) changed.push_back(changedObject(now, line, change, a.dryRun, said));
+    console.err(said);
     return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed);
 }
 
@@ -158,7 +189,11 @@ int runDuplicate(const Arguments& a, Console& console) {
         throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
                                   path, done.error));
     nlohmann::json changed = nlohmann::json::array();
-    changed.push_back({{"line", lines[0]}, {"fields", fieldsOf(change)}, {"copies", copies}});
+    std::string said;
+    nlohmann::json copied = changedObject(ObjectsNow(path), lines[0], change, a.dryRun, said);
+    copied["copies"] = copies;
+    changed.push_back(copied);
+    console.err(said);
     return report(a, console, map, path, done, static_cast<int32_t>(copies), core::kDuplicatedMessage, changed);
 }
 
@@ -178,8 +213,8 @@ int runApply(const Arguments& a, Console& console) {
     const auto atTableLine = [&](uint32_t objectLine, std::string_view what) {
         for (size_t i = 0; i < table.rows.size(); ++i)
             if (table.rows[i].line == objectLine)
-                return utf8(core::kTableLineOpening) + std::to_string(table.tableLines[i]) + utf8(core::kTableLineClosing) +
-                       std::string(what);
+                return utf8(core::kTableLineOpening) + std::to_string(table.tableLines[i]) +
+                       utf8(core::kTableLineClosing) + std::string(what);
         return std::string(what);
     };
     // Every row naming no object, said at once, from the file as it is now.
@@ -187,10 +222,12 @@ int runApply(const Arguments& a, Console& console) {
     const core::SceneObjects read = core::readSceneObjects(now.text);
     std::vector<std::string> problems;
     for (const core::ObjectChangeRow& row : table.rows)
-        if (std::none_of(read.objects.begin(), read.objects.end(), [&](const core::SceneObject& o) { return o.line == row.line; }))
+        if (std::none_of(read.objects.begin(), read.objects.end(),
+                         [&](const core::SceneObject& o) { return o.line == row.line; }))
             problems.push_back(atTableLine(row.line, message(core::objectChangeRefusalMessage(
                                                           core::ChangeRefusal::notAnObject, {}, row.line))));
-    if (now.outcome == textfile::ReadOutcome::read && !now.cut && !problems.empty()) throw Refused(problemsText(problems));
+    if (now.outcome == textfile::ReadOutcome::read && !now.cut && !problems.empty())
+        throw Refused(problemsText(problems));
 
     std::vector<core::ObjectChangeRow> made;
     const core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
@@ -200,15 +237,13 @@ int runApply(const Arguments& a, Console& console) {
                                   refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal,
                                                                                done.refusedLine),
                                               path, done.error)));
-    if (done.refusal != core::ChangeRefusal::none) throw Refused(refusalText(core::refusalMessage(done.refusal), path, done.error));
+    if (done.refusal != core::ChangeRefusal::none)
+        throw Refused(refusalText(core::refusalMessage(done.refusal), path, done.error));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
-    for (const core::ObjectChangeRow& row : made) {
-        changed.push_back({{"line", row.line}, {"fields", fieldsOf(row.change)}});
-        said += "  " + utf8(core::kLineOpening) + std::to_string(row.line) + utf8(core::kLineClosing);
-        for (const std::string& f : fieldsOf(row.change)) said += " " + f;
-        said += "\n";
-    }
+    const ObjectsNow after(path);
+    for (const core::ObjectChangeRow& row : made)
+        changed.push_back(changedObject(after, row.line, row.change, a.dryRun, said));
     if (made.empty()) {
         console.err(message(core::kNothingToApplyMessage));
         if (a.json) return report(a, console, map, path, done, 0, core::kNothingToApplyMessage, changed);

@@ -257,7 +257,8 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
         if (r == RowRead::end) break;
         if (r == RowRead::bad) continue;
         const size_t at = static_cast<size_t>(in.get_file_line());
-        const bool digits = !line.empty() && line.size() <= 9 && line.find_first_not_of("0123456789") == std::string::npos;
+        const bool digits =
+            !line.empty() && line.size() <= 9 && line.find_first_not_of("0123456789") == std::string::npos;
         const uint32_t object = digits ? static_cast<uint32_t>(std::stoul(line)) : 0;
         if (object == 0) {
             table.problems.push_back(atLine(at, utf8(core::kBadLineMessage) + line));
@@ -283,8 +284,9 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
         for (const auto& c : coordinates) {
             if (c.cell.empty() || !why.empty()) continue;
             if (!core::coordinateFromText(c.cell))
-                why = std::string(c.column) + (core::coordinateBeyondRange(c.cell) ? " " + c.cell + utf8(core::kCoordinateBeyondRange)
-                                                                                   : utf8(core::kNotACoordinate));
+                why = std::string(c.column) + (core::coordinateBeyondRange(c.cell)
+                                                   ? " " + c.cell + utf8(core::kCoordinateBeyondRange)
+                                                   : utf8(core::kNotACoordinate));
             else
                 c.field = c.cell;
         }

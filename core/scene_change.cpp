@@ -236,7 +236,8 @@ SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::
                 made.refusedLine = removed.line;
                 return made;
             }
-            if (removed.refusal == RemoveRefusal::unusualCountLine || removed.refusal == RemoveRefusal::countBelowRemoved) {
+            if (removed.refusal == RemoveRefusal::unusualCountLine ||
+                removed.refusal == RemoveRefusal::countBelowRemoved) {
                 made.refusal = removed.refusal == RemoveRefusal::unusualCountLine ? ChangeRefusal::unusualCountLine
                                                                                   : ChangeRefusal::countBelowRemoved;
                 return made;

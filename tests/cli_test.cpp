@@ -900,6 +900,7 @@ TEST_F(CommandLine, EditAndDuplicateChangeOnlyWhatIsAsked) {
     const auto edited = nlohmann::json::parse(result.out_);
     EXPECT_EQ(edited["count"], 1);
     EXPECT_EQ(edited["backup"], true);
+    EXPECT_EQ(edited["changed"], nlohmann::json::parse(R"([{"line": 3, "name": "lamp", "fields": ["x", "y", "z", "yaw"]}])"));
     core::ObjectChange want;
     want.by = {{"-1", "0", "0.5"}};
     want.yaw = 90;
@@ -987,6 +988,7 @@ TEST_F(CommandLine, ApplyWritesOnlyTheCellsChanged) {
     const auto applied = nlohmann::json::parse(result.out_);
     ASSERT_EQ(applied["changed"].size(), 2u);
     EXPECT_EQ(applied["changed"][0]["fields"], nlohmann::json({"y"}));
+    EXPECT_EQ(applied["changed"][0]["name"], "lamp");
     EXPECT_EQ(applied["changed"][1]["fields"], nlohmann::json({"model"}));
     std::string want = placed;
     want.replace(want.find(" -2 "), 4, " -1 ");
