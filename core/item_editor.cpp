@@ -191,8 +191,13 @@ void ItemEditor::addEntry() {
     // What was written is what the file now holds (no other writer could come
     // in between): shown without reading it again.
     sceneText_ = std::move(added.text);
-    // The entry is what the new text ends with.
-    lastAddedEntryAt_ = sceneText_.size() - objectEntry_.size();
+    // The entry begins after the text before and its line break, moved by the
+    // count line's change where that stood before it (it may stand in the entry).
+    const SceneChange& change = added.change;
+    lastAddedEntryAt_ = static_cast<uint64_t>(
+        static_cast<int64_t>(change.oldSize + 2) +
+        (change.at < change.oldSize ? static_cast<int64_t>(change.replacementSize) - static_cast<int64_t>(change.replaced.size())
+                                    : 0));
     objectCount_ = added.count.value_or(0);
     // Without a digest the file could not be checked later: such an add is
     // simply not offered for undo.

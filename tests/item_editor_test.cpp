@@ -184,6 +184,23 @@ TEST_F(Editor, AddWritesTheEntryRaisesTheCountAndReloads) {
     EXPECT_EQ(editor.objectCount(), 4);
 }
 
+// Where the entry an add wrote begins, for the objects window to mark it:
+// also when the number the add raised stands in the entry itself and grew.
+TEST_F(Editor, KnowsWhereTheAddedEntryBegins) {
+    const Text scenes[] = {"SceneName t\r\nDummeyObjects 9\r\n", "SceneName t\r\nDummeyObjects  9\r\n"};
+    for (const Text& scene : scenes) {
+        SCOPED_TRACE(scene);
+        writeScene(game, "sn01", scene);
+        startIn(gameFolder());
+        typeObject();
+        view.name = "DummeyObjects 9";
+        editor.composeEntry();
+        editor.addEntry();
+        const Text added = readRaw(scenePath(game, "sn01"));
+        EXPECT_EQ(editor.lastAddedEntryAt(), added.find("Object "));
+    }
+}
+
 TEST_F(Editor, AddGoesToThePickedMap) {
     writeScene(game, "sn10", kScene);
     startIn(gameFolder());
@@ -649,6 +666,8 @@ TEST_F(Editor, RestoreFromTheBackupTwiceGivesBackBothVersions) {
     typeObject();
     editor.addEntry();
     const Text added = readRaw(scenePath(game, "sn01"));
+    // Where the objects window finds the object the add wrote.
+    EXPECT_EQ(added.compare(editor.lastAddedEntryAt(), 12, "Object lamp\r"), 0);
     EXPECT_TRUE(editor.canRestore());
 
     view.answers = {false};  // asked, naming the file and the backup's time: No
@@ -719,6 +738,8 @@ TEST_F(Editor, ObjectsWindowRequestsFillTheBoxesAndRemoveWithUndo) {
 
     editor.addEntry();
     const Text added = readRaw(scenePath(game, "sn01"));
+    // Where the objects window finds the object the add wrote.
+    EXPECT_EQ(added.compare(editor.lastAddedEntryAt(), 12, "Object lamp\r"), 0);
     view.answers = {false};
     editor.removeObjects({9});  // the new object's block starts on line 9
     ASSERT_EQ(view.questions.size(), 1u);

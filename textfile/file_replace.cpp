@@ -26,7 +26,6 @@ ReplaceStepHook stepHook = nullptr;
 void* stepHookContext = nullptr;
 bool flushesSkipped = false;
 
-
 uint32_t runStep(FileStep step, uint32_t (*action)(std::string_view, std::string_view), std::string_view a,
                  std::string_view b) {
     if (!stepMayRun(step)) return kRefusedBySeam;
