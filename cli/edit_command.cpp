@@ -36,11 +36,7 @@ std::optional<double> angleGiven(const std::string& option, const std::string& v
 // A coordinate argument as the change takes it, or WrongUsage naming it.
 std::optional<std::string> coordinateGiven(const char* option, const std::string& value) {
     if (value.empty()) return std::nullopt;
-    if (!core::coordinateFromText(value)) {
-        throw WrongUsage(std::string(option) + " " + value +
-                         (core::coordinateBeyondRange(value) ? utf8(core::kCoordinateBeyondRange)
-                                                             : utf8(core::kNotACoordinate)));
-    }
+    if (!core::coordinateFromText(value)) throw WrongUsage(whyNotACoordinate(option, value));
     return value;
 }
 

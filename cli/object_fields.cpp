@@ -43,6 +43,13 @@ std::string whyNotGbk(std::string_view text) {
     return utf8(core::kNotInGbkOpening) + utf8(core::kNotInGbkClosing);
 }
 
+std::string whyNotACoordinate(std::string_view field, std::string_view value) {
+    // A number of the right form is named with its value: it is too large.
+    if (core::coordinateBeyondRange(value))
+        return std::string(field) + " " + std::string(value) + utf8(core::kCoordinateBeyondRange);
+    return std::string(field) + utf8(core::kNotACoordinate);
+}
+
 CheckedEntry entryFromFields(const ObjectFields& f) {
     CheckedEntry out;
     out.written = f;
@@ -54,10 +61,7 @@ CheckedEntry entryFromFields(const ObjectFields& f) {
     for (const auto& c : coordinates) {
         const std::optional<std::string> taken = core::coordinateFromText(c.value);
         if (!taken) {
-            // A number of the right form is named with its value: it is too large.
-            out.problem = core::coordinateBeyondRange(c.value)
-                              ? std::string(c.field) + " " + std::string(c.value) + utf8(core::kCoordinateBeyondRange)
-                              : std::string(c.field) + utf8(core::kNotACoordinate);
+            out.problem = whyNotACoordinate(c.field, c.value);
             return out;
         }
         c.written = *taken;

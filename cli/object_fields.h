@@ -25,6 +25,10 @@ struct CheckedEntry {
 };
 CheckedEntry entryFromFields(const ObjectFields& fields);
 
+// Why a value given for a coordinate field is not one, naming the field (and
+// the value, when it is a number beyond the range).
+std::string whyNotACoordinate(std::string_view field, std::string_view value);
+
 // A field's text in GBK from UTF-8; false when it is not UTF-8 or holds a
 // character code page 936 cannot hold.
 bool fieldToGbk(std::string_view utf8, Text& out);

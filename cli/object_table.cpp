@@ -283,12 +283,8 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
         } coordinates[] = {{"x", x, change.x}, {"y", y, change.y}, {"z", z, change.z}};
         for (const auto& c : coordinates) {
             if (c.cell.empty() || !why.empty()) continue;
-            if (!core::coordinateFromText(c.cell))
-                why = std::string(c.column) + (core::coordinateBeyondRange(c.cell)
-                                                   ? " " + c.cell + utf8(core::kCoordinateBeyondRange)
-                                                   : utf8(core::kNotACoordinate));
-            else
-                c.field = c.cell;
+            if (!core::coordinateFromText(c.cell)) why = whyNotACoordinate(c.column, c.cell);
+            else c.field = c.cell;
         }
         if (!yaw.empty() && why.empty()) {
             double degrees = NAN;
