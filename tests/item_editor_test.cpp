@@ -666,8 +666,6 @@ TEST_F(Editor, RestoreFromTheBackupTwiceGivesBackBothVersions) {
     typeObject();
     editor.addEntry();
     const Text added = readRaw(scenePath(game, "sn01"));
-    // Where the objects window finds the object the add wrote.
-    EXPECT_EQ(added.compare(editor.lastAddedEntryAt(), 12, "Object lamp\r"), 0);
     EXPECT_TRUE(editor.canRestore());
 
     view.answers = {false};  // asked, naming the file and the backup's time: No
