@@ -306,7 +306,7 @@ void BM_ChangeSideBySide(benchmark::State& state) {
         auto t0 = Clock::now();
         const core::SceneChangeOutcome done =
             state.range(0) == 0 ? core::changeObjectsInSceneFile(scene, {line}, change, {.digest = true})
-                                : core::duplicateObjectInSceneFile(scene, line, state.range(0) == 1 ? 1 : 1000, change,
+                                : core::duplicateObjectsInSceneFile(scene, {line}, state.range(0) == 1 ? 1 : 1000, change,
                                                                    {.digest = true});
         changeMs.push_back(msSince(t0));
         if (done.refusal != core::ChangeRefusal::none) state.SkipWithError("the change was refused");

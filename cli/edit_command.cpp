@@ -179,8 +179,8 @@ int runDuplicate(const Arguments& a, Console& console) {
     const int given = (change.x ? 1 : 0) + (change.y ? 1 : 0) + (change.z ? 1 : 0);
     if ((given != 0 && given != 3) || (given == 3 && copies > 1)) throw WrongUsage(utf8(core::kAllThreeCoordinates));
     const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
-    const core::SceneChangeOutcome done = core::duplicateObjectInSceneFile(
-        path, lines[0], copies, change, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)});
+    const core::SceneChangeOutcome done = core::duplicateObjectsInSceneFile(
+        path, {lines[0]}, copies, change, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)});
     if (done.refusal != core::ChangeRefusal::none)
         throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
                                   path, done.error));

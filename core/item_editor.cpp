@@ -142,21 +142,71 @@ Text changeMessage(std::string_view done, bool backedUp, std::string_view tail, 
 // At most this many bytes of an object's name in the undo menu.
 constexpr size_t kShownNameBytes = 24;
 
-// The map's name and, when given, the object's: what the undo menu names.
-// A long name is cut at a character boundary and ends with "...".
-Text changeDescription(std::string_view mapId, std::string_view objectName) {
-    const TextList names = splitText(MapCatalogue, "\r\n");
-    const int32_t index = textToInt(Text(mapId.substr(2)));
-    Text out = member(names, index);
-    if (objectName.empty()) return out;
+// An object's name as the undo menu shows it: a long one is cut at a
+// character boundary and ends with "...".
+Text shortName(std::string_view objectName) {
     size_t keep = 0;
     while (keep < objectName.size()) {
         const size_t step = isLeadByte(static_cast<unsigned char>(objectName[keep])) && keep + 1 < objectName.size() ? 2 : 1;
         if (keep + step > kShownNameBytes) break;
         keep += step;
     }
-    out = concatTexts({out, " ", objectName.substr(0, keep)});
+    const Text out(objectName.substr(0, keep));
     return keep < objectName.size() ? concatTexts({out, "..."}) : out;
+}
+
+// The map's name and, when given, the object's: what the undo menu names.
+Text changeDescription(std::string_view mapId, std::string_view objectName) {
+    const TextList names = splitText(MapCatalogue, "\r\n");
+    const int32_t index = textToInt(Text(mapId.substr(2)));
+    const Text out = member(names, index);
+    if (objectName.empty()) return out;
+    return concatTexts({out, " ", shortName(objectName)});
+}
+
+// What an undo item names for a change from the objects window: the one
+// object's name, or how many objects; with the number of copies of each.
+Text objectsSubject(size_t objects, std::string_view oneName, uint32_t copies) {
+    Text out = objects == 1 ? shortName(oneName)
+                            : concatTexts({numberToText(static_cast<int32_t>(objects)), kObjectsSubjectClosing});
+    if (copies > 1) out = concatTexts({out, kCopiesTimes, numberToText(static_cast<int32_t>(copies))});
+    return out;
+}
+
+// Where the first entry an append wrote begins: after the text before and its
+// line break, moved by the count line's change where that stood before it
+// (it may stand in the entry).
+uint64_t appendedAt(const SceneChange& change) {
+    return static_cast<uint64_t>(
+        static_cast<int64_t>(change.oldSize + 2) +
+        (change.at < change.oldSize ? static_cast<int64_t>(change.replacementSize) - static_cast<int64_t>(change.replaced.size())
+                                    : 0));
+}
+
+std::string_view undoCaptionOpening(ChangeKind kind) {
+    switch (kind) {
+    case ChangeKind::add: return kUndoAddCaption;
+    case ChangeKind::restore: return kUndoRestoreCaption;
+    case ChangeKind::remove: return kUndoRemoveCaption;
+    case ChangeKind::edit: return kUndoEditCaption;
+    case ChangeKind::move: return kUndoMoveCaption;
+    case ChangeKind::turn: return kUndoTurnCaption;
+    case ChangeKind::duplicate: return kUndoDuplicateCaption;
+    }
+    return kUndoAddCaption;
+}
+
+std::string_view undoneMessage(ChangeKind kind) {
+    switch (kind) {
+    case ChangeKind::add: return kUndoneMessage;
+    case ChangeKind::restore: return kUndoneRestoreMessage;
+    case ChangeKind::remove: return kUndoneRemoveMessage;
+    case ChangeKind::edit: return kUndoneEditMessage;
+    case ChangeKind::move: return kUndoneMoveMessage;
+    case ChangeKind::turn: return kUndoneTurnMessage;
+    case ChangeKind::duplicate: return kUndoneDuplicateMessage;
+    }
+    return kUndoneMessage;
 }
 
 }  // namespace
@@ -191,13 +241,7 @@ void ItemEditor::addEntry() {
     // What was written is what the file now holds (no other writer could come
     // in between): shown without reading it again.
     sceneText_ = std::move(added.text);
-    // The entry begins after the text before and its line break, moved by the
-    // count line's change where that stood before it (it may stand in the entry).
-    const SceneChange& change = added.change;
-    lastAddedEntryAt_ = static_cast<uint64_t>(
-        static_cast<int64_t>(change.oldSize + 2) +
-        (change.at < change.oldSize ? static_cast<int64_t>(change.replacementSize) - static_cast<int64_t>(change.replaced.size())
-                                    : 0));
+    lastAddedEntryAt_ = appendedAt(added.change);
     objectCount_ = added.count.value_or(0);
     // Without a digest the file could not be checked later: such an add is
     // simply not offered for undo.
@@ -211,10 +255,7 @@ void ItemEditor::addEntry() {
 Text ItemEditor::undoCaption() const {
     if (history_.empty()) return Text(kUndoPlainCaption);
     const ChangeRecord& last = history_.back();
-    const std::string_view opening = last.kind == ChangeKind::restore  ? kUndoRestoreCaption
-                                     : last.kind == ChangeKind::remove ? kUndoRemoveCaption
-                                                                       : kUndoAddCaption;
-    return concatTexts({opening, last.what, kUndoCaptionClosing});
+    return concatTexts({undoCaptionOpening(last.kind), last.what, kUndoCaptionClosing});
 }
 
 void ItemEditor::undoLastChange() {
@@ -228,10 +269,8 @@ void ItemEditor::undoLastChange() {
     std::string_view refusal;
     switch (undone.refusal) {
     case ChangeRefusal::none: {
-        const std::string_view done = last.kind == ChangeKind::restore  ? kUndoneRestoreMessage
-                                      : last.kind == ChangeKind::remove ? kUndoneRemoveMessage
-                                                                        : kUndoneMessage;
-        const Text message = changeMessage(done, undone.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
+        const Text message =
+            changeMessage(undoneMessage(last.kind), undone.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
         const bool shown = resolvedPath(currentPath()) == shownPath;
         history_.pop_back();
         view_.showMessage(message);
@@ -339,6 +378,65 @@ void ItemEditor::removeObjects(const std::vector<uint32_t>& lines) {
         view_.showMessage(refusalText(removeRefusalMessage(removed.refusal, removed.refusedLine), resolvedPath(path), removed.error));
     }
     loadMap();
+}
+
+WindowChange ItemEditor::changeObjects(const std::vector<uint32_t>& lines, const ObjectChange& change, ChangeKind kind,
+                                       const textfile::Digest& seen, std::string_view oneName) {
+    if (lines.empty() || change.empty()) return WindowChange::unchanged;
+    const Text path = currentPath();
+    releaseText(sceneText_);
+    SceneChangeOutcome changed = changeObjectsInSceneFile(
+        path, lines, change, {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen});
+    return afterWindowChange(path, changed, kind, objectsSubject(lines.size(), oneName, 1));
+}
+
+WindowChange ItemEditor::changeEachObject(const std::vector<ObjectChangeRow>& rows, const textfile::Digest& seen,
+                                          std::string_view oneName) {
+    if (rows.empty()) return WindowChange::unchanged;
+    const Text path = currentPath();
+    releaseText(sceneText_);
+    SceneChangeOutcome changed = changeEachObjectInSceneFile(
+        path, rows, {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen});
+    return afterWindowChange(path, changed, ChangeKind::edit, objectsSubject(rows.size(), oneName, 1));
+}
+
+WindowChange ItemEditor::duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies,
+                                          const ObjectChange& change, const textfile::Digest& seen,
+                                          std::string_view oneName) {
+    if (lines.empty() || copies == 0) return WindowChange::unchanged;
+    const Text path = currentPath();
+    releaseText(sceneText_);
+    SceneChangeOutcome copied = duplicateObjectsInSceneFile(
+        path, lines, copies, change, {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen});
+    if (copied.refusal == ChangeRefusal::none && copied.written) lastAddedEntryAt_ = appendedAt(copied.change);
+    return afterWindowChange(path, copied, ChangeKind::duplicate, objectsSubject(lines.size(), oneName, copies));
+}
+
+WindowChange ItemEditor::afterWindowChange(const Text& path, SceneChangeOutcome& outcome, ChangeKind kind,
+                                           const Text& subject) {
+    if (outcome.refusal == ChangeRefusal::notTheFileSeen) {
+        view_.showMessage(Text(kFileChangedElsewhereMessage));
+        loadMap();
+        return WindowChange::fileChanged;
+    }
+    if (outcome.refusal != ChangeRefusal::none) {
+        view_.showMessage(refusalText(
+            objectChangeRefusalMessage(outcome.refusal, outcome.objectRefusal, outcome.refusedLine),
+            resolvedPath(path), outcome.error));
+        loadMap();
+        return WindowChange::refused;
+    }
+    if (!outcome.written) {  // nothing differed: nothing written
+        loadMap();
+        return WindowChange::unchanged;
+    }
+    // No message on success: a drag or a nudge is seen on the plan, and the
+    // undo item names it.
+    history_.push_back({path, mapId_, kind, subject, *outcome.written, outcome.writtenSize, std::move(outcome.change)});
+    sceneText_ = std::move(outcome.text);
+    objectCount_ = outcome.count.value_or(0);
+    refreshPreview();
+    return WindowChange::done;
 }
 
 void ItemEditor::release() {

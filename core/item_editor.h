@@ -19,6 +19,14 @@ struct FileTextSummary {
     textfile::FileError error;
 };
 
+// How a change from the objects window went.
+enum class WindowChange {
+    done,
+    unchanged,    // nothing to change, or nothing differed: nothing written
+    fileChanged,  // the file is no longer the one the window read: said, nothing written
+    refused,      // said, nothing written
+};
+
 class ItemEditor {
 public:
     explicit ItemEditor(EditorView& view) : view_(view) {}
@@ -65,6 +73,19 @@ public:
     // out the objects whose blocks start on these lines in one write with
     // the backup; the removal can be undone.
     void removeObjects(const std::vector<uint32_t>& lines);
+    // Changes to objects the objects window read, named by line, from the
+    // text whose digest is `seen` (refused otherwise). One write with the
+    // backup, one undo step named by `kind` and the one object's name (or how
+    // many). Nothing is said when it goes through.
+    WindowChange changeObjects(const std::vector<uint32_t>& lines, const ObjectChange& change, ChangeKind kind,
+                               const textfile::Digest& seen, std::string_view oneName);
+    // Each object's own change, keeping only what differs from the file.
+    WindowChange changeEachObject(const std::vector<ObjectChangeRow>& rows, const textfile::Digest& seen,
+                                  std::string_view oneName);
+    // `copies` copies of each object, appended; lastAddedEntryAt() is then
+    // where the first copy begins.
+    WindowChange duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies, const ObjectChange& change,
+                                  const textfile::Digest& seen, std::string_view oneName);
     void release();
 
     const Text& sceneText() const { return sceneText_; }
@@ -77,6 +98,7 @@ private:
     // Why the map just loaded cannot be added to, or nothing; shown in the preview.
     void noteLoadProblem(const Text& path, const FileTextSummary& read);
     Text currentPath() const;
+    WindowChange afterWindowChange(const Text& path, SceneChangeOutcome& outcome, ChangeKind kind, const Text& subject);
 
     EditorView& view_;
     Text sceneText_;

@@ -283,6 +283,10 @@ MESSAGE(kNoGameFolderHint, "请点击“岚锋目录”按钮，选择游戏文�
 MESSAGE(kUndoAddCaption, "撤销添加：")
 MESSAGE(kUndoRestoreCaption, "撤销恢复：")
 MESSAGE(kUndoRemoveCaption, "撤销删除：")
+MESSAGE(kUndoMoveCaption, "撤销移动：")
+MESSAGE(kUndoEditCaption, "撤销修改：")
+MESSAGE(kUndoDuplicateCaption, "撤销复制：")
+MESSAGE(kUndoTurnCaption, "撤销转向：")
 // "(&U)\tCtrl+Z"
 MESSAGE(kUndoCaptionClosing, "(&U)\tCtrl+Z")
 // The undo menu item with nothing to take back.
@@ -293,6 +297,17 @@ MESSAGE(kDropUndoQuestion, "是否放弃撤销这一项？放弃后可以继续�
 MESSAGE(kUndoneRestoreMessage, "已撤销恢复：")
 // An undone removal, followed by the path.
 MESSAGE(kUndoneRemoveMessage, "已撤销删除：")
+// Undone changes from the objects window, followed by the path.
+MESSAGE(kUndoneMoveMessage, "已撤销移动：")
+MESSAGE(kUndoneEditMessage, "已撤销修改：")
+MESSAGE(kUndoneDuplicateMessage, "已撤销复制：")
+MESSAGE(kUndoneTurnMessage, "已撤销转向：")
+// Several objects in an undo item: the number before it.
+MESSAGE(kObjectsSubjectClosing, " 个物品")
+// A row of copies in an undo item: before their number.
+MESSAGE(kCopiesTimes, " ×")
+// A change from the objects window to a file that is no longer the one it read.
+MESSAGE(kFileChangedElsewhereMessage, "场景文件已在别处修改，列表已重新读取，请重新选择后再改。")
 // The system menu item.
 MESSAGE(kRestoreMenuText, "从备份恢复当前地图(&R)…")
 // Followed by the scene's path and the backup's time.

@@ -208,15 +208,20 @@ SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std:
         options);
 }
 
-SceneChangeOutcome duplicateObjectInSceneFile(std::string_view path, uint32_t line, uint32_t copies,
-                                              const ObjectChange& change, SceneChangeOptions options) {
+SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
+                                               uint32_t copies, const ObjectChange& change,
+                                               SceneChangeOptions options) {
     return rewriteSceneFile(
         path,
         [&](FileText& current) {
             if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
-            DuplicatedObject duplicated = copiesOfObject(current.text, line, copies, change);
-            if (duplicated.refusal != ObjectChangeRefusal::none) return refusedFor({}, duplicated.refusal, line);
-            return withEntriesAppended(current, duplicated.copies);
+            std::vector<Text> entries;
+            for (const uint32_t line : lines) {
+                DuplicatedObject duplicated = copiesOfObject(current.text, line, copies, change);
+                if (duplicated.refusal != ObjectChangeRefusal::none) return refusedFor({}, duplicated.refusal, line);
+                for (Text& copy : duplicated.copies) entries.push_back(std::move(copy));
+            }
+            return withEntriesAppended(current, entries);
         },
         options);
 }

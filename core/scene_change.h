@@ -111,11 +111,13 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
 SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std::vector<ObjectChangeRow>& rows,
                                                SceneChangeOptions options, std::vector<ObjectChangeRow>* made = nullptr);
 
-// Appends `copies` copies of the object's block, copy i changed with the
-// change's offset and turn taken i times, as that many adds would append
-// entries (the count raised by as many), in one write.
-SceneChangeOutcome duplicateObjectInSceneFile(std::string_view path, uint32_t line, uint32_t copies,
-                                              const ObjectChange& change, SceneChangeOptions options);
+// Appends `copies` copies of each object's block (the objects in the order
+// given, each object's copies together), copy i changed with the change's
+// offset and turn taken i times, as that many adds would append entries (the
+// count raised by as many), in one write.
+SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
+                                               uint32_t copies, const ObjectChange& change,
+                                               SceneChangeOptions options);
 
 // Takes out the objects whose blocks start on the given lines (each once), in
 // one write with the same lock, refusals and backup as an add.

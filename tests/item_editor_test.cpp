@@ -755,3 +755,97 @@ TEST_F(Editor, ObjectsWindowRequestsFillTheBoxesAndRemoveWithUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+Text placedEntry(const char* name, const char* x, const char* quaternion) {
+    return textfile::concatTexts({"Object ", name, "\r\n{\r\n  Position: ", x, " 0 5\r\n  Quaternion: ", quaternion,
+                                  "\r\n  model=m.mdl\r\n}"});
+}
+
+// Changes from the objects window: each one write that gives exactly the
+// core's bytes, nothing said, one undo step named for what it takes back,
+// and undone byte for byte.
+TEST_F(Editor, ObjectsWindowChangesAreOneUndoStepEach) {
+    const Text scene = textfile::concatTexts({"Scene t\r\nDummeyObjects 3\r\n",
+                                              placedEntry("lamp", "1", "-1.000 0.000 0.000 0.000"), "\r\n",
+                                              placedEntry("tree", "2.50", "-0.707 0.000 -0.707 0.000"), "\r\n",
+                                              placedEntry("rock", "-3", "0.707 0.707 0.000 0.000")});
+    // The three objects' "Object" lines.
+    const std::vector<uint32_t> all = {3, 9, 15};
+    ObjectChange moved, renamed, turned, stepped;
+    moved.by = {{"1", "0", "-0.5"}};
+    renamed.name = "lamp_2";
+    turned.turn = 90;
+    stepped.by = {{"10", "0", "0"}};
+    struct Case {
+        const char* name;
+        ChangeKind kind;
+        std::vector<uint32_t> lines;
+        const ObjectChange& change;
+        uint32_t copies;  // 0: a change in place
+        std::string_view caption;
+        Text subject;
+    };
+    const Case cases[] = {
+        {"move three", ChangeKind::move, all, moved, 0, kUndoMoveCaption, textfile::concatTexts({"3", kObjectsSubjectClosing})},
+        {"rename one", ChangeKind::edit, {3}, renamed, 0, kUndoEditCaption, "lamp"},
+        {"turn one", ChangeKind::turn, {9}, turned, 0, kUndoTurnCaption, "lamp"},
+        {"row of five", ChangeKind::duplicate, {3}, stepped, 5, kUndoDuplicateCaption,
+         textfile::concatTexts({"lamp", kCopiesTimes, "5"})},
+    };
+    writeScene(game, "sn01", scene);
+    startIn(gameFolder());
+    const textfile::Digest seen = textfile::digestOf(scene);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.messages.clear();
+        const WindowChange done = c.copies ? editor.duplicateObjects(c.lines, c.copies, c.change, seen, "lamp")
+                                           : editor.changeObjects(c.lines, c.change, c.kind, seen, "lamp");
+        EXPECT_EQ(done, WindowChange::done);
+        EXPECT_TRUE(view.messages.empty()) << (view.messages.empty() ? "" : view.messages[0]);
+        Text want;
+        if (c.copies) {
+            const DuplicatedObject copies = copiesOfObject(scene, c.lines[0], c.copies, c.change);
+            want = scene;
+            for (const Text& copy : copies.copies) want = textfile::concatTexts({want, "\r\n", copy});
+            want.replace(want.find("DummeyObjects 3"), 15, "DummeyObjects 8");
+            // The first copy is where the window looks for the copies.
+            EXPECT_EQ(want.compare(editor.lastAddedEntryAt(), 12, "Object lamp\r"), 0);
+        } else {
+            want = withObjectsChanged(scene, c.lines, c.change).text;
+        }
+        EXPECT_EQ(readRaw(scenePath(game, "sn01")), want);
+        EXPECT_EQ(editor.sceneText(), want);
+        EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({c.caption, c.subject, kUndoCaptionClosing}));
+        editor.undoLastChange();
+        EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
+        EXPECT_FALSE(editor.canUndo());
+    }
+
+    // A table of values that the file already holds writes nothing.
+    view.messages.clear();
+    ObjectChange same;
+    same.x = "2.5";
+    EXPECT_EQ(editor.changeEachObject({{9, same}}, seen, "tree"), WindowChange::unchanged);
+    EXPECT_FALSE(editor.canUndo());
+
+    // A file changed since the window read it: said, nothing written.
+    const Text other = textfile::concatTexts({scene, "\r\n"});
+    writeRaw(scenePath(game, "sn01"), other);
+    EXPECT_EQ(editor.changeObjects(all, moved, ChangeKind::move, seen, ""), WindowChange::fileChanged);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], kFileChangedElsewhereMessage);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), other);
+
+    // An object that cannot take the change: its line said, nothing written.
+    view.messages.clear();
+    EXPECT_EQ(editor.changeObjects({15}, turned, ChangeKind::turn, textfile::digestOf(other), "rock"),
+              WindowChange::refused);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find(kTiltedForChange), Text::npos);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), other);
+    EXPECT_FALSE(editor.canUndo());
+}
+
+}  // namespace

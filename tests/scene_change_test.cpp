@@ -190,7 +190,7 @@ TEST(SceneFileChange, ChangesByLineOnlyToTheFileTheLinesCameFrom) {
     // A row of three copies, the count raised by three; removing them gives the bytes back.
     core::ObjectChange step;
     step.by = {{"10", "0", "0"}};
-    const core::SceneChangeOutcome copied = core::duplicateObjectInSceneFile(path, second, 3, step, {});
+    const core::SceneChangeOutcome copied = core::duplicateObjectsInSceneFile(path, {second}, 3, step, {});
     ASSERT_EQ(copied.refusal, core::ChangeRefusal::none);
     EXPECT_EQ(copied.count, 5);
     const std::string copiedText = readRaw(file);
@@ -200,6 +200,18 @@ TEST(SceneFileChange, ChangesByLineOnlyToTheFileTheLinesCameFrom) {
     std::vector<uint32_t> copies;
     for (size_t i = 2; i < 5; ++i) copies.push_back(withCopies.objects[i].line);
     ASSERT_EQ(core::removeObjectsFromSceneFile(path, copies, {}).refusal, core::ChangeRefusal::none);
+    EXPECT_EQ(readRaw(file), scene);
+
+    // Several objects copied at once: each one's copy in the order given.
+    const uint32_t first = read.objects[0].line;
+    ASSERT_EQ(core::duplicateObjectsInSceneFile(path, {second, first}, 1, step, {}).refusal, core::ChangeRefusal::none);
+    const std::string bothText = readRaw(file);
+    const core::SceneObjects both = core::readSceneObjects(bothText);
+    ASSERT_EQ(both.objects.size(), 4u);
+    EXPECT_EQ(both.objects[2].name, read.objects[1].name);
+    EXPECT_EQ(both.objects[3].name, read.objects[0].name);
+    ASSERT_EQ(core::removeObjectsFromSceneFile(path, {both.objects[2].line, both.objects[3].line}, {}).refusal,
+              core::ChangeRefusal::none);
     EXPECT_EQ(readRaw(file), scene);
 
     // An object that cannot take the change: refused with the reason and the line.
