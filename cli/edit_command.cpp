@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -26,10 +25,8 @@ namespace {
 
 std::optional<double> angleGiven(const std::string& option, const std::string& value) {
     if (value.empty()) return std::nullopt;
-    double degrees = NAN;
-    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), degrees);
-    if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(degrees))
-        throw WrongUsage(utf8(core::kBadAngleMessage) + option + " " + value);
+    const std::optional<double> degrees = core::angleFromText(value);
+    if (!degrees) throw WrongUsage(utf8(core::kBadAngleMessage) + option + " " + value);
     return degrees;
 }
 

@@ -53,23 +53,6 @@ std::string csvField(std::string_view text) {
 
 // A table add --from reads back. In UTF-8, an object whose name or model is
 // not GBK (a damaged file) cannot be written as it is: refused, naming its line.
-// An object's yaw, rounded to 0.1 degree; nothing when it has none.
-std::optional<double> yawShown(std::string_view text, const core::SceneObject& o) {
-    const std::optional<std::array<std::string_view, 4>> q = core::quaternionOf(text, o);
-    if (!q) return std::nullopt;
-    const std::optional<double> yaw = core::yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]);
-    if (!yaw) return std::nullopt;
-    const double rounded = std::round(*yaw * 10) / 10;
-    return rounded >= 360 ? 0.0 : rounded;
-}
-
-std::string yawText(std::optional<double> yaw) {
-    if (!yaw) return "";
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%.1f", *yaw);
-    return buffer;
-}
-
 std::string csvTable(std::string_view text, const core::SceneObjects& read, bool gbk) {
     std::string out = gbk ? "" : "\xEF\xBB\xBF";
     out += "name,x,y,z,model,yaw,line\r\n";
@@ -79,7 +62,7 @@ std::string csvTable(std::string_view text, const core::SceneObjects& read, bool
         if (!gbk && !(isGbk(o.name) && isGbk(o.model)))
             throw Refused(message(core::sceneLineText(o.line, core::kNotGbkForCsvMessage)));
         out += csvField(textOf(o.name)) + "," + std::string(o.x) + "," + std::string(o.y) + "," + std::string(o.z) + "," +
-               csvField(textOf(o.model)) + "," + yawText(yawShown(sceneText, o)) + "," + std::to_string(o.line) + "\r\n";
+               csvField(textOf(o.model)) + "," + core::yawText(core::shownYaw(sceneText, o)) + "," + std::to_string(o.line) + "\r\n";
     }
     return out;
 }
@@ -104,11 +87,13 @@ int runList(const Arguments& a, Console& console) {
     if (a.json) {
         const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
         nlohmann::json objects = nlohmann::json::array();
-        for (const core::SceneObject& o : read.objects)
+        for (const core::SceneObject& o : read.objects) {
+            const std::optional<double> yaw = core::shownYaw(scene.bytes, o);
             objects.push_back({{"line", o.line}, {"name", utf8(o.name)}, {"x", orNull(o.hasPosition, o.x)},
                                {"y", orNull(o.hasPosition, o.y)}, {"z", orNull(o.hasPosition, o.z)},
                                {"model", orNull(o.hasModel, o.model)},
-                               {"yaw", yawShown(scene.bytes, o) ? nlohmann::json(*yawShown(scene.bytes, o)) : nlohmann::json()}});
+                               {"yaw", yaw ? nlohmann::json(*yaw) : nlohmann::json()}});
+        }
         const nlohmann::json result = {{"digest", textfile::digestHex(textfile::digestOf(scene.bytes))},
                                        {"map", map + 1},
                                        {"id", mapId},
@@ -124,7 +109,8 @@ int runList(const Arguments& a, Console& console) {
     size_t number = 0;
     for (const core::SceneObject& o : read.objects)
         table += std::to_string(++number) + "\t" + utf8(o.name) + "\t" + std::string(o.x) + "\t" + std::string(o.y) +
-                 "\t" + std::string(o.z) + "\t" + utf8(o.model) + "\t" + std::to_string(o.line) + "\n";
+                 "\t" + std::string(o.z) + "\t" + utf8(o.model) + "\t" + core::yawText(core::shownYaw(scene.bytes, o)) +
+                 "\t" + std::to_string(o.line) + "\n";
     console.out(table);
     std::string problems;
     for (const core::SceneProblem& p : read.problems) problems += message(core::sceneProblemLine(p, read));

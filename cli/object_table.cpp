@@ -12,7 +12,6 @@
 #endif
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -287,12 +286,8 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
             else c.field = c.cell;
         }
         if (!yaw.empty() && why.empty()) {
-            double degrees = NAN;
-            const auto [end, error] = std::from_chars(yaw.data(), yaw.data() + yaw.size(), degrees);
-            if (error != std::errc() || end != yaw.data() + yaw.size() || !std::isfinite(degrees))
-                why = utf8(core::kBadAngleMessage) + "yaw " + yaw;
-            else
-                change.yaw = degrees;
+            change.yaw = core::angleFromText(yaw);
+            if (!change.yaw) why = utf8(core::kBadAngleMessage) + "yaw " + yaw;
         }
         if (!why.empty()) {
             table.problems.push_back(atLine(at, why));

@@ -1,6 +1,8 @@
 #include "core/coordinate.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace core {
@@ -185,6 +187,14 @@ std::optional<std::string> coordinateTimes(std::string_view a, uint32_t factor) 
         for (uint32_t k = 0; k < f % 10; ++k) product = addMagnitudes(product, shifted);
     x.digits = product;
     return textOf(x);
+}
+
+std::optional<double> angleFromText(std::string_view text) {
+    double degrees = NAN;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(degrees))
+        return std::nullopt;
+    return degrees;
 }
 
 }  // namespace core

@@ -58,4 +58,8 @@ bool sameNumber(std::string_view a, std::string_view b);
 // the i-th of a row of copies). Nothing beyond the range.
 std::optional<std::string> coordinateTimes(std::string_view a, uint32_t factor);
 
+// An angle in degrees as given to a turn or a yaw: a finite number as
+// std::from_chars reads it (so "90", "-1.5", "1e2"), nothing else.
+std::optional<double> angleFromText(std::string_view text);
+
 }  // namespace core

@@ -272,6 +272,7 @@ MESSAGE(kJsonWithCsvMessage, "--json 不能与 --csv 同用")
 MESSAGE(kNumberColumn, "序号")
 MESSAGE(kNameColumn, "名称")
 MESSAGE(kModelColumn, "模型")
+MESSAGE(kYawColumn, "朝向")
 MESSAGE(kLineColumn, "行")
 
 // The window: coordinates, load-time hints, undo and restore.

@@ -122,6 +122,7 @@ std::string_view objectColumnTitle(ObjectColumn column) {
     case ObjectColumn::y: return "Y";
     case ObjectColumn::z: return "Z";
     case ObjectColumn::model: return kModelColumn;
+    case ObjectColumn::yaw: return kYawColumn;
     case ObjectColumn::line: return kLineColumn;
     }
     return {};

@@ -251,4 +251,20 @@ DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t c
     return out;
 }
 
+std::optional<double> shownYaw(std::string_view text, const SceneObject& object) {
+    const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, object);
+    if (!q) return std::nullopt;
+    const std::optional<double> yaw = yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]);
+    if (!yaw) return std::nullopt;
+    const double rounded = std::round(*yaw * 10) / 10;
+    return rounded >= 360 ? 0.0 : rounded;
+}
+
+textfile::Text yawText(std::optional<double> yaw) {
+    if (!yaw) return {};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", *yaw);
+    return buffer;
+}
+
 }  // namespace core

@@ -85,6 +85,12 @@ std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_
 // [0, 360), each "%.3f", never "-0.000"; 0 gives "-1.000 0.000 0.000 0.000".
 std::array<std::string, 4> quaternionOfYaw(double degrees);
 
+// An object's yaw as lists show it: rounded to 0.1 degree (359.96 is 0.0);
+// nothing when it has none (tilted, or no Quaternion line of four numbers).
+std::optional<double> shownYaw(std::string_view text, const SceneObject& object);
+// That yaw with one decimal ("90.0"); empty for none.
+textfile::Text yawText(std::optional<double> yaw);
+
 // An object's orientation as read from its block: the four numbers' views,
 // or nothing without a Quaternion line of four numbers.
 std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view text, const SceneObject& object);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/object_edit.h"
+
 namespace core {
 
 using namespace textfile;
@@ -21,7 +23,38 @@ double numberOf(std::string_view text) {
     return error == std::errc() && end == text.data() + text.size() ? value : kAbsent;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the run of digits starting at `at` ends.
+size_t digitsEnd(std::string_view t, size_t at) {
+    while (at < t.size() && isDigit(t[at])) ++at;
+    return at;
+}
+
 }  // namespace
+
+int naturalCompare(std::string_view a, std::string_view b) {
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            const size_t endA = digitsEnd(a, i), endB = digitsEnd(b, j);
+            size_t valueA = i, valueB = j;  // past leading zeros, keeping one digit
+            while (valueA + 1 < endA && a[valueA] == '0') ++valueA;
+            while (valueB + 1 < endB && b[valueB] == '0') ++valueB;
+            if (endA - valueA != endB - valueB) return endA - valueA < endB - valueB ? -1 : 1;
+            if (const int c = a.substr(valueA, endA - valueA).compare(b.substr(valueB, endB - valueB))) return c;
+            if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[j]) ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    const size_t leftA = a.size() - i, leftB = b.size() - j;
+    return leftA == leftB ? 0 : (leftA < leftB ? -1 : 1);
+}
 
 void ObjectList::load(Text sceneText) {
     text_ = std::move(sceneText);
@@ -34,6 +67,9 @@ void ObjectList::load(Text sceneText) {
         positions_[i * 3 + 1] = numberOf(o.y);
         positions_[i * 3 + 2] = numberOf(o.z);
     }
+    yaws_.assign(read_.objects.size(), kAbsent);
+    for (size_t i = 0; i < read_.objects.size(); ++i)
+        if (const std::optional<double> yaw = shownYaw(text_, read_.objects[i])) yaws_[i] = *yaw;
     arrange();
 }
 
@@ -68,20 +104,26 @@ void ObjectList::arrange() {
     case ObjectColumn::name:
     case ObjectColumn::model: {
         const bool model = sortColumn_ == ObjectColumn::model;
-        // The first eight bytes as a number decide most comparisons at once;
-        // only equal ones compare the whole texts.
+        // The first eight bytes as a number decide most comparisons at once,
+        // as natural order would, while none of them is a digit; others
+        // compare the whole texts.
+        constexpr uint64_t kDigitEarly = ~uint64_t{0};
         std::vector<std::pair<uint64_t, uint32_t>> keyed;
         keyed.reserve(rows_.size());
         for (const uint32_t r : rows_) {
             const std::string_view t = model ? read_.objects[r].model : read_.objects[r].name;
             uint64_t key = 0;
-            for (size_t k = 0; k < 8; ++k) key = key << 8 | (k < t.size() ? static_cast<unsigned char>(t[k]) : 0u);
+            for (size_t k = 0; k < 8 && key != kDigitEarly; ++k) {
+                const unsigned char c = k < t.size() ? static_cast<unsigned char>(t[k]) : 0u;
+                key = isDigit(static_cast<char>(c)) ? kDigitEarly : key << 8 | c;
+            }
             keyed.emplace_back(key, r);
         }
         std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
-            if (a.first != b.first) return up ? a.first < b.first : a.first > b.first;
+            if (a.first != b.first && a.first != kDigitEarly && b.first != kDigitEarly)
+                return up ? a.first < b.first : a.first > b.first;
             const SceneObject &oa = read_.objects[a.second], &ob = read_.objects[b.second];
-            const int c = (model ? oa.model : oa.name).compare(model ? ob.model : ob.name);
+            const int c = naturalCompare(model ? oa.model : oa.name, model ? ob.model : ob.name);
             return c != 0 ? (up ? c < 0 : c > 0) : a.second < b.second;
         });
         for (size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
@@ -89,14 +131,16 @@ void ObjectList::arrange() {
     }
     case ObjectColumn::x:
     case ObjectColumn::y:
-    case ObjectColumn::z: {
+    case ObjectColumn::z:
+    case ObjectColumn::yaw: {
         const size_t axis = sortColumn_ == ObjectColumn::x ? 0 : (sortColumn_ == ObjectColumn::y ? 1 : 2);
+        const bool yaw = sortColumn_ == ObjectColumn::yaw;
         // Keys beside the rows: one pass over the numbers, then a sort of pairs.
         std::vector<std::pair<double, uint32_t>> keyed;
         std::vector<uint32_t> absent;
         keyed.reserve(rows_.size());
         for (const uint32_t r : rows_) {
-            const double v = positions_[r * 3 + axis];
+            const double v = yaw ? yaws_[r] : positions_[r * 3 + axis];
             if (std::isnan(v)) absent.push_back(r);
             else keyed.emplace_back(up ? v : -v, r);
         }
@@ -121,6 +165,7 @@ Text ObjectList::cellText(size_t row, ObjectColumn column) const {
     case ObjectColumn::y: return o.hasPosition ? Text(o.y) : Text();
     case ObjectColumn::z: return o.hasPosition ? Text(o.z) : Text();
     case ObjectColumn::model: return o.hasModel ? Text(o.model) : Text();
+    case ObjectColumn::yaw: return std::isnan(yaws_[i]) ? Text() : yawText(yaws_[i]);
     case ObjectColumn::line: return numberToText(static_cast<int32_t>(o.line));
     }
     return {};

@@ -3,6 +3,7 @@
 // positions as numbers for the plan. Portable: the window only draws it.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -12,8 +13,8 @@
 
 namespace core {
 
-enum class ObjectColumn { number, name, x, y, z, model, line };
-inline constexpr int kObjectColumns = 7;
+enum class ObjectColumn { number, name, x, y, z, model, yaw, line };
+inline constexpr int kObjectColumns = 8;
 
 class ObjectList {
 public:
@@ -28,8 +29,8 @@ public:
     // Keeps the rows whose name or model holds the text (ASCII letters in
     // any case; GBK characters as they are). Empty: every row.
     void setFilter(std::string_view gbk);
-    // Sorts by a column: numbers as numbers (an absent position last), texts
-    // byte for byte; ties keep the file's order.
+    // Sorts by a column: numbers as numbers (an absent position or yaw last),
+    // texts in natural order (naturalCompare); ties keep the file's order.
     void sortBy(ObjectColumn column, bool ascending);
     ObjectColumn sortColumn() const { return sortColumn_; }
     bool ascending() const { return ascending_; }
@@ -43,6 +44,10 @@ public:
     // An object's position as numbers, in the order X, Y, Z; false when it
     // has none.
     bool position(uint32_t object, double out[3]) const;
+    // Its yaw as the list shows it (0.1 degree); NaN when it has none.
+    double yaw(uint32_t object) const { return object < yaws_.size() ? yaws_[object] : NAN; }
+    // The text the objects were read from.
+    const textfile::Text& text() const { return text_; }
 
 private:
     void arrange();
@@ -50,11 +55,17 @@ private:
     textfile::Text text_;
     SceneObjects read_;
     std::vector<double> positions_;  // three per object; NaN when absent
+    std::vector<double> yaws_;       // one per object; NaN when absent
     std::vector<uint32_t> rows_;
     textfile::Text filter_;
     ObjectColumn sortColumn_ = ObjectColumn::number;
     bool ascending_ = true;
 };
+
+// Texts in natural order: runs of ASCII digits compare by their value
+// (house_2 before house_10; with equal values, fewer leading zeros first),
+// every other byte as it is. Negative, zero or positive.
+int naturalCompare(std::string_view a, std::string_view b);
 
 // A coordinate as the window's boxes hold it: a whole number, rounded to the
 // nearest (halves away from zero) and held to the 32-bit range.

@@ -636,8 +636,8 @@ TEST_F(CommandLine, ListShowsTheObjectsAndItsTableGoesBackInAsItWas) {
                               ".mdl\r\n}\r\nObject bare\r\n{\r\n  Position: 1 2 3\r\n}";
     writeScene("sn03", scene);
     ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "3"}), cli::kDone) << result.err_;
-    EXPECT_NE(result.out_.find("1\ttree, \"old\"\t10\t-5\t0\ttree.mdl\t3\n"), std::string::npos) << result.out_;
-    EXPECT_NE(result.out_.find("2\t" + kStoneUtf8 + "\t120\t-4\t88.5\t" + kStoneUtf8 + ".mdl\t13\n"), std::string::npos);
+    EXPECT_NE(result.out_.find("1\ttree, \"old\"\t10\t-5\t0\ttree.mdl\t0.0\t3\n"), std::string::npos) << result.out_;
+    EXPECT_NE(result.out_.find("2\t" + kStoneUtf8 + "\t120\t-4\t88.5\t" + kStoneUtf8 + ".mdl\t\t13\n"), std::string::npos);
     EXPECT_NE(result.err_.find(line(18)), std::string::npos) << result.err_;  // the missing model, with its line
 
     ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "sn03", "--json"}), cli::kDone);

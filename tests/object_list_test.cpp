@@ -62,6 +62,50 @@ TEST(ObjectList, SortsNumbersAsNumbersAndFiltersByNameOrModel) {
     EXPECT_FALSE(list.position(3, p));
 }
 
+TEST(ObjectList, NamesSortInNaturalOrder) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int sign;
+    };
+    const Case cases[] = {
+        {"house_2", "house_10", -1},    {"house_10", "house_10", 0}, {"house_9x", "house_10", -1},
+        {"a07", "a7", 1},               {"a7", "a007", -1},          {"a!", "a1", -1},  // a digit is still its byte against others
+        {"lamp", "lamp2", -1},          {"99999999999999999999", "100000000000000000000", -1},
+        {"\xCA\xAF" "2", "\xCA\xAF" "10", -1},  // after a GBK character
+        {"b1", "a2", 1},
+    };
+    for (const Case& c : cases) {
+        const int got = naturalCompare(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.sign) << c.a << " vs " << c.b;
+        const int back = naturalCompare(c.b, c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.sign) << c.b << " vs " << c.a;
+    }
+    // In the list, also where the digits begin within the first eight bytes.
+    ObjectList list;
+    list.load(sceneOf({{"house_10", "0", "0", "0", "m"},
+                       {"h2", "0", "0", "0", "m"},
+                       {"house_2", "0", "0", "0", "m"},
+                       {"h10", "0", "0", "0", "m"},
+                       {"house", "0", "0", "0", "m"}}));
+    list.sortBy(ObjectColumn::name, true);
+    EXPECT_EQ(column(list, ObjectColumn::name), (std::vector<Text>{"h2", "h10", "house", "house_2", "house_10"}));
+    list.sortBy(ObjectColumn::name, false);
+    EXPECT_EQ(column(list, ObjectColumn::name), (std::vector<Text>{"house_10", "house_2", "house", "h10", "h2"}));
+}
+
+TEST(ObjectList, YawColumnShowsAndSortsTheTurn) {
+    ObjectList list;
+    const auto block = [](const char* name, const char* quaternion) {
+        return Text("\r\nObject ") + name + "\r\n{\r\n  Position: 1 2 3\r\n  Quaternion: " + quaternion + "\r\n}";
+    };
+    list.load("DummeyObjects 4" + block("east", "-0.707 0.000 -0.707 0.000") + block("none", "-1.000 0.000 0.000 0.000") +
+              block("tilted", "0.707 0.707 0.000 0.000") + block("almost", "-1.000 0.000 0.0003 0.000"));
+    EXPECT_EQ(column(list, ObjectColumn::yaw), (std::vector<Text>{"90.0", "0.0", "", "0.0"}));
+    list.sortBy(ObjectColumn::yaw, false);  // the tilted one last, whichever way
+    EXPECT_EQ(column(list, ObjectColumn::name), (std::vector<Text>{"east", "none", "almost", "tilted"}));
+}
+
 TEST(ObjectList, DecimalsGoIntoTheBoxesRounded) {
     const std::pair<const char*, const char*> cases[] = {
         {"12", "12"}, {"12.5", "13"}, {"-12.5", "-13"}, {"0.49", "0"}, {"-0.2", "0"}, {"99999999999", "2147483647"},

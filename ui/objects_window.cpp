@@ -117,7 +117,7 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font) {
     list_ = make(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kListId,
                  WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    const int widths[core::kObjectColumns] = {60, 140, 60, 60, 60, 110, 60};
+    const int widths[core::kObjectColumns] = {60, 140, 60, 60, 60, 110, 60, 60};
     for (int i = 0; i < core::kObjectColumns; ++i) {
         std::wstring name = shown(core::objectColumnTitle(static_cast<core::ObjectColumn>(i)));
         LVCOLUMNW c{};
