@@ -168,9 +168,9 @@ int runDuplicate(const Arguments& a, Console& console) {
     if (lines.size() != 1) throw WrongUsage(utf8(core::kOneLineOnly));
     uint32_t copies = 1;
     if (!a.copies.empty()) {
-        const bool digits = a.copies.size() <= 5 && a.copies.find_first_not_of("0123456789") == std::string::npos;
-        copies = digits ? static_cast<uint32_t>(std::stoul(a.copies)) : 0;
-        if (copies < 1 || copies > 10000) throw WrongUsage(utf8(core::kBadCopiesMessage) + a.copies);
+        const std::optional<uint32_t> given = core::copiesFromText(a.copies);
+        if (!given) throw WrongUsage(utf8(core::kBadCopiesMessage) + a.copies);
+        copies = *given;
     }
     const core::ObjectChange change = changeGiven(a);
     const int given = (change.x ? 1 : 0) + (change.y ? 1 : 0) + (change.z ? 1 : 0);

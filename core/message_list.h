@@ -279,7 +279,8 @@ MESSAGE(kLineColumn, "行")
 // An add with a coordinate box empty or holding only "-".
 MESSAGE(kIncompleteCoordinatesMessage, "坐标不完整：X、Y、Z 都须填写整数，物品未添加。")
 // Shown in the preview when no game folder is set and no scene file is found.
-MESSAGE(kNoGameFolderHint, "请点击“岚锋目录”按钮，选择游戏文件夹中的 Zarvok.exe。")
+MESSAGE(kNoGameFolderHint, "请点击“岚锋目录”按钮，选择游戏文件夹中的 Zarvok.exe。\r\n"
+                           "选好地图后按 F2，可在物品一览中查看、移动、转向和复制物品。")
 // The undo menu item: opening, what it takes back, closing.
 MESSAGE(kUndoAddCaption, "撤销添加：")
 MESSAGE(kUndoRestoreCaption, "撤销恢复：")
@@ -339,6 +340,24 @@ MESSAGE(kPlaceHereMenuText, "把坐标填到这里")
 MESSAGE(kPlaneXz, "X–Z（俯视）")
 MESSAGE(kPlaneXy, "X–Y")
 MESSAGE(kPlaneZy, "Z–Y")
+// The objects window's editing: the strip under the list and its boxes' labels.
+MESSAGE(kSelectionStripLabel, "所选物品")
+MESSAGE(kNameBoxLabel, "名称")
+MESSAGE(kModelBoxLabel, "模型")
+MESSAGE(kYawBoxLabel, "朝向（度）")
+MESSAGE(kApplyButton, "应用(&A)")
+MESSAGE(kStepLabel, "步长")
+MESSAGE(kCopiesButton, "阵列…")
+// The rows-of-copies dialog.
+MESSAGE(kCopiesTitle, "阵列")
+MESSAGE(kCopiesCountLabel, "份数")
+MESSAGE(kCopiesTurnLabel, "转角")
+MESSAGE(kOkButton, "确定")
+MESSAGE(kCancelButton, "取消")
+// Followed by what was typed.
+MESSAGE(kBadCopiesCountMessage, "份数须为 1 到 10000 的整数：")
+// The title with a filter: "（显示 M / K 个物品）".
+MESSAGE(kObjectsTitleShown, "（显示 ")
 // Followed by the objects, one a line, and the path.
 // 用作模板 on an object a box cannot hold; followed by the object and its position.
 MESSAGE(kTemplateBeyondBoxesMessage, "该物品的坐标超出输入框的范围（-2147483648 到 2147483647），未用作模板：")

@@ -251,6 +251,15 @@ DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t c
     return out;
 }
 
+std::optional<uint32_t> copiesFromText(std::string_view text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    uint32_t copies = 0;
+    for (const char c : text) copies = copies * 10 + static_cast<uint32_t>(c - '0');
+    if (copies < 1 || copies > kMostCopies) return std::nullopt;
+    return copies;
+}
+
 std::optional<double> shownYaw(std::string_view text, const SceneObject& object) {
     const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, object);
     if (!q) return std::nullopt;

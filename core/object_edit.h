@@ -85,6 +85,11 @@ std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_
 // [0, 360), each "%.3f", never "-0.000"; 0 gives "-1.000 0.000 0.000 0.000".
 std::array<std::string, 4> quaternionOfYaw(double degrees);
 
+// How many copies one duplicate makes at most, and the number of copies as
+// typed: 1 to that many, ASCII digits only.
+inline constexpr uint32_t kMostCopies = 10000;
+std::optional<uint32_t> copiesFromText(std::string_view text);
+
 // An object's yaw as lists show it: rounded to 0.1 degree (359.96 is 0.0);
 // nothing when it has none (tilted, or no Quaternion line of four numbers).
 std::optional<double> shownYaw(std::string_view text, const SceneObject& object);

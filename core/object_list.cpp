@@ -152,6 +152,8 @@ void ObjectList::arrange() {
         break;
     }
     }
+    rowOf_.assign(read_.objects.size(), -1);
+    for (size_t row = 0; row < rows_.size(); ++row) rowOf_[rows_[row]] = static_cast<int64_t>(row);
 }
 
 Text ObjectList::cellText(size_t row, ObjectColumn column) const {
@@ -171,10 +173,7 @@ Text ObjectList::cellText(size_t row, ObjectColumn column) const {
     return {};
 }
 
-int64_t ObjectList::rowOf(uint32_t object) const {
-    const auto found = std::find(rows_.begin(), rows_.end(), object);
-    return found == rows_.end() ? -1 : found - rows_.begin();
-}
+int64_t ObjectList::rowOf(uint32_t object) const { return object < rowOf_.size() ? rowOf_[object] : -1; }
 
 bool ObjectList::position(uint32_t object, double out[3]) const {
     if (object >= read_.objects.size() || std::isnan(positions_[object * 3])) return false;

@@ -57,6 +57,7 @@ private:
     std::vector<double> positions_;  // three per object; NaN when absent
     std::vector<double> yaws_;       // one per object; NaN when absent
     std::vector<uint32_t> rows_;
+    std::vector<int64_t> rowOf_;     // each object's shown row, -1 when filtered out
     textfile::Text filter_;
     ObjectColumn sortColumn_ = ObjectColumn::number;
     bool ascending_ = true;

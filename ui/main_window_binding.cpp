@@ -9,7 +9,7 @@ using namespace control;
 
 MainWindowBinding::MainWindowBinding()
     : editor_(std::make_unique<core::ItemEditor>(*this)),
-      objects_(std::make_unique<ObjectsWindow>(*editor_, [this] { updateUndoItem(); })) {}
+      objects_(std::make_unique<ObjectsWindow>(*editor_, [this] { updateUndoItem(); }, [this] { undo(); })) {}
 
 MainWindowBinding::~MainWindowBinding() {
     // A window left open (a test that never closed it) must not reach this
@@ -48,6 +48,7 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case kListPicked:
         if (!eventsHeld_) {
+            objects_->finishEdits();  // written to the map they were made on
             editor_->loadMap();
             objects_->refresh();  // it follows the map picked
         }
@@ -141,6 +142,7 @@ void MainWindowBinding::onCommand(int index, int code) {
         break;
     case addButton:
         if (code == BN_CLICKED) {
+            objects_->finishEdits();
             const uint64_t before = editor_->addsMade();
             editor_->addEntry();
             updateUndoItem();
@@ -165,19 +167,25 @@ void MainWindowBinding::onCommand(int index, int code) {
 }
 
 void MainWindowBinding::undo() {
+    objects_->finishEdits();  // a run of nudges is a change of its own, undone next
     editor_->undoLastChange();
     updateUndoItem();
     objects_->refresh();
 }
 
 void MainWindowBinding::restore() {
+    objects_->finishEdits();
     editor_->restoreFromBackup();
     updateUndoItem();
     objects_->refresh();
 }
 
 void MainWindowBinding::openObjectsWindow() {
-    objects_->open(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), window_, font_);
+    // It must not hide the five boxes and the add button: "use as template"
+    // is seen to fill them.
+    objects_->open(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), window_, font_,
+                   {controls_[nameBox], controls_[modelBox], controls_[xBox], controls_[yBox], controls_[zBox],
+                    controls_[addButton]});
 }
 
 // Undo names what it takes back and is greyed while there is nothing;

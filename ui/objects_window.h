@@ -1,83 +1,152 @@
 // The objects window: a second, modeless window showing what the map picked
 // in the main window holds, as a list (owner-data, so hundreds of thousands
-// of rows open at once) and as a plan; an object can be taken as the
-// template for the next add, a point of the plan filled in as coordinates,
-// and objects removed. It reads the scene file itself and reads it again
-// after every change, and when the file changes on disk.
+// of rows open at once) and as a plan, and changing it: the strip under the
+// list edits the selected objects' fields, the plan moves them by dragging,
+// the keyboard nudges and turns them, and they can be copied, one step away
+// or as a row. Every change is one write and one step of the main window's
+// undo, made only to the file the window read. It reads the scene file
+// itself and reads it again after every change, and when the file changes on
+// disk.
+//
+// Its code is split by part: objects_window.cpp (the window, its commands and
+// changes), objects_list.cpp, objects_plan.cpp, selection_strip.cpp.
 #pragma once
 
 #include <windows.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/item_editor.h"
 #include "core/object_list.h"
 #include "core/plan_view.h"
+#include "core/selection_edit.h"
+#include "textfile/digest.h"
 #include "textfile/files.h"
 
 namespace ui {
 
 class ObjectsWindow {
 public:
-    // `changed` runs after the window changed the scene file (a remove), so
-    // the main window can follow (its undo item, say).
-    ObjectsWindow(core::ItemEditor& editor, std::function<void()> changed);
+    // `changed` runs after the window changed the scene file, so the main
+    // window can follow (its undo item, say); `undo` is the main window's
+    // undo, for Ctrl+Z in the list or the plan.
+    ObjectsWindow(core::ItemEditor& editor, std::function<void()> changed, std::function<void()> undo);
     ~ObjectsWindow();
     ObjectsWindow(const ObjectsWindow&) = delete;
     ObjectsWindow& operator=(const ObjectsWindow&) = delete;
 
     // Creates the window, or brings it to the front; then reads the map.
-    bool open(HINSTANCE instance, HWND owner, HFONT font);
+    // It opens clear of `keepVisible` (controls of the main window).
+    bool open(HINSTANCE instance, HWND owner, HFONT font, const std::vector<HWND>& keepVisible = {});
     HWND window() const { return window_; }
     bool isOpen() const { return window_ != nullptr; }
-    // Reads the map shown in the main window again, keeping the selection
-    // and the view where the objects still exist. After an add, the object
+    // Reads the map shown in the main window again, keeping the same objects
+    // selected and the view where they still exist. After an add, the object
     // the add wrote is selected and marked.
     void refresh(bool afterAdd = false);
-    // Keys the message loop hands over before dialog handling: Enter and
-    // Delete on the list, F2, Esc. True when used.
+    // Keys the message loop hands over before dialog handling. True when used.
     bool handleKey(const MSG& m);
+    // Writes a run of keyboard nudges now and ends a drag: before anything
+    // else changes the file or the map.
+    void finishEdits();
 
     // For tests and the benchmark.
     HWND list() const { return list_; }
     HWND filterBox() const { return filter_; }
     HWND plan() const { return plan_; }
     HWND planeBox() const { return plane_; }
+    HWND stepBox() const { return step_; }
+    HWND box(core::SelectionField field) const { return boxes_[static_cast<size_t>(field)]; }
+    HWND applyButton() const { return apply_; }
+    HWND copiesButton() const { return copiesButton_; }
     const core::ObjectList& objects() const { return objects_; }
     std::optional<uint32_t> lastAdded() const { return lastAdded_; }
+    std::set<uint32_t> selectedObjects() const;
+    // Whether a run of keyboard nudges waits to be written.
+    bool nudgePending() const { return !run_.empty(); }
     // The object under a point of the plan (client coordinates), if any.
     std::optional<uint32_t> objectAt(int x, int y) const;
     // Where an object is drawn on the plan (client coordinates).
     std::optional<POINT> whereDrawn(uint32_t object) const;
 
 private:
+    // What a press of the left button on the plan may become.
+    enum class PlanDrag { none, pending, panPending, pan, move, copy, rectangle };
+
     static LRESULT CALLBACK windowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK planProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handlePlan(UINT msg, WPARAM wp, LPARAM lp);
+    HWND makeControl(const wchar_t* cls, const std::wstring& text, DWORD style, int id, DWORD exStyle = 0);
+    RECT chosenPlace(const std::vector<HWND>& keepVisible) const;
     void layOut();
+    std::wstring title() const;
+    void say(const textfile::Text& text);
+    // Reads the file again and selects `select` (the same objects found by
+    // name when not given).
+    void reread(const std::optional<std::set<uint32_t>>& select, bool afterAdd);
+
+    // The list (objects_list.cpp).
+    void createList();
     void showRows();
-    void placeObjects();
-    std::set<uint32_t> selectedObjects() const;
     void selectObjects(const std::set<uint32_t>& objects, bool scrollTo);
+    void noteSelectionChanged();
+    std::optional<LRESULT> listNotify(const NMHDR* n, LPARAM lp);
+    void showSortArrow();
+
+    // The plan (objects_plan.cpp).
+    static bool registerPlanClass(HINSTANCE instance);
+    void createPlan();
+    void liftSelection();
+    void placeObjects();
+    void fitPlan();
+    void showObject(uint32_t object);
+    void drawPlan(HDC dc);
+    core::PlanPoint drawnAt(uint32_t object) const;
+    std::set<uint32_t> objectsIn(POINT a, POINT b) const;
+    void planButtonDown(POINT p, WPARAM keys);
+    void planMouseMove(POINT p, WPARAM keys);
+    void planButtonUp(POINT p, WPARAM keys);
+    void cancelDrag();
+    std::array<textfile::Text, 3> dragOffset(POINT p, bool snap) const;
+
+    // The strip (selection_strip.cpp).
+    void createStrip();
+    int layOutStrip(int left, int bottom, int width);
+    void showSelection();
+    void applyStrip();
+
+    // Changes (objects_window.cpp).
+    std::vector<uint32_t> linesOf(const std::set<uint32_t>& objects, std::string_view* oneName) const;
+    void nudge(int axis, int steps);
+    void turnRun(double degrees);
+    void flushRun();
+    void duplicateSelection();
+    void askForCopies();
+    void afterChange(core::WindowChange outcome, const std::set<uint32_t>& keep, bool copies);
+    textfile::Text stepText() const;
     void useSelectedAsTemplate();
     void removeSelected();
-    void fitPlan();
-    void drawPlan(HDC dc);
     void checkFileOnDisk();
-    std::wstring title() const;
 
     core::ItemEditor& editor_;
-    std::function<void()> changed_;
+    std::function<void()> changed_, undo_;
     HWND window_ = nullptr;
     HWND owner_ = nullptr;
-    HWND filterLabel_ = nullptr, filter_ = nullptr, plane_ = nullptr, templateButton_ = nullptr,
-         removeButton_ = nullptr, list_ = nullptr, reason_ = nullptr, plan_ = nullptr, problems_ = nullptr;
+    HWND filterLabel_ = nullptr, filter_ = nullptr, plane_ = nullptr, stepLabel_ = nullptr, step_ = nullptr,
+         templateButton_ = nullptr, copiesButton_ = nullptr, removeButton_ = nullptr, list_ = nullptr,
+         reason_ = nullptr, plan_ = nullptr, problems_ = nullptr;
+    HWND stripLabel_ = nullptr, apply_ = nullptr;
+    std::array<HWND, core::kSelectionFields> boxLabels_{}, boxes_{};
+    core::SelectionBoxes shownBoxes_;  // what the boxes were given, to tell what the user typed
     HFONT font_ = nullptr;
     core::ObjectList objects_;
+    textfile::Digest seen_{};             // of the text read: changes are made only to it
     core::PlanView view_;
     std::vector<core::PlanPoint> placed_;  // each object's point on the plane; NaN when it has none
     std::optional<uint32_t> lastAdded_;
@@ -86,8 +155,22 @@ private:
     std::optional<textfile::FileStamp> stamp_;
     bool readable_ = false;
     std::wstring cell_;                    // the text handed to the list for one cell
-    POINT dragFrom_{};
-    bool dragging_ = false, dragged_ = false;
+    core::NudgeRun run_;                   // keyboard nudges not written yet
+    std::set<uint32_t> runObjects_;        // the objects the run moves
+    std::vector<char> lifted_;             // the objects a drag or a run is moving, by index
+    bool selectionNoted_ = false;          // a kSelectionChanged is on its way
+
+    // The plan's mouse.
+    PlanDrag drag_ = PlanDrag::none;
+    POINT dragFrom_{}, dragTo_{};
+    bool dragAdds_ = false;                // Ctrl at the press: select more, or copy
+    bool shiftHeld_ = false;               // no snapping to the step
+    std::optional<uint32_t> pressedOn_;    // the dot under the press
+    bool tracking_ = false;                // asked for WM_MOUSELEAVE
+
+    // Kept while the program runs, across closing the window.
+    std::optional<RECT> placement_;
+    int planeChoice_ = 0, stepChoice_ = 2;
 };
 
 }  // namespace ui

@@ -16,6 +16,8 @@
 #include "core/entry_template.h"
 #include "core/item_editor.h"
 #include "core/messages.h"
+#include "core/object_edit.h"
+#include "core/object_list.h"
 #include "core/scene_objects.h"
 #include "core/scene_text.h"
 #include "support/temp_folder.h"
@@ -1263,7 +1265,7 @@ TEST_F(ObjectsWindow, F2OpensItWithARowForEachObjectAsTheReaderReadsThem) {
         title = textOf(objects().window());
         for (int r = 0; r < rows; ++r) {
             cells.emplace_back();
-            for (int c = 0; c < 7; ++c) cells.back().push_back(cell(r, c));
+            for (int c = 0; c < core::kObjectColumns; ++c) cells.back().push_back(cell(r, c));
         }
     });
     const core::SceneObjects read = core::readSceneObjects(kPlaced);
@@ -1275,7 +1277,7 @@ TEST_F(ObjectsWindow, F2OpensItWithARowForEachObjectAsTheReaderReadsThem) {
         const core::SceneObject& o = read.objects[r];
         const std::vector<std::wstring> want = {std::to_wstring(r + 1), wide(std::string(o.name)), wide(std::string(o.x)),
                                                 wide(std::string(o.y)), wide(std::string(o.z)), wide(std::string(o.model)),
-                                                std::to_wstring(o.line)};
+                                                wide(core::yawText(core::shownYaw(kPlaced, o))), std::to_wstring(o.line)};
         EXPECT_EQ(cells[r], want) << r;
     }
 }
@@ -1339,20 +1341,13 @@ TEST_F(ObjectsWindow, ARightClickOnThePlanFillsTwoCoordinates) {
         type(L"77");
         ASSERT_TRUE(eventually([&] { return text(yBox) == L"77"; }));
         openWithF2();
-        // A double-click fits the plan to the window as it now is.
-        RECT planRect{};
-        GetWindowRect(objects().plan(), &planRect);
-        const auto fitted = [&] {
-            const std::optional<POINT> at = objects().whereDrawn(2);
-            RECT client{};
-            GetClientRect(objects().plan(), &client);
-            return at && PtInRect(&client, *at);
-        };
-        ASSERT_TRUE(eventually([&] {
-            clickAt((planRect.left + planRect.right) / 2, planRect.bottom - 8);
-            clickAt((planRect.left + planRect.right) / 2, planRect.bottom - 8);
-            return eventually(fitted);
-        }));
+        // A double-click fits the plan to the window as it now is; sent, so
+        // that it is done before the dot's place is taken.
+        SendMessageW(objects().plan(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, 4));
+        const std::optional<POINT> drawn = objects().whereDrawn(2);
+        RECT client{};
+        GetClientRect(objects().plan(), &client);
+        ASSERT_TRUE(drawn && PtInRect(&client, *drawn));
         // On the rock's dot (40, 0): the coordinates there.
         const std::optional<POINT> rock = objects().whereDrawn(2);
         ASSERT_TRUE(rock);

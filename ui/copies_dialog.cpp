@@ -1,0 +1,163 @@
+#include "ui/copies_dialog.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/coordinate.h"
+#include "core/messages.h"
+#include "core/object_edit.h"
+#include "ui/gbk_text.h"
+
+namespace ui {
+
+namespace {
+
+enum : int { kFirstField = 100 };
+constexpr int kFields = 5;  // copies, ΔX, ΔY, ΔZ, turn
+
+struct Dialog {
+    HFONT font;
+    std::array<textfile::Text, kFields> start;
+    CopiesAsked asked;
+};
+
+// A dialog template built in memory: the system's dialog handling gives Tab,
+// Enter and Esc their usual meaning.
+class Template {
+public:
+    void header(const std::wstring& title, short items, short width, short height) {
+        DLGTEMPLATE t{};
+        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
+        t.cdit = items;
+        t.cx = width;
+        t.cy = height;
+        add(&t, sizeof t);
+        word(0);  // no menu
+        word(0);  // the standard class
+        text(title);
+    }
+    void item(WORD atom, const std::wstring& title, DWORD style, int id, short x, short y, short w, short h) {
+        align();
+        DLGITEMTEMPLATE i{};
+        i.style = WS_CHILD | WS_VISIBLE | style;
+        i.x = x;
+        i.y = y;
+        i.cx = w;
+        i.cy = h;
+        i.id = static_cast<WORD>(id);
+        add(&i, sizeof i);
+        word(0xFFFF);
+        word(atom);
+        text(title);
+        word(0);  // no creation data
+    }
+    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
+
+private:
+    void add(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        bytes_.insert(bytes_.end(), b, b + n);
+    }
+    void word(WORD w) { add(&w, sizeof w); }
+    void text(const std::wstring& s) { add(s.c_str(), (s.size() + 1) * sizeof(wchar_t)); }
+    void align() {
+        while (bytes_.size() % 4) bytes_.push_back(0);
+    }
+    std::vector<unsigned char> bytes_;
+};
+
+constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
+
+std::wstring fieldText(HWND dialog, int k) {
+    wchar_t buffer[64] = {};
+    GetDlgItemTextW(dialog, kFirstField + k, buffer, 64);
+    return buffer;
+}
+
+void say(HWND dialog, const textfile::Text& text) {
+    MessageBoxW(dialog, shownText(text).c_str(), shownText(core::kMessageBoxTitle).c_str(), MB_OK | MB_ICONWARNING);
+}
+
+// What was typed, or the first field that is not of its kind said and focused.
+bool readFields(HWND dialog, CopiesAsked& out) {
+    std::array<std::string, kFields> typed;
+    for (int k = 0; k < kFields; ++k) {
+        for (const wchar_t c : fieldText(dialog, k)) typed[static_cast<size_t>(k)] += c < 128 ? static_cast<char>(c) : '?';
+    }
+    const auto refuse = [&](int k, const textfile::Text& why) {
+        say(dialog, why);
+        SetFocus(GetDlgItem(dialog, kFirstField + k));
+        SendDlgItemMessageW(dialog, kFirstField + k, EM_SETSEL, 0, -1);
+        return false;
+    };
+    const std::optional<uint32_t> copies = core::copiesFromText(typed[0]);
+    if (!copies) return refuse(0, textfile::concatTexts({core::kBadCopiesCountMessage, typed[0]}));
+    out.copies = *copies;
+    const char* names[3] = {"\xA6\xA4X", "\xA6\xA4Y", "\xA6\xA4Z"};  // ΔX, ΔY, ΔZ in GBK
+    for (int k = 0; k < 3; ++k) {
+        const std::string& value = typed[static_cast<size_t>(k + 1)];
+        if (!core::coordinateFromText(value))
+            return refuse(k + 1, textfile::concatTexts({names[k], " ", value,
+                                                        core::coordinateBeyondRange(value) ? std::string_view(core::kCoordinateBeyondRange)
+                                                                                           : std::string_view(core::kNotACoordinate)}));
+        out.by[static_cast<size_t>(k)] = value;
+    }
+    const std::optional<double> turn = core::angleFromText(typed[4]);
+    if (!turn) return refuse(4, textfile::concatTexts({core::kBadAngleMessage, typed[4]}));
+    out.turn = *turn;
+    return true;
+}
+
+INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* d = reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        d = reinterpret_cast<Dialog*>(lp);
+        SetWindowLongPtrW(dialog, DWLP_USER, static_cast<LONG_PTR>(lp));
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
+        for (int k = 0; k < kFields; ++k) SetDlgItemTextW(dialog, kFirstField + k, shownText(d->start[static_cast<size_t>(k)]).c_str());
+        SetFocus(GetDlgItem(dialog, kFirstField));
+        SendDlgItemMessageW(dialog, kFirstField, EM_SETSEL, 0, -1);
+        return FALSE;  // the focus is set
+    }
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK) {
+            if (readFields(dialog, d->asked)) EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+std::optional<CopiesAsked> askCopies(HWND owner, HFONT font, const textfile::Text& step) {
+    Template t;
+    const short labelWidth = 44, boxWidth = 70, row = 18;
+    t.header(shownText(core::kCopiesTitle), static_cast<short>(2 * kFields + 2), 150, static_cast<short>(kFields * row + 34));
+    const std::wstring labels[kFields] = {shownText(core::kCopiesCountLabel), L"\u0394X", L"\u0394Y", L"\u0394Z",
+                                          shownText(core::kCopiesTurnLabel)};
+    for (int k = 0; k < kFields; ++k) {
+        const short y = static_cast<short>(8 + k * row);
+        t.item(kStatic, labels[k], SS_RIGHT, -1, 8, static_cast<short>(y + 2), labelWidth, 10);
+        t.item(kEdit, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kFirstField + k, static_cast<short>(12 + labelWidth), y,
+               boxWidth, 13);
+    }
+    const short buttons = static_cast<short>(12 + kFields * row);
+    t.item(kButton, shownText(core::kOkButton), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, 30, buttons, 50, 14);
+    t.item(kButton, shownText(core::kCancelButton), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, 88, buttons, 50, 14);
+    Dialog d{font, {"3", step, "0", "0", "0"}, {}};
+    const INT_PTR answer = DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
+                                                   t.get(), owner, dialogProc, reinterpret_cast<LPARAM>(&d));
+    if (answer != IDOK) return std::nullopt;
+    return d.asked;
+}
+
+}  // namespace ui

@@ -1,0 +1,478 @@
+// The objects window's plan: the objects drawn as dots on a plane, and the
+// mouse on it: a click selects, Ctrl+click adds or takes one away, a drag on
+// empty ground selects what a rectangle holds, a drag of a selected dot moves
+// the selection (snapped to the step unless Shift is held; with Ctrl it moves
+// copies), the wheel zooms, a drag with the right or middle button pans.
+#include "ui/objects_window.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/messages.h"
+#include "ui/gbk_text.h"
+#include "ui/objects_window_ids.h"
+
+namespace ui {
+
+namespace {
+
+constexpr wchar_t kPlanClassName[] = L"AdderObjectsPlan";
+constexpr UINT kPlaceHereCommand = 1;
+// How far the mouse goes before a press becomes a drag.
+constexpr int kDragStart = 3;
+
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+constexpr COLORREF kDot = RGB(70, 100, 160);
+constexpr COLORREF kFilteredDot = RGB(205, 212, 225);
+constexpr COLORREF kSelectedDot = RGB(220, 30, 30);
+constexpr COLORREF kAddedRing = RGB(20, 170, 40);
+constexpr COLORREF kAxis = RGB(180, 180, 180);
+
+uint32_t pixelOf(COLORREF c) {
+    return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+}  // namespace
+
+bool ObjectsWindow::registerPlanClass(HINSTANCE instance) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof existing;
+    if (GetClassInfoExW(instance, kPlanClassName, &existing)) return true;
+    WNDCLASSEXW plan{};
+    plan.cbSize = sizeof plan;
+    plan.style = CS_DBLCLKS;
+    plan.lpfnWndProc = planProc;
+    plan.hInstance = instance;
+    plan.hCursor = LoadCursorW(nullptr, IDC_CROSS);
+    plan.lpszClassName = kPlanClassName;
+    return RegisterClassExW(&plan) != 0;
+}
+
+void ObjectsWindow::createPlan() {
+    plan_ = makeControl(kPlanClassName, L"", WS_TABSTOP, kPlanId, WS_EX_CLIENTEDGE);
+    SetWindowLongPtrW(plan_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void ObjectsWindow::placeObjects() {
+    placed_.assign(objects_.objectCount(), {NAN, NAN});
+    for (uint32_t i = 0; i < objects_.objectCount(); ++i) {
+        double p[3];
+        if (objects_.position(i, p)) placed_[i] = view_.onPlane(p);
+    }
+}
+
+void ObjectsWindow::fitPlan() {
+    std::vector<core::PlanPoint> points;
+    points.reserve(placed_.size());
+    for (const core::PlanPoint& p : placed_)
+        if (!std::isnan(p.x)) points.push_back(p);
+    view_.fit(points);
+    InvalidateRect(plan_, nullptr, FALSE);
+}
+
+// Pans the plan to the object when it is out of view.
+void ObjectsWindow::showObject(uint32_t object) {
+    const std::optional<POINT> at = whereDrawn(object);
+    RECT client{};
+    GetClientRect(plan_, &client);
+    if (!at || PtInRect(&client, *at)) return;
+    view_.panBy(client.right / 2.0 - at->x, client.bottom / 2.0 - at->y);
+    InvalidateRect(plan_, nullptr, FALSE);
+}
+
+// Where an object is drawn now: moved by a drag or a run of keys going on.
+core::PlanPoint ObjectsWindow::drawnAt(uint32_t object) const {
+    core::PlanPoint p = placed_[object];
+    if (object >= lifted_.size() || !lifted_[object]) return p;
+    const int right = view_.rightAxis(), up = view_.upAxis();
+    if (drag_ == PlanDrag::move || drag_ == PlanDrag::copy) {
+        const std::array<textfile::Text, 3> by = dragOffset(dragTo_, !shiftHeld_);
+        p.x += std::strtod(by[static_cast<size_t>(right)].c_str(), nullptr);
+        p.y += std::strtod(by[static_cast<size_t>(up)].c_str(), nullptr);
+    } else {
+        p.x += run_.offset(right);
+        p.y += run_.offset(up);
+    }
+    return p;
+}
+
+std::optional<POINT> ObjectsWindow::whereDrawn(uint32_t object) const {
+    if (object >= placed_.size() || std::isnan(placed_[object].x)) return std::nullopt;
+    const core::PlanPoint s = view_.toScreenHeld(drawnAt(object));
+    return POINT{static_cast<LONG>(std::lround(s.x)), static_cast<LONG>(std::lround(s.y))};
+}
+
+std::optional<uint32_t> ObjectsWindow::objectAt(int x, int y) const {
+    // The nearest dot within a few pixels, among the objects the list shows.
+    constexpr double kReach = 6;
+    std::optional<uint32_t> best;
+    double bestDistance = kReach * kReach;
+    for (uint32_t i = 0; i < placed_.size(); ++i) {
+        if (std::isnan(placed_[i].x) || objects_.rowOf(i) < 0) continue;
+        const core::PlanPoint s = view_.toScreen(placed_[i]);
+        const double d = (s.x - x) * (s.x - x) + (s.y - y) * (s.y - y);
+        if (d <= bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+std::set<uint32_t> ObjectsWindow::objectsIn(POINT a, POINT b) const {
+    const double left = std::min(a.x, b.x), right = std::max(a.x, b.x), top = std::min(a.y, b.y),
+                 bottom = std::max(a.y, b.y);
+    std::set<uint32_t> out;
+    for (uint32_t i = 0; i < placed_.size(); ++i) {
+        if (std::isnan(placed_[i].x) || objects_.rowOf(i) < 0) continue;
+        const core::PlanPoint s = view_.toScreen(placed_[i]);
+        if (s.x >= left && s.x <= right && s.y >= top && s.y <= bottom) out.insert(i);
+    }
+    return out;
+}
+
+std::array<textfile::Text, 3> ObjectsWindow::dragOffset(POINT to, bool snap) const {
+    const core::PlanPoint from = view_.toWorld({static_cast<double>(dragFrom_.x), static_cast<double>(dragFrom_.y)});
+    const core::PlanPoint here = view_.toWorld({static_cast<double>(to.x), static_cast<double>(to.y)});
+    const auto along = [&](double distance) {
+        return snap ? core::snappedOffset(stepText(), distance).value_or("0") : core::freeOffset(distance);
+    };
+    return core::planOffset(view_.rightAxis(), along(here.x - from.x), view_.upAxis(), along(here.y - from.y));
+}
+
+void ObjectsWindow::liftSelection() {
+    lifted_.assign(objects_.objectCount(), 0);
+    for (const uint32_t o : selectedObjects()) lifted_[o] = 1;
+}
+
+void ObjectsWindow::planButtonDown(POINT p, WPARAM keys) {
+    flushRun();
+    SetFocus(plan_);
+    SetCapture(plan_);
+    dragFrom_ = dragTo_ = p;
+    dragAdds_ = (keys & MK_CONTROL) != 0;
+    shiftHeld_ = (keys & MK_SHIFT) != 0;
+    pressedOn_ = objectAt(p.x, p.y);
+    // A press on a dot not selected selects it alone, so that a drag moves it.
+    if (pressedOn_ && !dragAdds_ && !selectedObjects().count(*pressedOn_)) selectObjects({*pressedOn_}, true);
+    drag_ = PlanDrag::pending;
+}
+
+void ObjectsWindow::planMouseMove(POINT p, WPARAM keys) {
+    shiftHeld_ = (keys & MK_SHIFT) != 0;
+    if (drag_ == PlanDrag::none) {
+        if (!tracking_) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, plan_, 0};
+            tracking_ = TrackMouseEvent(&track) != FALSE;
+        }
+        const std::optional<uint32_t> over = objectAt(p.x, p.y);
+        if (over != hovered_) {
+            hovered_ = over;
+            InvalidateRect(plan_, nullptr, FALSE);
+        }
+        return;
+    }
+    if (drag_ == PlanDrag::pan) {
+        view_.panBy(p.x - dragTo_.x, p.y - dragTo_.y);
+        dragTo_ = p;
+        InvalidateRect(plan_, nullptr, FALSE);
+        return;
+    }
+    if (drag_ == PlanDrag::pending || drag_ == PlanDrag::panPending) {
+        if (std::abs(p.x - dragFrom_.x) + std::abs(p.y - dragFrom_.y) <= kDragStart) return;
+        if (drag_ == PlanDrag::panPending) {
+            drag_ = PlanDrag::pan;
+            SetCapture(plan_);
+            planMouseMove(p, keys);
+            return;
+        }
+        if (pressedOn_) {
+            // Ctrl: copies of the selection with the dot pressed in it.
+            if (dragAdds_ && !selectedObjects().count(*pressedOn_)) {
+                std::set<uint32_t> more = selectedObjects();
+                more.insert(*pressedOn_);
+                selectObjects(more, false);
+            }
+            drag_ = dragAdds_ ? PlanDrag::copy : PlanDrag::move;
+            liftSelection();
+        } else {
+            drag_ = PlanDrag::rectangle;
+        }
+    }
+    dragTo_ = p;
+    InvalidateRect(plan_, nullptr, FALSE);
+}
+
+void ObjectsWindow::planButtonUp(POINT p, WPARAM keys) {
+    const PlanDrag ended = drag_;
+    drag_ = PlanDrag::none;
+    if (GetCapture() == plan_) ReleaseCapture();
+    shiftHeld_ = (keys & MK_SHIFT) != 0;
+    switch (ended) {
+    case PlanDrag::pending: {
+        // A click: the dot under it (Ctrl: added or taken away), or nothing.
+        std::set<uint32_t> selection = dragAdds_ ? selectedObjects() : std::set<uint32_t>{};
+        if (pressedOn_ && dragAdds_ && selection.count(*pressedOn_)) selection.erase(*pressedOn_);
+        else if (pressedOn_) selection.insert(*pressedOn_);
+        selectObjects(selection, true);
+        break;
+    }
+    case PlanDrag::rectangle: {
+        std::set<uint32_t> selection = dragAdds_ ? selectedObjects() : std::set<uint32_t>{};
+        for (const uint32_t o : objectsIn(dragFrom_, p)) selection.insert(o);
+        selectObjects(selection, true);
+        break;
+    }
+    case PlanDrag::move:
+    case PlanDrag::copy: {
+        const std::array<textfile::Text, 3> by = dragOffset(p, !shiftHeld_);
+        lifted_.clear();
+        const bool still = std::all_of(by.begin(), by.end(), [](const textfile::Text& t) {
+            return t.find_first_not_of("0.-") == textfile::Text::npos;
+        });
+        if (still) {
+            InvalidateRect(plan_, nullptr, FALSE);
+            break;
+        }
+        core::ObjectChange change;
+        change.by = {by[0], by[1], by[2]};
+        const std::set<uint32_t> selected = selectedObjects();
+        std::string_view oneName;
+        const std::vector<uint32_t> lines = linesOf(selected, &oneName);
+        if (ended == PlanDrag::copy)
+            afterChange(editor_.duplicateObjects(lines, 1, change, seen_, oneName), {}, true);
+        else
+            afterChange(editor_.changeObjects(lines, change, core::ChangeKind::move, seen_, oneName), selected, false);
+        break;
+    }
+    default:
+        break;
+    }
+    InvalidateRect(plan_, nullptr, FALSE);
+}
+
+void ObjectsWindow::cancelDrag() {
+    drag_ = PlanDrag::none;
+    lifted_.clear();
+    if (GetCapture() == plan_) ReleaseCapture();
+    InvalidateRect(plan_, nullptr, FALSE);
+}
+
+LRESULT CALLBACK ObjectsWindow::planProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<ObjectsWindow*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+    return self && self->plan_ == h ? self->handlePlan(msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
+}
+
+// Drawn into a bitmap in memory, then copied at once: no flicker, and the
+// dots are written straight into its pixels.
+void ObjectsWindow::drawPlan(HDC dc) {
+    RECT r{};
+    GetClientRect(plan_, &r);
+    const int width = std::max<int>(1, r.right), height = std::max<int>(1, r.bottom);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = width;
+    bi.bmiHeader.biHeight = -height;  // top-down rows
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!memory || !bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
+        if (memory) DeleteDC(memory);
+        return;
+    }
+    HGDIOBJ oldBitmap = SelectObject(memory, bitmap);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    std::fill(pixels, pixels + static_cast<size_t>(width) * static_cast<size_t>(height), pixelOf(kBackground));
+
+    // Axes: a mark every round step, with its value.
+    HGDIOBJ oldFont = SelectObject(memory, font_);
+    SetBkMode(memory, TRANSPARENT);
+    SetTextColor(memory, RGB(90, 90, 90));
+    HPEN pen = CreatePen(PS_SOLID, 1, kAxis);
+    HGDIOBJ oldPen = SelectObject(memory, pen);
+    const double step = view_.tickStep(80);
+    const core::PlanPoint low = view_.toWorld({0, static_cast<double>(height)}),
+                          high = view_.toWorld({static_cast<double>(width), 0});
+    for (const double v : view_.ticks(low.x, high.x, step)) {
+        const int x = static_cast<int>(std::lround(view_.toScreenHeld({v, 0}).x));
+        MoveToEx(memory, x, 0, nullptr);
+        LineTo(memory, x, height);
+        wchar_t label[32];
+        std::swprintf(label, 32, L"%g", std::abs(v) < step / 2 ? 0.0 : v);
+        TextOutW(memory, x + 2, height - 16, label, static_cast<int>(wcslen(label)));
+    }
+    for (const double v : view_.ticks(low.y, high.y, step)) {
+        const int y = static_cast<int>(std::lround(view_.toScreenHeld({0, v}).y));
+        MoveToEx(memory, 0, y, nullptr);
+        LineTo(memory, width, y);
+        wchar_t label[32];
+        std::swprintf(label, 32, L"%g", std::abs(v) < step / 2 ? 0.0 : v);
+        TextOutW(memory, 2, y - 14, label, static_cast<int>(wcslen(label)));
+    }
+    const wchar_t names[] = L"XYZ";
+    const wchar_t axes[4] = {names[view_.rightAxis()], L' ', names[view_.upAxis()], 0};
+    TextOutW(memory, width - 30, 2, axes, 3);
+
+    const auto put = [&](int x, int y, uint32_t colour) {
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = colour;
+    };
+    const auto screenOf = [&](core::PlanPoint p) {
+        const core::PlanPoint s = view_.toScreenHeld(p);
+        return POINT{static_cast<LONG>(std::lround(s.x)), static_cast<LONG>(std::lround(s.y))};
+    };
+    const auto dot = [&](core::PlanPoint at, uint32_t colour, int radius) {
+        const POINT c = screenOf(at);
+        for (int y = std::max<int>(0, c.y - radius); y <= std::min<int>(height - 1, c.y + radius); ++y)
+            for (int x = std::max<int>(0, c.x - radius); x <= std::min<int>(width - 1, c.x + radius); ++x) put(x, y, colour);
+    };
+    // The dots: those the filter hides faint, the selected ones last, larger
+    // and in colour; the last added with a ring, selected or not.
+    const uint32_t plain = pixelOf(kDot), faint = pixelOf(kFilteredDot);
+    const bool filtered = objects_.rows().size() != objects_.objectCount();
+    const bool copying = drag_ == PlanDrag::copy;
+    for (uint32_t i = 0; i < placed_.size(); ++i) {
+        if (std::isnan(placed_[i].x)) continue;
+        const bool lifted = i < lifted_.size() && lifted_[i];
+        if (lifted && !copying) continue;  // drawn where it is being taken
+        dot(placed_[i], filtered && objects_.rowOf(i) < 0 ? faint : plain, 1);
+    }
+    const uint32_t red = pixelOf(kSelectedDot);
+    for (const uint32_t i : selectedObjects())
+        if (i < placed_.size() && !std::isnan(placed_[i].x)) {
+            if (copying) dot(placed_[i], red, 2);
+            dot(drawnAt(i), red, 3);
+        }
+    if (lastAdded_ && *lastAdded_ < placed_.size() && !std::isnan(placed_[*lastAdded_].x)) {
+        const POINT c = screenOf(drawnAt(*lastAdded_));
+        const uint32_t green = pixelOf(kAddedRing);
+        for (int k = 0; k < 64; ++k) {
+            const double a = k * 6.283185307179586 / 64;
+            for (const double radius : {6.0, 7.0})
+                put(static_cast<int>(std::lround(c.x + radius * std::cos(a))),
+                    static_cast<int>(std::lround(c.y + radius * std::sin(a))), green);
+        }
+    }
+    if (drag_ == PlanDrag::rectangle) {
+        const RECT box{std::min(dragFrom_.x, dragTo_.x), std::min(dragFrom_.y, dragTo_.y),
+                       std::max(dragFrom_.x, dragTo_.x) + 1, std::max(dragFrom_.y, dragTo_.y) + 1};
+        DrawFocusRect(memory, &box);
+    }
+
+    // The object under the pointer: its name, model and position.
+    if (hovered_ && *hovered_ < objects_.objectCount() && drag_ == PlanDrag::none) {
+        const core::SceneObject& o = objects_.read().objects[*hovered_];
+        const std::wstring text = shownText(textfile::concatTexts(
+            {o.name, "  ", o.hasModel ? o.model : std::string_view(), "  (", o.x, ", ", o.y, ", ", o.z, ")"}));
+        SetTextColor(memory, RGB(0, 0, 0));
+        SetBkMode(memory, OPAQUE);
+        SetBkColor(memory, RGB(255, 255, 225));
+        TextOutW(memory, 4, 4, text.c_str(), static_cast<int>(text.size()));
+    }
+    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    SelectObject(memory, oldPen);
+    SelectObject(memory, oldFont);
+    DeleteObject(pen);
+    SelectObject(memory, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+LRESULT ObjectsWindow::handlePlan(UINT msg, WPARAM wp, LPARAM lp) {
+    const POINT p{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(plan_, &ps);
+        drawPlan(dc);
+        EndPaint(plan_, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SIZE:
+        view_.setViewport(LOWORD(lp), HIWORD(lp));
+        InvalidateRect(plan_, nullptr, FALSE);
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEWHEEL: {
+        POINT at = p;
+        ScreenToClient(plan_, &at);
+        view_.zoomAt({static_cast<double>(at.x), static_cast<double>(at.y)},
+                     std::pow(1.25, GET_WHEEL_DELTA_WPARAM(wp) / static_cast<double>(WHEEL_DELTA)));
+        InvalidateRect(plan_, nullptr, FALSE);
+        return 0;
+    }
+    case WM_LBUTTONDOWN:
+        planButtonDown(p, wp);
+        return 0;
+    case WM_MBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+        // The mouse is held only once it pans: a right click's menu must
+        // find it free.
+        if (drag_ != PlanDrag::none) return 0;
+        SetFocus(plan_);
+        dragFrom_ = dragTo_ = p;
+        drag_ = PlanDrag::panPending;
+        return 0;
+    case WM_MOUSEMOVE:
+        planMouseMove(p, wp);
+        return 0;
+    case WM_MOUSELEAVE:
+        tracking_ = false;
+        if (hovered_) {
+            hovered_.reset();
+            InvalidateRect(plan_, nullptr, FALSE);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+        if (drag_ != PlanDrag::none && drag_ != PlanDrag::pan && drag_ != PlanDrag::panPending) planButtonUp(p, wp);
+        return 0;
+    case WM_MBUTTONUP:
+        if (drag_ == PlanDrag::pan || drag_ == PlanDrag::panPending) cancelDrag();
+        return 0;
+    case WM_CAPTURECHANGED:
+        // Capture taken away (another window, a message box): the drag ends as it began.
+        if (drag_ != PlanDrag::none && reinterpret_cast<HWND>(lp) != plan_) cancelDrag();
+        return 0;
+    case WM_KILLFOCUS:
+        flushRun();
+        return 0;
+    case WM_LBUTTONDBLCLK:
+        fitPlan();
+        return 0;
+    case WM_RBUTTONUP: {
+        // A right drag panned; a right click offers the point as coordinates.
+        const bool panned = drag_ == PlanDrag::pan;
+        cancelDrag();
+        if (panned) return 0;
+        POINT at = p;
+        const core::PlanPoint world = view_.toWorld({static_cast<double>(at.x), static_cast<double>(at.y)});
+        HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, kPlaceHereCommand, shownText(core::kPlaceHereMenuText).c_str());
+        ClientToScreen(plan_, &at);
+        const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, plan_, nullptr);
+        DestroyMenu(menu);
+        if (chosen == kPlaceHereCommand) {
+            char x[32], y[32];
+            std::snprintf(x, sizeof x, "%.3f", world.x);
+            std::snprintf(y, sizeof y, "%.3f", world.y);
+            const core::Axis axes[3] = {core::Axis::X, core::Axis::Y, core::Axis::Z};
+            editor_.placeAt(axes[view_.rightAxis()], x, axes[view_.upAxis()], y);
+        }
+        return 0;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcW(plan_, msg, wp, lp);
+}
+
+}  // namespace ui

@@ -1,0 +1,27 @@
+// The objects window's control ids (for WM_COMMAND and WM_NOTIFY) and its own
+// messages, shared by the files its code is split into.
+#pragma once
+
+#include <windows.h>
+
+namespace ui {
+
+enum : int {
+    kFilterId = 200,
+    kPlaneId,
+    kStepId,
+    kTemplateId,
+    kCopiesId,
+    kRemoveId,
+    kListId,
+    kPlanId,
+    kProblemsId,
+    kApplyId,
+    kFirstBoxId,  // the strip's boxes follow in their order
+};
+
+// Posted once for any number of selection changes in a row: the strip and
+// the plan follow the selection once.
+constexpr UINT kSelectionChanged = WM_APP + 1;
+
+}  // namespace ui
