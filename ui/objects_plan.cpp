@@ -446,7 +446,10 @@ LRESULT ObjectsWindow::handlePlan(UINT msg, WPARAM wp, LPARAM lp) {
         flushRun();
         return 0;
     case WM_LBUTTONDBLCLK:
-        fitPlan();
+        // On empty ground it fits the plan; on a dot it is a press like any
+        // other (a quick second press starts a drag).
+        if (objectAt(p.x, p.y)) planButtonDown(p, wp);
+        else fitPlan();
         return 0;
     case WM_RBUTTONUP: {
         // A right drag panned; a right click offers the point as coordinates.

@@ -1,0 +1,273 @@
+// The objects window under Wine: the list, the plan, and following the file.
+#include <gtest/gtest.h>
+
+#include "win/window_fixture.h"
+
+using namespace windowtest;
+
+namespace {
+
+TEST_F(ObjectsWindow, F2OpensItWithARowForEachObjectAsTheReaderReadsThem) {
+    int rows = 0;
+    std::wstring title;
+    std::vector<std::vector<std::wstring>> cells;
+    drive([&] {
+        openWithF2();
+        rows = rowCount();
+        title = textOf(objects().window());
+        for (int r = 0; r < rows; ++r) {
+            cells.emplace_back();
+            for (int c = 0; c < core::kObjectColumns; ++c) cells.back().push_back(cell(r, c));
+        }
+    });
+    const core::SceneObjects read = core::readSceneObjects(kPlaced);
+    ASSERT_EQ(rows, static_cast<int>(read.objects.size()));
+    // "di tu wu pin yi lan -- zhong ru dong (4 ge wu pin)"
+    EXPECT_EQ(title, wide(std::string(core::kObjectsTitleOpening) + "\xD6\xD3\xC8\xE9\xB6\xB4" +
+                          std::string(core::kObjectsTitleMiddle) + "4" + std::string(core::kObjectsTitleClosing)));
+    for (size_t r = 0; r < read.objects.size(); ++r) {
+        const core::SceneObject& o = read.objects[r];
+        const std::vector<std::wstring> want = {std::to_wstring(r + 1), wide(std::string(o.name)), wide(std::string(o.x)),
+                                                wide(std::string(o.y)), wide(std::string(o.z)), wide(std::string(o.model)),
+                                                wide(core::yawText(core::shownYaw(kPlaced, o))), std::to_wstring(o.line)};
+        EXPECT_EQ(cells[r], want) << r;
+    }
+}
+
+TEST_F(ObjectsWindow, AHeaderClickSortsAndTheFilterKeepsMatchingRows) {
+    std::wstring firstByX, lastByXAgain;
+    int filtered = 0;
+    drive([&] {
+        openWithF2();
+        HWND header = ListView_GetHeader(objects().list());
+        RECT r{};
+        Header_GetItemRect(header, 2, &r);  // X
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(header, &p);
+        clickAt(p.x, p.y);
+        ASSERT_TRUE(eventually([&] { return cell(0, 2) == L"-5"; }));
+        firstByX = cell(0, 1);
+        // A second click reverses (away from the first, so it is no double-click).
+        clickAt(p.x + GetSystemMetrics(SM_CXDOUBLECLK) + 6, p.y);
+        ASSERT_TRUE(eventually([&] { return cell(0, 2) == L"40"; }));
+        lastByXAgain = cell(3, 1);
+        // The filter: name or model, letters in any case.
+        ASSERT_TRUE(eventually([&] {
+            click(objects().filterBox());
+            return eventually([&] { return focus() == objects().filterBox(); });
+        }));
+        type(L"LAMP");
+        ASSERT_TRUE(eventually([&] { return rowCount() == 1; }));
+        filtered = rowCount();
+    });
+    EXPECT_EQ(firstByX, L"lamp");
+    EXPECT_EQ(lastByXAgain, L"lamp");
+    EXPECT_EQ(filtered, 1);
+}
+
+TEST_F(ObjectsWindow, EnterOnARowFillsTheFiveBoxes) {
+    std::wstring name, x, y, z, model;
+    drive([&] {
+        openWithF2();
+        clickRow(3);  // bush, at 12.6 3 7.4
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return text(nameBox) == L"bush"; }));
+        name = text(nameBox);
+        x = text(xBox);
+        y = text(yBox);
+        z = text(zBox);
+        model = text(modelBox);
+    });
+    EXPECT_EQ(name, L"bush");
+    EXPECT_EQ(x, L"13");  // rounded: the boxes hold whole numbers
+    EXPECT_EQ(y, L"3");
+    EXPECT_EQ(z, L"7");
+    EXPECT_EQ(model, L"bush.mdl");
+}
+
+TEST_F(ObjectsWindow, ARightClickOnThePlanFillsTwoCoordinates) {
+    std::wstring x, y, z;
+    drive([&] {
+        // Y typed first: the plan from above fills X and Z and leaves it.
+        focusOn(yBox);
+        type(L"77");
+        ASSERT_TRUE(eventually([&] { return text(yBox) == L"77"; }));
+        openWithF2();
+        // A double-click fits the plan to the window as it now is; sent, so
+        // that it is done before the dot's place is taken.
+        SendMessageW(objects().plan(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, 4));
+        const std::optional<POINT> drawn = objects().whereDrawn(2);
+        RECT client{};
+        GetClientRect(objects().plan(), &client);
+        ASSERT_TRUE(drawn && PtInRect(&client, *drawn));
+        // On the rock's dot (40, 0): the coordinates there.
+        const std::optional<POINT> rock = objects().whereDrawn(2);
+        ASSERT_TRUE(rock);
+        POINT p = *rock;
+        ClientToScreen(objects().plan(), &p);
+        // The item clicked: should the menu be gone by then, the click only
+        // selects on the plan.
+        ASSERT_TRUE(chooseFromMenu([&] { clickAt(p.x, p.y, true); },
+                                   [&] {
+                                       const HWND menu = openMenu();
+                                       HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+                                       RECT item{};
+                                       if (menu && items && GetMenuItemRect(nullptr, items, 0, &item))
+                                           clickAt((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+                                   },
+                                   [&] { return text(xBox) == L"40"; }));
+        x = text(xBox);
+        y = text(yBox);
+        z = text(zBox);
+    });
+    EXPECT_EQ(x, L"40");
+    EXPECT_EQ(y, L"77");
+    EXPECT_EQ(z, L"0");
+}
+
+TEST_F(ObjectsWindow, AnAddShowsTheNewObjectSelectedAndMarked) {
+    int rows = 0, selected = -1;
+    std::optional<uint32_t> marked;
+    drive([&] {
+        openWithF2();
+        // Back in the main window, beside the objects window.
+        ASSERT_TRUE(clickUntil(nameBox, [&] { return GetForegroundWindow() == binding_.window(); }));
+        typeObjectAndAdd();
+        dismissMessage();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
+        rows = rowCount();
+        selected = selectedRow();
+        marked = objects().lastAdded();
+    });
+    EXPECT_EQ(rows, 5);
+    EXPECT_EQ(selected, 4);
+    EXPECT_EQ(marked, std::optional<uint32_t>(4));
+}
+
+TEST_F(ObjectsWindow, RemoveAndItsUndoGiveTheFileBackByteForByte) {
+    std::string afterRemove;
+    std::wstring question;
+    drive([&] {
+        openWithF2();
+        clickRow(1);  // lamp
+        press(VK_DELETE);
+        question = answerQuestion(true);
+        dismissMessage();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 3; }));
+        afterRemove = readRaw(scene("sn01"));
+        // The undo from the main window's system menu (Ctrl+Z has its own tests).
+        PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0110, 0);
+        dismissMessage();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 4; }));
+    });
+    EXPECT_EQ(question.find(wide(core::kRemoveQuestion)), 0u);
+    EXPECT_NE(question.find(L"lamp  (-5, 2, 30)"), std::wstring::npos);
+    const core::SceneObjects read = core::readSceneObjects(kPlaced);
+    EXPECT_EQ(afterRemove, core::withObjectsRemoved(kPlaced, {read.objects[1].line}).text);
+    EXPECT_EQ(readRaw(scene("sn01")), kPlaced);
+}
+
+TEST_F(ObjectsWindow, AChangeMadeOnDiskAppears) {
+    int before = 0, after = 0;
+    drive([&] {
+        openWithF2();
+        before = rowCount();
+        // Another program adds an object.
+        writeRaw(scene("sn01"), core::withEntryAdded(kPlaced, 4, core::composeObjectEntry("new", "1", "2", "3", "m")));
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
+        after = rowCount();
+    });
+    EXPECT_EQ(before, 4);
+    EXPECT_EQ(after, 5);
+}
+
+// One object far beyond any coordinate the boxes hold: the plan is drawn (the
+// window answers), and using it as the template says why it is refused.
+TEST_F(ObjectsWindow, AHugeCoordinateIsDrawnAndRefusedAsTemplate) {
+    writeScene("sn01", "SceneName far\r\nDummeyObjects 1\r\n" +
+                           core::composeObjectEntry("far", "2000000000000000000", "0", "5", "far.mdl"));
+    std::wstring message, x, xBefore;
+    drive([&] {
+        openWithF2();
+        xBefore = text(xBox);
+        ASSERT_TRUE(eventually([&] { return rowCount() == 1; }));
+        RedrawWindow(objects().plan(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        clickRow(0);
+        press(VK_RETURN);
+        HWND box = nullptr;
+        ASSERT_TRUE(eventually([&] { return (box = findDialog(kMessageTitle)) != nullptr; }));
+        message = textOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(eventually([&] { return findDialog(kMessageTitle) == nullptr; }));
+        x = text(xBox);
+    });
+    EXPECT_EQ(message.find(wide(core::kTemplateBeyondBoxesMessage)), 0u) << message;
+    EXPECT_NE(message.find(L"2000000000000000000"), std::wstring::npos);
+    EXPECT_EQ(x, xBefore);  // the boxes keep what they held
+}
+
+// The reread lets this tool's writers in, and a read that failed is tried
+// again on the next tick, though the file has not changed since.
+TEST_F(ObjectsWindow, TheRereadLetsWritersInAndRetriesAFailedRead) {
+    const std::string five = core::withEntryAdded(kPlaced, 4, core::composeObjectEntry("new", "1", "2", "3", "m"));
+    int whileHeldForWriting = -1, whileHeldAlone = -1, afterLetGo = -1;
+    drive([&] {
+        openWithF2();
+        ASSERT_EQ(rowCount(), 4);
+        // Held as a writer of this tool holds it when it reads (others may
+        // read and write), and written through that handle.
+        HANDLE h = CreateFileW(scene("sn01").c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD put = 0;
+        WriteFile(h, five.data(), static_cast<DWORD>(five.size()), &put, nullptr);
+        SetEndOfFile(h);
+        FlushFileBuffers(h);
+        eventually([&] { return rowCount() == 5; });
+        whileHeldForWriting = rowCount();
+        CloseHandle(h);
+
+        // Held by another program that lets nobody in, and written: the read fails.
+        h = CreateFileW(scene("sn01").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+        WriteFile(h, kPlaced.data(), static_cast<DWORD>(kPlaced.size()), &put, nullptr);
+        SetEndOfFile(h);
+        FlushFileBuffers(h);
+        eventually([&] { return !IsWindowVisible(objects().list()); });
+        whileHeldAlone = IsWindowVisible(objects().list()) ? rowCount() : 0;
+        // Let go, the file unchanged since: the list comes back by itself.
+        CloseHandle(h);
+        eventually([&] { return IsWindowVisible(objects().list()) && rowCount() == 4; });
+        afterLetGo = IsWindowVisible(objects().list()) ? rowCount() : 0;
+    });
+    EXPECT_EQ(whileHeldForWriting, 5);
+    EXPECT_EQ(whileHeldAlone, 0);
+    EXPECT_EQ(afterLetGo, 4);
+}
+
+// A file that ends inside a block never closed: the entry an add appends
+// falls inside that block, so no object is marked as the one added (the
+// file's last object is another one).
+TEST_F(ObjectsWindow, AnAddInsideAnUnclosedBlockMarksNoOtherObject) {
+    writeScene("sn01", kPlaced + "\r\nObject open\r\n{\r\n  Position: 1 1 1");
+    int rows = 0;
+    std::optional<uint32_t> marked = 99;
+    drive([&] {
+        SendMessageW(binding_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
+                     reinterpret_cast<LPARAM>(control(mapList)));
+        openWithF2();
+        ASSERT_TRUE(clickUntil(nameBox, [&] { return GetForegroundWindow() == binding_.window(); }));
+        typeObjectAndAdd();
+        dismissMessage();
+        eventually([&] { return readRaw(scene("sn01")).size() > kPlaced.size() + 40; });
+        settle();
+        rows = rowCount();
+        marked = objects().lastAdded();
+    });
+    EXPECT_EQ(rows, 4);
+    EXPECT_EQ(marked, std::nullopt);
+}
+
+}  // namespace
