@@ -181,11 +181,11 @@ void MainWindowBinding::restore() {
 }
 
 void MainWindowBinding::openObjectsWindow() {
-    // It must not hide the five boxes and the add button: "use as template"
-    // is seen to fill them.
+    // It must not hide the five boxes and the add button ("use as template"
+    // is seen to fill them), nor the map list it follows.
     objects_->open(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), window_, font_,
                    {controls_[nameBox], controls_[modelBox], controls_[xBox], controls_[yBox], controls_[zBox],
-                    controls_[addButton]});
+                    controls_[addButton], controls_[mapList]});
 }
 
 // Undo names what it takes back and is greyed while there is nothing;

@@ -361,6 +361,11 @@ bool ObjectsWindow::handleKey(const MSG& m) {
     }
     const int steps = shift ? 10 : 1;
     const int right = view_.rightAxis(), up = view_.upAxis(), third = 3 - right - up;
+    // With nothing selected the keys keep their meaning in the list (Down
+    // picks the first row).
+    const bool moving = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_PRIOR ||
+                        key == VK_NEXT || key == 'Q' || key == 'E';
+    if (moving && m.hwnd == list_ && ListView_GetSelectedCount(list_) == 0) return false;
     switch (key) {
     case VK_RETURN:
         if (m.hwnd != list_) return false;
