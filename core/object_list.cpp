@@ -67,9 +67,6 @@ void ObjectList::load(Text sceneText) {
         positions_[i * 3 + 1] = numberOf(o.y);
         positions_[i * 3 + 2] = numberOf(o.z);
     }
-    yaws_.assign(read_.objects.size(), kAbsent);
-    for (size_t i = 0; i < read_.objects.size(); ++i)
-        if (const std::optional<double> yaw = shownYaw(text_, read_.objects[i])) yaws_[i] = *yaw;
     arrange();
 }
 
@@ -134,13 +131,13 @@ void ObjectList::arrange() {
     case ObjectColumn::z:
     case ObjectColumn::yaw: {
         const size_t axis = sortColumn_ == ObjectColumn::x ? 0 : (sortColumn_ == ObjectColumn::y ? 1 : 2);
-        const bool yaw = sortColumn_ == ObjectColumn::yaw;
+        const bool byYaw = sortColumn_ == ObjectColumn::yaw;
         // Keys beside the rows: one pass over the numbers, then a sort of pairs.
         std::vector<std::pair<double, uint32_t>> keyed;
         std::vector<uint32_t> absent;
         keyed.reserve(rows_.size());
         for (const uint32_t r : rows_) {
-            const double v = yaw ? yaws_[r] : positions_[r * 3 + axis];
+            const double v = byYaw ? yaw(r) : positions_[r * 3 + axis];
             if (std::isnan(v)) absent.push_back(r);
             else keyed.emplace_back(up ? v : -v, r);
         }
@@ -167,13 +164,18 @@ Text ObjectList::cellText(size_t row, ObjectColumn column) const {
     case ObjectColumn::y: return o.hasPosition ? Text(o.y) : Text();
     case ObjectColumn::z: return o.hasPosition ? Text(o.z) : Text();
     case ObjectColumn::model: return o.hasModel ? Text(o.model) : Text();
-    case ObjectColumn::yaw: return std::isnan(yaws_[i]) ? Text() : yawText(yaws_[i]);
+    case ObjectColumn::yaw: return yawText(shownYaw(text_, o));
     case ObjectColumn::line: return numberToText(static_cast<int32_t>(o.line));
     }
     return {};
 }
 
 int64_t ObjectList::rowOf(uint32_t object) const { return object < rowOf_.size() ? rowOf_[object] : -1; }
+
+double ObjectList::yaw(uint32_t object) const {
+    if (object >= read_.objects.size()) return kAbsent;
+    return shownYaw(text_, read_.objects[object]).value_or(kAbsent);
+}
 
 bool ObjectList::position(uint32_t object, double out[3]) const {
     if (object >= read_.objects.size() || std::isnan(positions_[object * 3])) return false;

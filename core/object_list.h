@@ -44,8 +44,9 @@ public:
     // An object's position as numbers, in the order X, Y, Z; false when it
     // has none.
     bool position(uint32_t object, double out[3]) const;
-    // Its yaw as the list shows it (0.1 degree); NaN when it has none.
-    double yaw(uint32_t object) const { return object < yaws_.size() ? yaws_[object] : NAN; }
+    // Its yaw as the list shows it (0.1 degree); NaN when it has none. Read
+    // when asked: most lists are never sorted by it.
+    double yaw(uint32_t object) const;
     // The text the objects were read from.
     const textfile::Text& text() const { return text_; }
 
@@ -55,7 +56,6 @@ private:
     textfile::Text text_;
     SceneObjects read_;
     std::vector<double> positions_;  // three per object; NaN when absent
-    std::vector<double> yaws_;       // one per object; NaN when absent
     std::vector<uint32_t> rows_;
     std::vector<int64_t> rowOf_;     // each object's shown row, -1 when filtered out
     textfile::Text filter_;

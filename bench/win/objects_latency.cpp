@@ -2,7 +2,12 @@
 // about 400,000 objects: opening it (list and plan shown), and then each of
 // scrolling the list a page, sorting by a column, filtering, zooming and
 // panning the plan, from the event to everything redrawn and the window idle.
-// Goals: open within 1 s, each of the others within 100 ms. Runs under Wine:
+// Goals: open within 1 s, each of the others within 100 ms. Then editing: a
+// dot dragged (each mouse move redrawn within 30 ms), a nudge of 1,000
+// selected objects shown at once (100 ms), and the write when that run of
+// nudges ends, against an add of one object (the least such a write needs:
+// the whole file rewritten and read back), both with the window following.
+// Runs under Wine:
 //   scripts/wine-run build/windows/wineprefix build/windows/bench/objects_latency.exe
 // Medians of a few rounds.
 #include <windows.h>
@@ -15,10 +20,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_scene.h"
+#include "core/entry_template.h"
+#include "core/scene_change.h"
 #include "textfile/files.h"
 #include "ui/main_window_binding.h"
 
@@ -62,7 +70,8 @@ int main() {
         if (!binding.create(GetModuleHandleW(nullptr))) return 1;
         drain();
         ui::ObjectsWindow& objects = binding.objectsWindow();
-        std::vector<double> open, scroll, sort, filter, zoom, pan;
+        std::vector<double> open, scroll, sort, filter, zoom, pan, drag, nudge, runWritten, addWritten;
+        const std::string scene = (root / "game" / "sn01" / "sn01.des").string();
         size_t rows = 0;
         for (int round = 0; round < 5; ++round) {
             open.push_back(timed(binding.window(), [&] { binding.openObjectsWindow(); }));
@@ -87,9 +96,38 @@ int main() {
                 SendMessageW(plan, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(centre.x, centre.y));
             }));
             pan.push_back(timed(window, [&] {
-                SendMessageW(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
-                SendMessageW(plan, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(r.right / 2 + 40, r.bottom / 2 + 25));
-                SendMessageW(plan, WM_LBUTTONUP, 0, MAKELPARAM(r.right / 2 + 40, r.bottom / 2 + 25));
+                SendMessageW(plan, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(r.right / 2, r.bottom / 2));
+                SendMessageW(plan, WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(r.right / 2 + 40, r.bottom / 2 + 25));
+                SendMessageW(plan, WM_RBUTTONUP, 0, MAKELPARAM(r.right / 2 + 40, r.bottom / 2 + 25));
+            }));
+
+            // A dot dragged: pressed, then each move timed; let go where it
+            // was pressed, so nothing is written.
+            SendMessageW(plan, WM_LBUTTONDBLCLK, 0, MAKELPARAM(1, 1));  // fitted: every dot in view
+            drain();
+            const std::optional<POINT> dot = objects.whereDrawn(static_cast<uint32_t>(round * 1000));
+            if (dot) {
+                SendMessageW(plan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(dot->x, dot->y));
+                for (int step = 1; step <= 6; ++step)
+                    drag.push_back(timed(window, [&] {
+                        SendMessageW(plan, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dot->x + 5 * step, dot->y + 3 * step));
+                    }));
+                SendMessageW(plan, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(dot->x, dot->y));
+                SendMessageW(plan, WM_LBUTTONUP, 0, MAKELPARAM(dot->x, dot->y));
+                drain();
+            }
+
+            // 1,000 objects selected and nudged: shown at once; then the run
+            // written, against an add with the window following it.
+            for (int row = 0; row < 1000; ++row) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+            drain();
+            const MSG right{list, WM_KEYDOWN, VK_RIGHT, 0, 0, {}};
+            nudge.push_back(timed(window, [&] { objects.handleKey(right); }));
+            runWritten.push_back(timed(window, [&] { objects.finishEdits(); }));
+            addWritten.push_back(timed(window, [&] {
+                core::addEntriesToSceneFile(scene, {core::composeObjectEntry("bench", "1", "2", "3", "m.mdl")},
+                                            {.digest = true, .keepText = true});
+                objects.refresh();
             }));
             SendMessageW(window, WM_CLOSE, 0, 0);
             drain();
@@ -101,11 +139,16 @@ int main() {
             double goal;
         } figures[] = {{"open (list and plan shown)", open, 1000}, {"scroll a page", scroll, 100},
                        {"sort by a column", sort, 100},         {"filter", filter, 100},
-                       {"zoom", zoom, 100},                     {"pan", pan, 100}};
+                       {"zoom", zoom, 100},                     {"pan", pan, 100},
+                       {"drag a dot, each move", drag, 30},     {"nudge 1,000 selected", nudge, 100}};
         for (const auto& f : figures) {
             const double m = median(f.ms);
             std::printf("%-28s %8.1f ms%s\n", f.what, m, m <= f.goal ? "" : "  (over the goal)");
         }
+        const double run = median(runWritten), add = median(addWritten);
+        std::printf("%-28s %8.1f ms, %.2f times an add of one object (%.1f ms)\n", "the nudges written", run,
+                    run / add, add);
+        if (drag.empty()) status = 1;  // no dot to drag: the figure means nothing
         if (rows < 300000) status = 1;  // the scene did not load: the figures mean nothing
     }
     std::error_code ec;
