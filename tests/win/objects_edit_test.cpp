@@ -90,18 +90,24 @@ protected:
     }
     bool fileIs(const std::string& bytes) { return readRaw(scene("sn01")) == bytes; }
     std::wstring undoCaption() { return menuCaption(0x0110); }
-    // Selects rows with real clicks: the first, then Shift+click on the last.
+    // Selects rows with real clicks: the first, then Shift+click on the last
+    // (both again, should a reread have moved the anchor in between).
     void selectRows(int first, int last) {
-        clickRow(first);
-        RECT r{};
-        ListView_GetItemRect(objects().list(), last, &r, LVIR_LABEL);
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ClientToScreen(objects().list(), &p);
+        const auto centre = [&](int row) {
+            RECT r{};
+            ListView_GetItemRect(objects().list(), row, &r, LVIR_LABEL);
+            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ClientToScreen(objects().list(), &p);
+            return p;
+        };
         ASSERT_TRUE(eventually([&] {
+            const POINT a = centre(first), b = centre(last);
+            clickAt(a.x, a.y);
+            if (!soon([&] { return selectedRow() == first; })) return false;
             sendKey(VK_SHIFT, false);
-            clickAt(p.x, p.y);
+            clickAt(b.x, b.y);
             sendKey(VK_SHIFT, true);
-            return eventually([&] { return ListView_GetSelectedCount(objects().list()) == last - first + 1; });
+            return soon([&] { return ListView_GetSelectedCount(objects().list()) == last - first + 1; });
         }));
     }
     // Types into a box of the strip, replacing what it holds, and presses Enter.
@@ -135,7 +141,8 @@ TEST_F(ObjectsEditing, TheStripWritesOnlyTheBoxChangedToOneOrThreeObjects) {
         caption = undoCaption();
         // Three objects: what they share shows, what differs stays empty.
         writeRaw(scene("sn01"), kPlaced);
-        ASSERT_TRUE(eventually([&] { return objects().objects().read().objects[1].x == "-5"; }));
+        // Read again, the lamp still selected (by name), and the strip following.
+        ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::x) == L"-5"; }));
         selectRows(0, 2);
         ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name).empty(); }));
         sharedY = boxText(core::SelectionField::y);
