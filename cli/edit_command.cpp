@@ -231,7 +231,8 @@ int runApply(const Arguments& a, Console& console) {
                                                                                done.refusedLine),
                                               path, done.error)));
     if (done.refusal != core::ChangeRefusal::none)
-        throw Refused(refusalText(core::refusalMessage(done.refusal), path, done.error));
+        throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
+                                  path, done.error));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
     const ObjectsNow after(path);

@@ -83,6 +83,17 @@ MESSAGE(kBeyondRangeForChange, "坐标将超出 -2147483647 到 2147483647")
 MESSAGE(kNoOrientationForChange, "物品没有四个数的 Quaternion: 行，无法设定朝向")
 MESSAGE(kTiltedForChange, "物品不是直立的（Quaternion 的 x、z 不为零），无法按角度转动")
 MESSAGE(kObjectChangeClosing, "，未做任何更改：")
+// A change to placed objects (edit, move, turn, copies) that could not be
+// made; each followed by the path.
+MESSAGE(kUnreadableForChangeMessage, "无法读取场景文件（文件不存在、为空、只读或被其他程序占用），未做任何更改：")
+MESSAGE(kNoCountLineForChangeMessage, "场景文件中找不到 DummeyObjects 计数行，未做任何更改：")
+MESSAGE(kTerminatorForChangeMessage, "场景文件中含有 0x00 或 0x1A 字节，为免丢失其后的内容，未做任何更改：")
+MESSAGE(kBusyForChangeMessage, "场景文件正被另一个写入操作使用，未做任何更改，请稍后重试：")
+MESSAGE(kChangedMeanwhileForChangeMessage, "场景文件在读取之后被其他程序修改，未做任何更改，请重试：")
+MESSAGE(kTooLargeForChangeMessage, "场景文件将超过 2 GiB，未做任何更改：")
+MESSAGE(kWriteFailedForChangeMessage, "写入场景文件失败，文件保持原样，未做任何更改：")
+// The objects window's boxes holding a character GBK cannot.
+MESSAGE(kNotGbkForChangeMessage, "输入框中含有 GBK 无法表示的字符，未做任何更改。")
 // The change went through; followed by the path.
 MESSAGE(kChangedObjectsMessage, "物品已更改：")
 // A dry run of edit or duplicate; followed by the path.

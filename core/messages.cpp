@@ -95,10 +95,29 @@ bool restoreRefusalIsAboutTheBackup(ChangeRefusal refusal) {
     return refusal == ChangeRefusal::noBackup || refusal == ChangeRefusal::backupUnreadable;
 }
 
+namespace {
+
+// What a change to placed objects says when the file would not take it: as
+// an add says, but that nothing was changed (nothing was being added).
+std::string_view changeRefusalMessage(ChangeRefusal refusal) {
+    switch (refusal) {
+    case ChangeRefusal::cut: return kTerminatorForChangeMessage;
+    case ChangeRefusal::unreadable: return kUnreadableForChangeMessage;
+    case ChangeRefusal::noCountLine: return kNoCountLineForChangeMessage;
+    case ChangeRefusal::tooLarge: return kTooLargeForChangeMessage;
+    case ChangeRefusal::busy: return kBusyForChangeMessage;
+    case ChangeRefusal::changedMeanwhile: return kChangedMeanwhileForChangeMessage;
+    case ChangeRefusal::writeFailed: return kWriteFailedForChangeMessage;
+    default: return refusalMessage(refusal);
+    }
+}
+
+}  // namespace
+
 Text objectChangeRefusalMessage(ChangeRefusal refusal, ObjectChangeRefusal why, uint32_t line) {
     const Text lineNumber = numberToText(static_cast<int32_t>(line));
     if (refusal == ChangeRefusal::notAnObject) return concatTexts({kNotAnObjectOpening, lineNumber, kNotAnObjectForChangeClosing});
-    if (refusal != ChangeRefusal::objectRefused) return Text(refusalMessage(refusal));
+    if (refusal != ChangeRefusal::objectRefused) return Text(changeRefusalMessage(refusal));
     std::string_view detail;
     switch (why) {
     case ObjectChangeRefusal::badText: detail = kBadTextForChange; break;

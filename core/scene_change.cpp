@@ -31,7 +31,9 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     const FileStamp stamp = read.stamp;
     const ReadOutcome readOutcome = read.outcome;
     out.error = read.error;
-    if (options.onlyIfDigest && (read.cut || digestOf(read.text) != *options.onlyIfDigest)) {
+    // A text cut at a terminator byte cannot be compared; every change by
+    // line refuses such a file for that reason below, which says more.
+    if (options.onlyIfDigest && !read.cut && digestOf(read.text) != *options.onlyIfDigest) {
         out.refusal = ChangeRefusal::notTheFileSeen;
         out.error = {};
         return out;

@@ -846,6 +846,16 @@ TEST_F(Editor, ObjectsWindowChangesAreOneUndoStepEach) {
     EXPECT_NE(view.messages[0].find(kTiltedForChange), Text::npos);
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), other);
     EXPECT_FALSE(editor.canUndo());
+
+    // A file that cannot be written back whole: said as a change, not as an add.
+    view.messages.clear();
+    const Text cut = textfile::concatTexts({other, std::string_view("\x1A", 1)});
+    writeRaw(scenePath(game, "sn01"), cut);
+    EXPECT_EQ(editor.changeObjects({3}, moved, ChangeKind::move, textfile::digestOf(cut), "lamp"),
+              WindowChange::refused);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].find(kTerminatorForChangeMessage), 0u);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), cut);
 }
 
 }  // namespace

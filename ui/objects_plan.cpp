@@ -31,6 +31,11 @@ constexpr COLORREF kSelectedDot = RGB(220, 30, 30);
 constexpr COLORREF kAddedRing = RGB(20, 170, 40);
 constexpr COLORREF kAxis = RGB(180, 180, 180);
 
+// Whether a key is down as of the message being handled: the thread's key
+// state, or the flag the mouse message carries. (A mouse message made from
+// the display's own pointer events may lack the flag of a key held down.)
+bool held(int key, WPARAM keys, WPARAM flag) { return GetKeyState(key) < 0 || (keys & flag) != 0; }
+
 uint32_t pixelOf(COLORREF c) {
     return static_cast<uint32_t>(GetRValue(c)) << 16 | static_cast<uint32_t>(GetGValue(c)) << 8 | GetBValue(c);
 }
@@ -153,8 +158,8 @@ void ObjectsWindow::planButtonDown(POINT p, WPARAM keys) {
     SetFocus(plan_);
     SetCapture(plan_);
     dragFrom_ = dragTo_ = p;
-    dragAdds_ = (keys & MK_CONTROL) != 0;
-    shiftHeld_ = (keys & MK_SHIFT) != 0;
+    dragAdds_ = held(VK_CONTROL, keys, MK_CONTROL);
+    shiftHeld_ = held(VK_SHIFT, keys, MK_SHIFT);
     pressedOn_ = objectAt(p.x, p.y);
     // A press on a dot not selected selects it alone, so that a drag moves it.
     if (pressedOn_ && !dragAdds_ && !selectedObjects().count(*pressedOn_)) selectObjects({*pressedOn_}, true);
@@ -162,7 +167,7 @@ void ObjectsWindow::planButtonDown(POINT p, WPARAM keys) {
 }
 
 void ObjectsWindow::planMouseMove(POINT p, WPARAM keys) {
-    shiftHeld_ = (keys & MK_SHIFT) != 0;
+    shiftHeld_ = held(VK_SHIFT, keys, MK_SHIFT);
     if (drag_ == PlanDrag::none) {
         if (!tracking_) {
             TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, plan_, 0};
@@ -210,7 +215,7 @@ void ObjectsWindow::planButtonUp(POINT p, WPARAM keys) {
     const PlanDrag ended = drag_;
     drag_ = PlanDrag::none;
     if (GetCapture() == plan_) ReleaseCapture();
-    shiftHeld_ = (keys & MK_SHIFT) != 0;
+    shiftHeld_ = held(VK_SHIFT, keys, MK_SHIFT);
     switch (ended) {
     case PlanDrag::pending: {
         // A click: the dot under it (Ctrl: added or taken away), or nothing.

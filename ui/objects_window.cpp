@@ -157,17 +157,21 @@ void ObjectsWindow::refresh(bool afterAdd) {
 
 void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool afterAdd) {
     const bool sameFile = path_ == editor_.scenePath();
-    const std::vector<core::ObjectKey> kept =
-        sameFile && !select ? core::keysOf(objects_.read(), selectedObjects()) : std::vector<core::ObjectKey>{};
+    // The selection to find again; across a read that failed (another
+    // program halfway through writing, say), the one before it.
+    std::vector<core::ObjectKey> kept;
+    if (sameFile && !select) kept = readable_ ? core::keysOf(objects_.read(), selectedObjects()) : keysBeforeFailedRead_;
     path_ = editor_.scenePath();
     // Read letting every writer in (this tool's own above all), and the stamp
     // kept only with a good read: a failed one is tried again on the next tick.
     const textfile::WholeFile file = textfile::readWholeFileShared(path_);
     readable_ = file.outcome == textfile::ReadOutcome::read && !file.bytes.empty();
     stamp_ = readable_ ? std::optional<textfile::FileStamp>(file.stamp) : std::nullopt;
+    keysBeforeFailedRead_ = readable_ ? std::vector<core::ObjectKey>{} : kept;
     seen_ = textfile::digestOf(readable_ ? std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size())
                                          : std::string_view());
     objects_.load(readable_ ? textfile::Text(file.bytes.begin(), file.bytes.end()) : textfile::Text());
+    lifted_.clear();  // by index: they name other objects now
     placeObjects();
     hovered_.reset();
     // The object the add wrote, by where its entry begins: not simply the
@@ -244,7 +248,8 @@ void ObjectsWindow::nudge(int axis, int steps) {
         MessageBeep(MB_OK);
         return;
     }
-    runObjects_ = selectedObjects();
+    runObjects_ = selected;
+    liftSelection();  // drawn where the run takes them
     SetTimer(window_, kRunTimer, kRunPauseMilliseconds, nullptr);
     InvalidateRect(plan_, nullptr, FALSE);
 }
@@ -269,9 +274,12 @@ void ObjectsWindow::flushRun() {
     const std::set<uint32_t> objects = runObjects_;
     run_.clear();
     runObjects_.clear();
+    lifted_.clear();
     std::string_view oneName;
     const std::vector<uint32_t> lines = linesOf(objects, &oneName);
-    afterChange(editor_.changeObjects(lines, change, kind, seen_, oneName), objects, false);
+    // The selection as it is now stays (it may be what ended the run): the
+    // change is in place, so the objects keep their indexes.
+    afterChange(editor_.changeObjects(lines, change, kind, seen_, oneName), selectedObjects(), false);
 }
 
 void ObjectsWindow::finishEdits() {
@@ -279,13 +287,18 @@ void ObjectsWindow::finishEdits() {
     flushRun();
 }
 
-void ObjectsWindow::duplicateSelection() {
+// The selection a change is about to be made to, once a run of keys is
+// written; with nothing selected, a beep.
+std::set<uint32_t> ObjectsWindow::selectionToChange() {
     flushRun();
-    const std::set<uint32_t> selected = selectedObjects();
-    if (selected.empty()) {
-        MessageBeep(MB_OK);
-        return;
-    }
+    std::set<uint32_t> selected = selectedObjects();
+    if (selected.empty()) MessageBeep(MB_OK);
+    return selected;
+}
+
+void ObjectsWindow::duplicateSelection() {
+    const std::set<uint32_t> selected = selectionToChange();
+    if (selected.empty()) return;
     core::ObjectChange change;
     const auto offset = core::planOffset(view_.rightAxis(), stepText(), view_.upAxis(), "0");
     change.by = {offset[0], offset[1], offset[2]};
@@ -295,12 +308,8 @@ void ObjectsWindow::duplicateSelection() {
 }
 
 void ObjectsWindow::askForCopies() {
-    flushRun();
-    const std::set<uint32_t> selected = selectedObjects();
-    if (selected.empty()) {
-        MessageBeep(MB_OK);
-        return;
-    }
+    const std::set<uint32_t> selected = selectionToChange();
+    if (selected.empty()) return;
     const std::optional<CopiesAsked> asked = askCopies(window_, font_, stepText());
     if (!asked) return;
     core::ObjectChange change;

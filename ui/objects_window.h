@@ -69,6 +69,8 @@ public:
     std::set<uint32_t> selectedObjects() const;
     // Whether a run of keyboard nudges waits to be written.
     bool nudgePending() const { return !run_.empty(); }
+    // The digest of the text the window read last (changes are made only to it).
+    const textfile::Digest& readDigest() const { return seen_; }
     // The object under a point of the plan (client coordinates), if any.
     std::optional<uint32_t> objectAt(int x, int y) const;
     // Where an object is drawn on the plan (client coordinates).
@@ -126,6 +128,7 @@ private:
     void nudge(int axis, int steps);
     void turnRun(double degrees);
     void flushRun();
+    std::set<uint32_t> selectionToChange();
     void duplicateSelection();
     void askForCopies();
     void afterChange(core::WindowChange outcome, const std::set<uint32_t>& keep, bool copies);
@@ -154,6 +157,7 @@ private:
     textfile::Text path_;                  // the scene file read
     std::optional<textfile::FileStamp> stamp_;
     bool readable_ = false;
+    std::vector<core::ObjectKey> keysBeforeFailedRead_;
     std::wstring cell_;                    // the text handed to the list for one cell
     core::NudgeRun run_;                   // keyboard nudges not written yet
     std::set<uint32_t> runObjects_;        // the objects the run moves

@@ -72,17 +72,13 @@ void ObjectsWindow::showSelection() {
 }
 
 void ObjectsWindow::applyStrip() {
-    flushRun();
-    const std::set<uint32_t> selected = selectedObjects();
-    if (selected.empty()) {
-        MessageBeep(MB_OK);
-        return;
-    }
+    const std::set<uint32_t> selected = selectionToChange();
+    if (selected.empty()) return;
     core::SelectionBoxes typed;
     for (size_t k = 0; k < boxes_.size(); ++k) {
         const std::optional<textfile::Text> text = windowGbk(boxes_[k]);
         if (!text) {
-            say(textfile::Text(core::kNotGbkMessage));
+            say(textfile::Text(core::kNotGbkForChangeMessage));
             return;
         }
         typed[k] = *text;

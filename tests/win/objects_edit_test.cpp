@@ -41,14 +41,39 @@ core::ObjectChange movedBy(const char* x, const char* y, const char* z) {
     return c;
 }
 
-void mouseTo(POINT p, DWORD buttons = 0) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-    in.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
-    SendInput(1, &in, sizeof in);
-}
+// Input sent as one batch: the window finds it all queued at once, in order,
+// so no timer (the half second that ends a run of keys) falls in between,
+// and a key held is down for every mouse message it should be.
+class Gesture {
+public:
+    Gesture& key(WORD vk, bool up) {
+        INPUT in{};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = vk;
+        in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs_.push_back(in);
+        return *this;
+    }
+    Gesture& press(WORD vk, bool shift = false) {
+        if (shift) key(VK_SHIFT, false);
+        key(vk, false).key(vk, true);
+        if (shift) key(VK_SHIFT, true);
+        return *this;
+    }
+    Gesture& mouse(POINT p, DWORD buttons = 0) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = MulDiv(p.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = MulDiv(p.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE | buttons;
+        inputs_.push_back(in);
+        return *this;
+    }
+    void send() { SendInput(static_cast<UINT>(inputs_.size()), inputs_.data(), sizeof(INPUT)); }
+
+private:
+    std::vector<INPUT> inputs_;
+};
 
 class ObjectsEditing : public ObjectsWindow {
 protected:
@@ -70,14 +95,14 @@ protected:
     // A drag with the left button, held keys pressed around it; Esc before
     // the button is let go when asked.
     void drag(POINT from, POINT to, const std::vector<WORD>& held = {}, bool escape = false) {
-        for (const WORD k : held) sendKey(k, false);
-        mouseTo(from);
-        mouseTo(from, MOUSEEVENTF_LEFTDOWN);
-        for (int i = 1; i <= 8; ++i)
-            mouseTo({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
-        if (escape) press(VK_ESCAPE);
-        mouseTo(to, MOUSEEVENTF_LEFTUP);
-        for (const WORD k : held) sendKey(k, true);
+        Gesture g;
+        for (const WORD k : held) g.key(k, false);
+        g.mouse(from).mouse(from, MOUSEEVENTF_LEFTDOWN);
+        for (int i = 1; i <= 8; ++i) g.mouse({from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8});
+        if (escape) g.press(VK_ESCAPE);
+        g.mouse(to, MOUSEEVENTF_LEFTUP);
+        for (const WORD k : held) g.key(k, true);
+        g.send();
     }
     // A click on a dot until it is selected: right after the window shows,
     // the display may not have it mapped yet and an early press lands nowhere.
@@ -88,7 +113,31 @@ protected:
             return soon([&] { return objects().selectedObjects() == std::set<uint32_t>{object}; });
         }));
     }
-    bool fileIs(const std::string& bytes) { return readRaw(scene("sn01")) == bytes; }
+    // What the window is doing, said when a wait ends without what it waited for.
+    std::string state() {
+        std::string out = "pending run " + std::to_string(objects().nudgePending());
+        if (HWND box = findDialog(L"")) {
+            out += ", a dialog is up: ";
+            const std::wstring text = textOf(GetDlgItem(box, 0xFFFF));
+            char utf8[1024] = {};
+            WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8, sizeof utf8, nullptr, nullptr);
+            out += utf8;
+        }
+        const HWND front = GetForegroundWindow();
+        out += front == objects().window() ? ", objects window in front" : front == binding_.window() ? ", main window in front" : ", another window in front";
+        out += focus() == objects().list() ? ", focus on the list" : focus() == objects().plan() ? ", focus on the plan" : ", focus elsewhere";
+        return out;
+    }
+    // The file once the window has written it and read it again (what it
+    // read is no longer `before`), and the handler that did so has returned:
+    // the file is not read while the window writes it.
+    std::string written(const textfile::Digest& before) {
+        EXPECT_TRUE(eventually([&] { return objects().readDigest() != before && !objects().nudgePending(); }))
+            << state();
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
+        return readRaw(scene("sn01"));
+    }
+    textfile::Digest seen() { return objects().readDigest(); }
     std::wstring undoCaption() { return menuCaption(0x0110); }
     // Selects rows with real clicks: the first, then Shift+click on the last
     // (both again, should a reread have moved the anchor in between).
@@ -127,28 +176,31 @@ protected:
 
 TEST_F(ObjectsEditing, TheStripWritesOnlyTheBoxChangedToOneOrThreeObjects) {
     std::wstring shownName, shownX, sharedY, sharedZ, caption;
-    std::string afterOne;
+    std::string afterOne, threeChanged;
     drive([&] {
         openAndFit();
         clickRow(1);  // lamp
         ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name) == L"lamp"; }));
         shownName = boxText(core::SelectionField::name);
         shownX = boxText(core::SelectionField::x);
+        textfile::Digest before = seen();
         typeInBox(core::SelectionField::x, L"7.5");
-        ASSERT_TRUE(eventually([&] { return !fileIs(kPlaced); }));
-        afterOne = readRaw(scene("sn01"));
+        afterOne = written(before);
         eventually([&] { return undoCaption() != wide(core::kUndoPlainCaption); });
         caption = undoCaption();
         // Three objects: what they share shows, what differs stays empty.
+        before = seen();
         writeRaw(scene("sn01"), kPlaced);
+        written(before);
         // Read again, the lamp still selected (by name), and the strip following.
-        ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::x) == L"-5"; }));
+        ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::x) == L"-5"; })) << state();
         selectRows(0, 2);
         ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name).empty(); }));
         sharedY = boxText(core::SelectionField::y);
         sharedZ = boxText(core::SelectionField::z);
+        before = seen();
         typeInBox(core::SelectionField::y, L"5");
-        ASSERT_TRUE(eventually([&] { return !fileIs(kPlaced); }));
+        threeChanged = written(before);
     });
     EXPECT_EQ(shownName, L"lamp");
     EXPECT_EQ(shownX, L"-5");
@@ -160,7 +212,7 @@ TEST_F(ObjectsEditing, TheStripWritesOnlyTheBoxChangedToOneOrThreeObjects) {
     EXPECT_EQ(sharedZ, L"");
     core::ObjectChange y;
     y.y = "5";
-    EXPECT_EQ(readRaw(scene("sn01")), changed({lineOf(0), lineOf(1), lineOf(2)}, y));
+    EXPECT_EQ(threeChanged, changed({lineOf(0), lineOf(1), lineOf(2)}, y));
 }
 
 TEST_F(ObjectsEditing, ADragMovesBySnappedStepsOrFreelyWithShiftAndEscPutsItBack) {
@@ -174,17 +226,17 @@ TEST_F(ObjectsEditing, ADragMovesBySnappedStepsOrFreelyWithShiftAndEscPutsItBack
         // hold the mouse back).
         clickDot(0);
         const POINT tree = onScreen(0);
+        const textfile::Digest first = seen();
         drag(tree, {tree.x + static_cast<LONG>(std::lround(10 * scale)) + 1, tree.y + static_cast<LONG>(std::lround(5 * scale))});
-        ASSERT_TRUE(eventually([&] { return !fileIs(kPlaced); }));
-        snapped = readRaw(scene("sn01"));
+        snapped = written(first);
         // Called off with Esc: nothing written, the window still open, and the
         // dot where it was: the next drag starts from there.
         const POINT moved = onScreen(0);
+        const textfile::Digest second = seen();
         drag(moved, {moved.x - 60, moved.y - 40}, {}, true);
         // With Shift: not snapped.
         drag(moved, {moved.x + static_cast<LONG>(std::lround(3.3 * scale)), moved.y}, {VK_SHIFT});
-        ASSERT_TRUE(eventually([&] { return readRaw(scene("sn01")) != snapped; }));
-        freely = readRaw(scene("sn01"));
+        freely = written(second);
         afterEscape = readRaw(scene("sn01").string() + ".bak");
     });
     EXPECT_EQ(snapped, changed({lineOf(0)}, movedBy("10", "0", "-5")));
@@ -206,10 +258,11 @@ TEST_F(ObjectsEditing, ARunOfArrowKeysIsWrittenOnceAndUndoneOnce) {
     drive([&] {
         openAndFit();
         clickRow(1);  // lamp, the list focused
-        for (int i = 0; i < 5; ++i) press(VK_RIGHT);
-        press(VK_UP, true);  // ten steps up the plan: +10 along Z
-        ASSERT_TRUE(eventually([&] { return !fileIs(kPlaced) && !objects().nudgePending(); }));
-        afterRun = readRaw(scene("sn01"));
+        const textfile::Digest before = seen();
+        Gesture run;
+        for (int i = 0; i < 5; ++i) run.press(VK_RIGHT);
+        run.press(VK_UP, true).send();  // and ten steps up the plan: +10 along Z
+        afterRun = written(before);
         backup = readRaw(scene("sn01").string() + ".bak");
         eventually([&] { return undoCaption() != wide(core::kUndoPlainCaption); });
         caption = undoCaption();
@@ -222,17 +275,36 @@ TEST_F(ObjectsEditing, ARunOfArrowKeysIsWrittenOnceAndUndoneOnce) {
     EXPECT_EQ(readRaw(scene("sn01")), kPlaced);
 }
 
+TEST_F(ObjectsEditing, PickingAnotherObjectWritesTheRunAtOnceAndKeepsThePick) {
+    std::string afterPick;
+    std::set<uint32_t> picked;
+    drive([&] {
+        openAndFit();
+        clickRow(1);  // lamp
+        // Right, then a click on the tree's row, before the half second is up.
+        RECT r{};
+        ListView_GetItemRect(objects().list(), 0, &r, LVIR_LABEL);
+        POINT tree{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(objects().list(), &tree);
+        const textfile::Digest before = seen();
+        Gesture().press(VK_RIGHT).mouse(tree, MOUSEEVENTF_LEFTDOWN).mouse(tree, MOUSEEVENTF_LEFTUP).send();
+        afterPick = written(before);
+        ASSERT_TRUE(eventually([&] { return objects().selectedObjects() == std::set<uint32_t>{0}; }));
+        picked = objects().selectedObjects();
+    });
+    EXPECT_EQ(afterPick, changed({lineOf(1)}, movedBy("1", "0", "0")));
+    EXPECT_EQ(picked, std::set<uint32_t>{0});
+}
+
 TEST_F(ObjectsEditing, QAndETurn) {
     std::string turned;
     std::wstring caption;
     drive([&] {
         openAndFit();
         clickRow(0);  // tree, facing 0
-        press('E');
-        press('E');
-        press('Q', true);  // 15 + 15 - 1
-        ASSERT_TRUE(eventually([&] { return !fileIs(kPlaced) && !objects().nudgePending(); }));
-        turned = readRaw(scene("sn01"));
+        const textfile::Digest before = seen();
+        Gesture().press('E').press('E').press('Q', true).send();  // 15 + 15 - 1
+        turned = written(before);
         eventually([&] { return undoCaption() != wide(core::kUndoPlainCaption); });
         caption = undoCaption();
     });
@@ -254,7 +326,7 @@ TEST_F(ObjectsEditing, CtrlDCopiesOneStepAndCtrlZTakesItBack) {
                      reinterpret_cast<LPARAM>(objects().stepBox()));
         clickRow(1);  // lamp
         pressWith(VK_CONTROL, 'D');
-        ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5; })) << state();
         copied = readRaw(scene("sn01"));
         selected = selectedRow();
         rows = static_cast<int>(ListView_GetSelectedCount(objects().list()));
@@ -279,7 +351,7 @@ TEST_F(ObjectsEditing, ACtrlDragMovesCopiesAndLeavesTheOriginals) {
         clickDot(2);
         const POINT rock = onScreen(2);
         drag(rock, {rock.x, rock.y - static_cast<LONG>(std::lround(20 * scale)) - 1}, {VK_CONTROL});
-        ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5; })) << state();
         copied = readRaw(scene("sn01"));
     });
     EXPECT_EQ(copied, withCopies({2}, 1, movedBy("0", "0", "20")));
@@ -298,7 +370,7 @@ TEST_F(ObjectsEditing, TheRowsOfCopiesDialogMakesTheRowInOneWrite) {
         const wchar_t* fields[] = {L"3", L"0", L"0", L"5", L"90"};
         for (int k = 0; k < 5; ++k) SetDlgItemTextW(dialog, 100 + k, fields[k]);
         PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        ASSERT_TRUE(eventually([&] { return rowCount() == 7; }));
+        ASSERT_TRUE(eventually([&] { return rowCount() == 7; })) << state();
         made = readRaw(scene("sn01"));
         backup = readRaw(scene("sn01").string() + ".bak");
         eventually([&] { return undoCaption() != wide(core::kUndoPlainCaption); });
