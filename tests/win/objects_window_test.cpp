@@ -146,6 +146,7 @@ TEST_F(ObjectsWindow, AnAddShowsTheNewObjectSelectedAndMarked) {
 
 TEST_F(ObjectsWindow, RemoveAndItsUndoGiveTheFileBackByteForByte) {
     std::string afterRemove;
+    UINT selectedAfterRemove = 99;
     std::wstring question;
     drive([&] {
         openWithF2();
@@ -154,7 +155,10 @@ TEST_F(ObjectsWindow, RemoveAndItsUndoGiveTheFileBackByteForByte) {
         question = answerQuestion(true);
         dismissMessage();
         ASSERT_TRUE(eventually([&] { return rowCount() == 3; }));
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
         afterRemove = readRaw(scene("sn01"));
+        // Nothing selected after it: a second Delete must not find the next object.
+        selectedAfterRemove = ListView_GetSelectedCount(objects().list());
         // The undo from the main window's system menu (Ctrl+Z has its own tests).
         PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0110, 0);
         dismissMessage();
@@ -164,7 +168,40 @@ TEST_F(ObjectsWindow, RemoveAndItsUndoGiveTheFileBackByteForByte) {
     EXPECT_NE(question.find(L"lamp  (-5, 2, 30)"), std::wstring::npos);
     const core::SceneObjects read = core::readSceneObjects(kPlaced);
     EXPECT_EQ(afterRemove, core::withObjectsRemoved(kPlaced, {read.objects[1].line}).text);
+    EXPECT_EQ(selectedAfterRemove, 0u);
     EXPECT_EQ(readRaw(scene("sn01")), kPlaced);
+}
+
+// Closed and opened again, it comes back where the user left it, with the
+// plane and the step chosen; the first time, it opens at a usable size.
+TEST_F(ObjectsWindow, ItsPlaceAndChoicesAreKeptWhileTheProgramRuns) {
+    RECT first{}, moved{}, again{};
+    LRESULT plane = -1, step = -1;
+    drive([&] {
+        tabTo(addButton);
+        press(VK_F2);
+        ASSERT_TRUE(eventually([&] { return objects().isOpen() && IsWindowVisible(objects().window()); }));
+        GetWindowRect(objects().window(), &first);
+        SetWindowPos(objects().window(), nullptr, 30, 40, 800, 540, SWP_NOZORDER);
+        GetWindowRect(objects().window(), &moved);
+        for (HWND box : {objects().planeBox(), objects().stepBox()}) {
+            SendMessageW(box, CB_SETCURSEL, 1, 0);
+            SendMessageW(objects().window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(box), CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(box));
+        }
+        SendMessageW(objects().window(), WM_CLOSE, 0, 0);
+        ASSERT_FALSE(objects().isOpen());
+        SendMessageW(binding_.window(), WM_SYSCOMMAND, 0x0130, 0);
+        ASSERT_TRUE(eventually([&] { return objects().isOpen(); }));
+        GetWindowRect(objects().window(), &again);
+        plane = SendMessageW(objects().planeBox(), CB_GETCURSEL, 0, 0);
+        step = SendMessageW(objects().stepBox(), CB_GETCURSEL, 0, 0);
+    });
+    EXPECT_GE(first.right - first.left, 760);
+    EXPECT_GE(first.bottom - first.top, 520);
+    EXPECT_TRUE(EqualRect(&moved, &again));
+    EXPECT_EQ(plane, 1);
+    EXPECT_EQ(step, 1);
 }
 
 TEST_F(ObjectsWindow, AChangeMadeOnDiskAppears) {
