@@ -212,9 +212,13 @@ textfile::Text ObjectsWindow::stepText() const { return kSteps[std::clamp(stepCh
 
 std::vector<uint32_t> ObjectsWindow::linesOf(const std::set<uint32_t>& objects, std::string_view* oneName) const {
     std::vector<uint32_t> lines;
+    std::string_view name;
     for (const uint32_t o : objects)
-        if (o < objects_.objectCount()) lines.push_back(objects_.read().objects[o].line);
-    if (oneName) *oneName = lines.size() == 1 ? objects_.read().objects[*objects.begin()].name : std::string_view();
+        if (o < objects_.objectCount()) {
+            lines.push_back(objects_.read().objects[o].line);
+            name = objects_.read().objects[o].name;
+        }
+    if (oneName) *oneName = lines.size() == 1 ? name : std::string_view();
     return lines;
 }
 
