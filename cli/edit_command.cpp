@@ -141,6 +141,13 @@ int report(const Arguments& a, Console& console, int32_t map, const Text& path, 
     return kDone;
 }
 
+// What a refused change says: the reason (with the object's line where one
+// was refused), the path, and the system's words where it had some.
+Text whyRefused(const core::SceneChangeOutcome& done, const Text& path) {
+    return refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine), path,
+                       done.error);
+}
+
 }  // namespace
 
 int runEdit(const Arguments& a, Console& console) {
@@ -152,8 +159,7 @@ int runEdit(const Arguments& a, Console& console) {
     const core::SceneChangeOutcome done = core::changeObjectsInSceneFile(
         path, lines, change, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)});
     if (done.refusal != core::ChangeRefusal::none)
-        throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
-                                  path, done.error));
+        throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
     const ObjectsNow now(path);
@@ -179,8 +185,7 @@ int runDuplicate(const Arguments& a, Console& console) {
     const core::SceneChangeOutcome done = core::duplicateObjectsInSceneFile(
         path, {lines[0]}, copies, change, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)});
     if (done.refusal != core::ChangeRefusal::none)
-        throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
-                                  path, done.error));
+        throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
     nlohmann::json copied = changedObject(ObjectsNow(path), lines[0], change, a.dryRun, said);
@@ -226,13 +231,9 @@ int runApply(const Arguments& a, Console& console) {
     const core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
         path, table.rows, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)}, &made);
     if (done.refusal == core::ChangeRefusal::notAnObject || done.refusal == core::ChangeRefusal::objectRefused)
-        throw Refused(atTableLine(done.refusedLine,
-                                  refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal,
-                                                                               done.refusedLine),
-                                              path, done.error)));
+        throw Refused(atTableLine(done.refusedLine, whyRefused(done, path)));
     if (done.refusal != core::ChangeRefusal::none)
-        throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
-                                  path, done.error));
+        throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
     const ObjectsNow after(path);

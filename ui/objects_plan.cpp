@@ -14,6 +14,7 @@
 #include "core/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"
+#include "ui/window_class.h"
 
 namespace ui {
 
@@ -43,9 +44,6 @@ uint32_t pixelOf(COLORREF c) {
 }  // namespace
 
 bool ObjectsWindow::registerPlanClass(HINSTANCE instance) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, kPlanClassName, &existing)) return true;
     WNDCLASSEXW plan{};
     plan.cbSize = sizeof plan;
     plan.style = CS_DBLCLKS;
@@ -53,7 +51,7 @@ bool ObjectsWindow::registerPlanClass(HINSTANCE instance) {
     plan.hInstance = instance;
     plan.hCursor = LoadCursorW(nullptr, IDC_CROSS);
     plan.lpszClassName = kPlanClassName;
-    return RegisterClassExW(&plan) != 0;
+    return registerClassOnce(plan);
 }
 
 void ObjectsWindow::createPlan() {

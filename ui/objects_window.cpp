@@ -13,6 +13,7 @@
 #include "ui/copies_dialog.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"
+#include "ui/window_class.h"
 
 namespace ui {
 
@@ -26,9 +27,6 @@ constexpr int kSmallestWidth = 480, kSmallestHeight = 360;
 constexpr const char* kSteps[] = {"0.1", "0.5", "1", "5", "10", "50", "100"};
 
 bool registerClass(HINSTANCE instance, WNDPROC windowProc) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, kClassName, &existing)) return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = windowProc;
@@ -36,7 +34,7 @@ bool registerClass(HINSTANCE instance, WNDPROC windowProc) {
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     wc.lpszClassName = kClassName;
-    return RegisterClassExW(&wc) != 0;
+    return registerClassOnce(wc);
 }
 
 std::wstring shown(std::string_view gbk) { return shownText(gbk); }

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"
+#include "ui/window_class.h"
 #include "ui/window_messages.h"
 
 namespace ui {
@@ -10,10 +11,7 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"AdderMainWindow";
 
-bool registerClassOnce(HINSTANCE instance, WNDPROC proc) {
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(instance, kClassName, &existing)) return true;
+bool registerMainClass(HINSTANCE instance, WNDPROC proc) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = proc;
@@ -25,7 +23,7 @@ bool registerClassOnce(HINSTANCE instance, WNDPROC proc) {
                                              GetSystemMetrics(SM_CYICON), 0));
     wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    return RegisterClassExW(&wc) != 0;
+    return registerClassOnce(wc);
 }
 
 struct ClassAndStyle {
@@ -61,7 +59,7 @@ ClassAndStyle classAndStyle(const ControlRecord& c) {
 }  // namespace
 
 bool MainWindowBinding::create(HINSTANCE instance) {
-    if (!registerClassOnce(instance, windowProc)) return false;
+    if (!registerMainClass(instance, windowProc)) return false;
 
     HDC screen = GetDC(nullptr);
     systemDpi_ = GetDeviceCaps(screen, LOGPIXELSY);
