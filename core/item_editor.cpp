@@ -139,38 +139,13 @@ Text changeMessage(std::string_view done, bool backedUp, std::string_view tail, 
     return concatTexts({done, tail, "\r\n", noBackupLine(mapId)});
 }
 
-// At most this many bytes of an object's name in the undo menu.
-constexpr size_t kShownNameBytes = 24;
-
-// An object's name as the undo menu shows it: a long one is cut at a
-// character boundary and ends with "...".
-Text shortName(std::string_view objectName) {
-    size_t keep = 0;
-    while (keep < objectName.size()) {
-        const size_t step = isLeadByte(static_cast<unsigned char>(objectName[keep])) && keep + 1 < objectName.size() ? 2 : 1;
-        if (keep + step > kShownNameBytes) break;
-        keep += step;
-    }
-    const Text out(objectName.substr(0, keep));
-    return keep < objectName.size() ? concatTexts({out, "..."}) : out;
-}
-
 // The map's name and, when given, the object's: what the undo menu names.
 Text changeDescription(std::string_view mapId, std::string_view objectName) {
     const TextList names = splitText(MapCatalogue, "\r\n");
     const int32_t index = textToInt(Text(mapId.substr(2)));
     const Text out = member(names, index);
     if (objectName.empty()) return out;
-    return concatTexts({out, " ", shortName(objectName)});
-}
-
-// What an undo item names for a change from the objects window: the one
-// object's name, or how many objects; with the number of copies of each.
-Text objectsSubject(size_t objects, std::string_view oneName, uint32_t copies) {
-    Text out = objects == 1 ? shortName(oneName)
-                            : concatTexts({numberToText(static_cast<int32_t>(objects)), kObjectsSubjectClosing});
-    if (copies > 1) out = concatTexts({out, kCopiesTimes, numberToText(static_cast<int32_t>(copies))});
-    return out;
+    return concatTexts({out, " ", shortObjectName(objectName)});
 }
 
 // Where the first entry an append wrote begins: after the text before and its

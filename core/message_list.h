@@ -337,6 +337,29 @@ MESSAGE(kBusyForRestoreMessage, "场景文件正被另一个操作使用，未�
 MESSAGE(kChangedMeanwhileForRestoreMessage, "场景文件在读取之后被其他程序修改，未恢复，请重试：")
 MESSAGE(kWriteFailedForRestoreMessage, "写入场景文件失败，文件保持原样，未恢复：")
 
+// The map's history. What made a version, before the objects it concerns.
+MESSAGE(kAddVerb, "添加")
+MESSAGE(kEditVerb, "修改")
+MESSAGE(kMoveVerb, "移动")
+MESSAGE(kTurnVerb, "转向")
+MESSAGE(kDuplicateVerb, "复制")
+MESSAGE(kRemoveVerb, "删除")
+MESSAGE(kRestoreVerb, "从备份恢复")
+MESSAGE(kRevertVerb, "回到版本")
+MESSAGE(kUndoVerb, "撤销")
+// A version the tool found: the file before its first change, or as another program left it.
+MESSAGE(kFirstFoundWhat, "本工具首次修改前的文件")
+MESSAGE(kOutsideFoundWhat, "其他程序修改后的文件")
+// When a version was made: "今天 14:03", "昨天 14:03", "12月3日 14:03".
+MESSAGE(kTodayWord, "今天")
+MESSAGE(kYesterdayWord, "昨天")
+MESSAGE(kMonthWord, "月")
+MESSAGE(kDayWord, "日")
+// Followed by "\r\n" and the path (and the system's reason).
+MESSAGE(kHistoryFailedMessage, "无法写入这张地图的历史版本，场景文件保持原样，未做任何更改：")
+MESSAGE(kNoSuchVersionMessage, "历史中没有这个版本，未做任何更改：")
+MESSAGE(kVersionLostMessage, "这个版本已无法准确重建（历史文件缺失或已被改动），未做任何更改：")
+
 // The objects window.
 // The system menu item that opens it.
 MESSAGE(kObjectsMenuText, "地图物品一览(&L)\tF2")

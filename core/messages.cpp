@@ -41,6 +41,9 @@ std::string_view refusalMessage(ChangeRefusal refusal) {
     case ChangeRefusal::notTheFileSeen: return kNotTheFileSeenMessage;
     case ChangeRefusal::objectRefused: return kWriteFailedMessage;  // said in full by objectChangeRefusalMessage
     case ChangeRefusal::writeFailed: return kWriteFailedMessage;
+    case ChangeRefusal::noSuchVersion: return kNoSuchVersionMessage;
+    case ChangeRefusal::versionLost: return kVersionLostMessage;
+    case ChangeRefusal::historyFailed: return kHistoryFailedMessage;
     case ChangeRefusal::none: break;
     }
     return {};
@@ -75,6 +78,9 @@ Text removeRefusalMessage(ChangeRefusal refusal, uint32_t line) {
     case ChangeRefusal::tooLarge:
     case ChangeRefusal::notAsWritten:
     case ChangeRefusal::writeFailed: return Text(kWriteFailedForRemoveMessage);
+    case ChangeRefusal::noSuchVersion:
+    case ChangeRefusal::versionLost:
+    case ChangeRefusal::historyFailed: return Text(refusalMessage(refusal));
     case ChangeRefusal::none: break;
     }
     return {};
@@ -87,6 +93,7 @@ std::string_view restoreRefusalMessage(ChangeRefusal refusal) {
     case ChangeRefusal::busy: return kBusyForRestoreMessage;
     case ChangeRefusal::lockFailed: return kLockFailedMessage;
     case ChangeRefusal::changedMeanwhile: return kChangedMeanwhileForRestoreMessage;
+    case ChangeRefusal::historyFailed: return kHistoryFailedMessage;
     default: return kWriteFailedForRestoreMessage;
     }
 }
@@ -176,6 +183,31 @@ Text sceneLineText(uint32_t line, std::string_view what) {
 
 Text sceneProblemLine(const SceneProblem& problem, const SceneObjects& read) {
     return sceneLineText(problem.line, sceneProblemText(problem, read));
+}
+
+// At most this many bytes of an object's name in the undo menu.
+constexpr size_t kShownNameBytes = 24;
+
+// An object's name as the undo menu shows it: a long one is cut at a
+// character boundary and ends with "...".
+Text shortObjectName(std::string_view objectName) {
+    size_t keep = 0;
+    while (keep < objectName.size()) {
+        const size_t step = isLeadByte(static_cast<unsigned char>(objectName[keep])) && keep + 1 < objectName.size() ? 2 : 1;
+        if (keep + step > kShownNameBytes) break;
+        keep += step;
+    }
+    const Text out(objectName.substr(0, keep));
+    return keep < objectName.size() ? concatTexts({out, "..."}) : out;
+}
+
+// What an undo item names for a change from the objects window: the one
+// object's name, or how many objects; with the number of copies of each.
+Text objectsSubject(size_t objects, std::string_view oneName, uint32_t copies) {
+    Text out = objects == 1 ? shortObjectName(oneName)
+                            : concatTexts({numberToText(static_cast<int32_t>(objects)), kObjectsSubjectClosing});
+    if (copies > 1) out = concatTexts({out, kCopiesTimes, numberToText(static_cast<int32_t>(copies))});
+    return out;
 }
 
 }  // namespace core

@@ -81,4 +81,12 @@ textfile::Text sceneLineText(uint32_t line, std::string_view what);
 // "Line N: " and the problem.
 textfile::Text sceneProblemLine(const SceneProblem& problem, const SceneObjects& read);
 
+// An object's name as undo items and the history show it: a long one is cut
+// at a character boundary and ends with "...".
+textfile::Text shortObjectName(std::string_view objectName);
+
+// What an undo item or the history names for a change of objects: the one
+// object's name, or how many objects; with the number of copies of each.
+textfile::Text objectsSubject(size_t objects, std::string_view oneName, uint32_t copies);
+
 }  // namespace core

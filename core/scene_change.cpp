@@ -1,5 +1,6 @@
 #include "core/scene_change.h"
 
+#include "core/messages.h"
 #include "core/scene_objects.h"
 
 namespace core {
@@ -33,13 +34,15 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     out.error = read.error;
     // A text cut at a terminator byte cannot be compared; every change by
     // line refuses such a file for that reason below, which says more.
-    if (options.onlyIfDigest && !read.cut && digestOf(read.text) != *options.onlyIfDigest) {
+    const bool whole = readOutcome == ReadOutcome::read && !read.cut;
+    std::optional<Digest> readDigest;
+    if (whole && (options.onlyIfDigest || (options.history && options.write))) readDigest = digestOf(read.text);
+    if (options.onlyIfDigest && whole && readDigest != *options.onlyIfDigest) {
         out.refusal = ChangeRefusal::notTheFileSeen;
         out.error = {};
         return out;
     }
     SceneEdit made = edit(read);
-    releaseText(read.text);
     out.count = made.count;
     out.refusal = made.refusal;
     out.refusedLine = made.refusedLine;
@@ -51,6 +54,23 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
         return out;
     }
     if (!options.write || made.unchanged) return out;
+
+    const bool wantDigest = options.digest && made.undoable;
+    std::optional<Digest> writtenDigest;
+    if (wantDigest || options.history) writtenDigest = digestOf(made.text);
+    // The history knows the version before the file holds it: a kill at any
+    // step after this leaves a record of the old version and of the new.
+    VersionRecording recorded;
+    if (options.history) {
+        const VersionNote note = options.note ? *options.note : made.note ? *made.note : VersionNote{};
+        recorded = recordVersionBeforeWrite(path, read, readDigest, made.text, *writtenDigest, made.count, note);
+        if (recorded.error.failed()) {
+            out.refusal = ChangeRefusal::historyFailed;
+            out.error = recorded.error;
+            return out;
+        }
+    }
+    releaseText(read.text);  // at most two copies of a large scene at once
 
     // A file that was not there has no stamp; one that appears meanwhile makes
     // the rename refuse all the same (the probe sees it).
@@ -64,8 +84,9 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
         return out;
     }
     out.backedUp = result.backedUp;
-    if (options.digest && made.undoable) {
-        out.written = digestOf(made.text);
+    if (options.history) recordVersionWritten(path, recorded.id, made.text, *writtenDigest);
+    if (wantDigest) {
+        out.written = writtenDigest;
         out.writtenSize = made.text.size();
         out.change = std::move(made.change);
     }
@@ -74,6 +95,31 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
 }
 
 namespace {
+
+// The name on an object's "Object" line, found by its line number alone
+// (no read of the whole scene for a name in the history).
+std::string_view nameAtLine(std::string_view text, uint32_t line) {
+    size_t at = 0;
+    for (uint32_t n = 1; n < line; ++n) {
+        const size_t lf = text.find('\n', at);
+        if (lf == std::string_view::npos) return {};
+        at = lf + 1;
+    }
+    std::string_view rest = text.substr(at, text.find('\n', at) - at);
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    return rest.size() > 7 && rest.substr(0, 6) == "Object" ? rest.substr(7) : std::string_view{};
+}
+
+// The objects a change by line concerns, as the history names them.
+Text subjectOfLines(std::string_view text, const std::vector<uint32_t>& lines, uint32_t copies) {
+    return objectsSubject(lines.size(), lines.size() == 1 ? nameAtLine(text, lines[0]) : std::string_view{}, copies);
+}
+
+SceneChangeOptions withDefaultNote(SceneChangeOptions options, VersionNote note) {
+    if (!options.note) options.note = std::move(note);
+    return options;
+}
 
 // The entries appended as that many adds in a row would append them.
 SceneEdit withEntriesAppended(FileText& current, const std::vector<Text>& entries) {
@@ -94,8 +140,6 @@ SceneEdit withEntriesAppended(FileText& current, const std::vector<Text>& entrie
         made.refusal = ChangeRefusal::noCountLine;
         return made;
     }
-    // At most two copies of a large scene at once: the file read and the new text.
-    releaseText(current.text);
     made.text = std::move(added->text);
     made.change = std::move(added->change);
     made.count = readObjectCount(made.text);
@@ -106,6 +150,11 @@ SceneEdit withEntriesAppended(FileText& current, const std::vector<Text>& entrie
 
 SceneChangeOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                          SceneChangeOptions options) {
+    if (!options.note) {
+        const SceneObjects one = entries.size() == 1 ? readSceneObjects(entries[0]) : SceneObjects{};
+        options.note = {entries.size() == 1 ? VersionKind::add : VersionKind::batch,
+                        objectsSubject(entries.size(), one.objects.empty() ? "" : one.objects[0].name, 1)};
+    }
     return rewriteSceneFile(
         path, [&entries](FileText& current) { return withEntriesAppended(current, entries); }, options);
 }
@@ -132,7 +181,7 @@ SceneChangeOutcome restoreSceneFromBackup(std::string_view path, SceneChangeOpti
             if (made.undoable) made.change = changeBetween(current.text, made.text);
             return made;
         },
-        options);
+        withDefaultNote(options, {VersionKind::restore, ""}));
 }
 
 SceneChangeOutcome undoSceneChange(const ChangeRecord& last, SceneChangeOptions options) {
@@ -150,7 +199,7 @@ SceneChangeOutcome undoSceneChange(const ChangeRecord& last, SceneChangeOptions 
                 made.text = std::move(*before);
             return made;
         },
-        options);
+        withDefaultNote(options, {VersionKind::undo, ""}));
 }
 
 namespace {
@@ -178,12 +227,38 @@ SceneEdit changedText(FileText& current, ChangedObjects& changed, bool keepWayBa
     if (changed.refusal != ObjectChangeRefusal::none) return refusedFor(made, changed.refusal, changed.line);
     made.unchanged = changed.text == current.text;
     if (keepWayBack) made.change = changeBetween(current.text, changed.text);
-    releaseText(current.text);
     made.text = std::move(changed.text);
     return made;
 }
 
 }  // namespace
+
+SceneChangeOutcome revertSceneToVersion(std::string_view path, uint64_t id, SceneChangeOptions options) {
+    return rewriteSceneFile(
+        path,
+        [&path, id](FileText& current) {
+            SceneEdit made;
+            const bool whole = current.outcome == ReadOutcome::read && !current.cut;
+            const std::optional<Digest> digest = whole ? std::optional<Digest>(digestOf(current.text)) : std::nullopt;
+            const SceneHistory history = readSceneHistory(path, digest);
+            if (!versionWithId(history, id)) {
+                made.refusal = ChangeRefusal::noSuchVersion;
+                return made;
+            }
+            std::optional<Text> text = rebuiltVersion(path, history, id, {current.text, digest});
+            if (!text) {
+                made.refusal = ChangeRefusal::versionLost;
+                return made;
+            }
+            made.text = std::move(*text);
+            made.count = readObjectCount(made.text);
+            made.unchanged = digest && *digest == versionWithId(history, id)->digest;
+            made.undoable = whole && !current.text.empty();
+            if (made.undoable) made.change = changeBetween(current.text, made.text);
+            return made;
+        },
+        withDefaultNote(options, {VersionKind::revert, std::to_string(id), id}));
+}
 
 SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                             const ObjectChange& change, SceneChangeOptions options) {
@@ -192,7 +267,14 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
         [&](FileText& current) {
             if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
             ChangedObjects changed = withObjectsChanged(current.text, lines, change);
-            return changedText(current, changed, options.digest);
+            SceneEdit made = changedText(current, changed, options.digest);
+            const bool moveOnly = change.by && !change.name && !change.x && !change.y && !change.z && !change.model &&
+                                  !change.yaw && !change.turn;
+            const bool turnOnly = (change.yaw || change.turn) && !change.name && !change.x && !change.y &&
+                                  !change.z && !change.by && !change.model;
+            made.note = {moveOnly ? VersionKind::move : turnOnly ? VersionKind::turn : VersionKind::edit,
+                         subjectOfLines(current.text, lines, 1)};
+            return made;
         },
         options);
 }
@@ -205,7 +287,11 @@ SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std:
             if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
             ChangedObjects changed = withEachObjectChanged(current.text, rows);
             if (made) *made = changed.made;
-            return changedText(current, changed, options.digest);
+            SceneEdit edited = changedText(current, changed, options.digest);
+            std::vector<uint32_t> lines;
+            for (const ObjectChangeRow& row : changed.made) lines.push_back(row.line);
+            edited.note = {VersionKind::edit, subjectOfLines(current.text, lines, 1)};
+            return edited;
         },
         options);
 }
@@ -223,7 +309,9 @@ SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std:
                 if (duplicated.refusal != ObjectChangeRefusal::none) return refusedFor({}, duplicated.refusal, line);
                 for (Text& copy : duplicated.copies) entries.push_back(std::move(copy));
             }
-            return withEntriesAppended(current, entries);
+            SceneEdit made = withEntriesAppended(current, entries);
+            made.note = {VersionKind::duplicate, subjectOfLines(current.text, lines, copies)};
+            return made;
         },
         options);
 }
@@ -251,10 +339,10 @@ SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::
             }
             // The way back keeps what follows the first change: only made for undo.
             if (options.digest) made.change = changeBetween(current.text, removed.text);
-            releaseText(current.text);
             made.text = std::move(removed.text);
             made.count = removed.count;
             made.unchanged = lines.empty();
+            made.note = {VersionKind::remove, subjectOfLines(current.text, lines, 1)};
             return made;
         },
         options);

@@ -11,6 +11,7 @@
 
 #include "core/change_history.h"
 #include "core/object_edit.h"
+#include "core/scene_history.h"
 #include "core/scene_text.h"
 #include "textfile/digest.h"
 #include "textfile/files.h"
@@ -37,6 +38,9 @@ enum class ChangeRefusal {
     countBelowRemoved, // (remove) the count line's number is lower than the objects taken out
     notTheFileSeen,    // the file is not the one the lines were read from (its digest differs)
     objectRefused,     // (edit, duplicate) an object cannot take the change: see objectRefusal
+    noSuchVersion,     // (revert) the history has no version with that id
+    versionLost,       // (revert) the version cannot be rebuilt exactly
+    historyFailed,     // the history's record could not be written: nothing was
     writeFailed,       // the file keeps its old content
 };
 
@@ -63,10 +67,17 @@ struct SceneChangeOptions {
     // A change by line is made only to the file the lines were read from:
     // refused (notTheFileSeen) unless the text read under the lock has this digest.
     std::optional<textfile::Digest> onlyIfDigest = std::nullopt;
+    // The map's history records the version written (and the file as found,
+    // when another program wrote it), before the write; refused when that
+    // record cannot be made. Off only to measure what the record costs.
+    bool history = true;
+    // What the history says of the change; each change has its own default.
+    std::optional<VersionNote> note = std::nullopt;
 };
 
 // What a change makes of the text read: the new text and the way back, or a
-// refusal. It may take the text read (to keep at most two copies at once).
+// refusal. It leaves the text read as it is: the history takes the
+// difference between the two before the write.
 struct SceneEdit {
     ChangeRefusal refusal = ChangeRefusal::none;
     Text text;
@@ -76,6 +87,7 @@ struct SceneEdit {
     bool undoable = true;    // false: the way back cannot be made exact (no digest is given)
     uint32_t refusedLine = 0;
     ObjectChangeRefusal objectRefusal = ObjectChangeRefusal::none;
+    std::optional<VersionNote> note;  // the change's own default for the history, worked out from the text read
 };
 using SceneEditor = std::function<SceneEdit(textfile::FileText& read)>;
 
@@ -99,6 +111,11 @@ SceneChangeOutcome restoreSceneFromBackup(std::string_view path, SceneChangeOpti
 // Takes a change back: the text before it, written only while the file holds
 // exactly what the change wrote (notAsWritten otherwise).
 SceneChangeOutcome undoSceneChange(const ChangeRecord& change, SceneChangeOptions options);
+
+// Writes back the bytes of version `id` of the map's history (a revert, or
+// with an undo's note an undo after a restart), refused when the history has
+// no such version or cannot rebuild it exactly.
+SceneChangeOutcome revertSceneToVersion(std::string_view path, uint64_t id, SceneChangeOptions options);
 
 // Makes the same change to each object named (each once), in one write with
 // the same lock, refusals and backup as an add.

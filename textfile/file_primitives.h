@@ -78,6 +78,11 @@ void carryOver(const OpenFile& file, std::string_view path, const Kept* kept);
 uint32_t removeStale(std::string_view path);
 uint32_t removeFile(std::string_view path);
 
+// A folder; 0 also when it is there already.
+uint32_t makeFolder(std::string_view path);
+// Opens (making it when missing) for appending at its end.
+uint32_t openForAppend(std::string_view path, OpenFile& out);
+
 // A second name for the same file.
 uint32_t linkFile(std::string_view existing, std::string_view newName);
 // Opens a file for reading only, letting others do anything.

@@ -79,6 +79,43 @@ bool settleLeftBackupAt(std::string_view path, std::string_view backup, std::str
     return true;
 }
 
+// The steps of a whole copy, as the seam names them.
+struct CopySteps {
+    FileStep copy, flush, rename;
+};
+
+// A whole copy of `from` made under `via`, flushed, then renamed to `to`, so
+// `to` is never a partial copy.
+FileError copyWhole(std::string_view from, std::string_view via, std::string_view to, CopySteps steps) {
+    os::OpenFile in, out;
+    FileError error;
+    const auto failed = [&error](FileStep step, uint32_t code) {
+        error = {step, code ? code : kRefusedBySeam};
+        return false;
+    };
+    bool ok = (stepMayRun(steps.copy) || failed(steps.copy, 0));
+    if (ok) {
+        uint32_t e = os::openForReading(from, in);
+        if (e == 0) e = os::createNew(via, out);
+        if (e != 0) ok = failed(steps.copy, e);
+    }
+    char buffer[1 << 16];
+    for (size_t got = 0; ok;) {
+        if (const uint32_t e = os::readChunk(in, buffer, sizeof buffer, got)) ok = failed(steps.copy, e);
+        else if (got == 0) break;
+        else if (const uint32_t w = os::writeAll(out, std::string_view(buffer, got))) ok = failed(steps.copy, w);
+    }
+    if (ok && !stepMayRun(steps.flush)) ok = failed(steps.flush, 0);
+    if (ok && !flushesSkipped)
+        if (const uint32_t e = os::flushFile(out)) ok = failed(steps.flush, e);
+    if (const uint32_t e = out.close(); e != 0 && ok) ok = failed(steps.flush, e);
+    in.close();
+    if (ok)
+        if (const uint32_t e = runStep(steps.rename, os::renameOver, via, to)) ok = failed(steps.rename, e);
+    if (!ok) os::removeFile(via);
+    return error;
+}
+
 // The old file under the backup temporary's name: a second name for it, or
 // where links fail a copy made whole under a third name first.
 bool prepareBackup(std::string_view path, std::string_view backup, std::string_view backupTemp) {
@@ -87,21 +124,8 @@ bool prepareBackup(std::string_view path, std::string_view backup, std::string_v
     os::removeStale(copy);
     if (os::backupPlaceFree(backup) != 0 || os::removeStale(backupTemp) != 0) return false;
     if (runStep(FileStep::linkBackup, os::linkFile, path, backupTemp) == 0) return true;
-
-    os::OpenFile in, out;
-    bool ok = stepMayRun(FileStep::copyBackup) && os::openForReading(path, in) == 0 && os::createNew(copy, out) == 0;
-    char buffer[1 << 16];
-    for (size_t got = 0; ok; ) {
-        if (os::readChunk(in, buffer, sizeof buffer, got) != 0) ok = false;
-        else if (got == 0) break;
-        else ok = os::writeAll(out, std::string_view(buffer, got)) == 0;
-    }
-    ok = ok && stepMayRun(FileStep::flushBackupCopy) && (flushesSkipped || os::flushFile(out) == 0);
-    ok = out.close() == 0 && ok;
-    in.close();
-    ok = ok && runStep(FileStep::renameBackupCopy, os::renameOver, copy, backupTemp) == 0;
-    if (!ok) os::removeFile(copy);
-    return ok;
+    return copyWhole(path, copy, backupTemp, {FileStep::copyBackup, FileStep::flushBackupCopy, FileStep::renameBackupCopy})
+               .step == FileStep::none;
 }
 
 }  // namespace
@@ -109,6 +133,33 @@ bool prepareBackup(std::string_view path, std::string_view backup, std::string_v
 bool stepMayRun(FileStep step) { return stepHook == nullptr || stepHook(step, stepHookContext); }
 
 void setFlushesSkipped(bool skipped) { flushesSkipped = skipped; }
+
+bool makeFolder(std::string_view path) { return !path.empty() && os::makeFolder(path) == 0; }
+
+bool removeFileAt(std::string_view path) { return !path.empty() && os::removeFile(path) == 0; }
+
+FileError keepCopyOf(std::string_view path, std::string_view keptPath) {
+    if (path.empty() || keptPath.empty()) return {FileStep::path, 0};
+    // Whatever a writer that died left under these names is of no use.
+    const Text copy = concatTexts({keptPath, kCopySuffix});
+    os::removeFile(copy);
+    os::removeFile(keptPath);
+    if (runStep(FileStep::linkVersion, os::linkFile, path, keptPath) == 0) return {};
+    return copyWhole(path, copy, keptPath, {FileStep::copyVersion, FileStep::flushVersionCopy, FileStep::renameVersionCopy});
+}
+
+FileError appendAndFlush(std::string_view path, std::string_view bytes) {
+    if (path.empty()) return {FileStep::path, 0};
+    if (!stepMayRun(FileStep::appendRecord)) return {FileStep::appendRecord, kRefusedBySeam};
+    os::OpenFile file;
+    if (const uint32_t e = os::openForAppend(path, file)) return {FileStep::appendRecord, e};
+    if (const uint32_t e = os::writeAll(file, bytes)) return {FileStep::appendRecord, e};
+    if (!stepMayRun(FileStep::flushRecord)) return {FileStep::flushRecord, kRefusedBySeam};
+    if (!flushesSkipped)
+        if (const uint32_t e = os::flushFile(file)) return {FileStep::flushRecord, e};
+    if (const uint32_t e = file.close()) return {FileStep::flushRecord, e};
+    return {};
+}
 
 void settleLeftBackup(std::string_view path, std::string_view backupPath) {
     if (!path.empty() && !backupPath.empty())

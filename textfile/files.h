@@ -58,6 +58,13 @@ enum class FileStep : uint8_t {
     renameOver,
     renameBackup,
     syncFolder,
+    // Keeping a version in a history folder (keepCopyOf, appendAndFlush):
+    linkVersion,        // a second name for the file as it is
+    copyVersion,        // where links fail: a whole copy under a third name...
+    flushVersionCopy,
+    renameVersionCopy,  // ...then renamed into place
+    appendRecord,
+    flushRecord,
 };
 
 struct FileError {
@@ -205,6 +212,31 @@ std::optional<FileStamp> stampOfFile(std::string_view path);
 // The file's last-write time as the user's clock shows it,
 // "YYYY-MM-DD HH:MM:SS"; nothing when the file is not there.
 std::optional<Text> fileModifiedTime(std::string_view path);
+
+// A folder at path, made when missing (its parent must be there); false
+// when there is none afterwards.
+bool makeFolder(std::string_view path);
+
+// Keeps the file at path, as it is now, under keptPath too: a second name for
+// it where the file system allows (the file must then never be written in
+// place, only replaced), else a whole copy made under a third name, flushed,
+// and renamed into place, so keptPath is always whole. Whatever stood at
+// keptPath before is replaced.
+FileError keepCopyOf(std::string_view path, std::string_view keptPath);
+
+// Appends the bytes at the end of the file (made when missing) and flushes
+// them to disk before returning.
+FileError appendAndFlush(std::string_view path, std::string_view bytes);
+
+// Removes a file; true when it is gone (or never was).
+bool removeFileAt(std::string_view path);
+
+// The user's clock now, with its distance from UTC in minutes.
+struct LocalTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    int offsetMinutes = 0;
+};
+LocalTime localTimeNow();
 
 // A whole file's content read for readFileText, cut by that scan.
 FileText textUpToTerminator(std::string content);

@@ -284,6 +284,16 @@ std::optional<Text> fileModifiedTime(std::string_view path) {
     return Text(text);
 }
 
+LocalTime localTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    struct tm local {};
+    LocalTime out;
+    if (!localtime_r(&now, &local)) return out;
+    out = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+           static_cast<int>(local.tm_gmtoff / 60)};
+    return out;
+}
+
 namespace os {
 
 struct Kept {
@@ -361,6 +371,24 @@ uint32_t removeFile(std::string_view path) {
     std::string host;
     if (const uint32_t e = toHost(path, host)) return e;
     return ::unlink(host.c_str()) == 0 || errno == ENOENT ? 0 : lastError();
+}
+
+uint32_t makeFolder(std::string_view path) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    if (::mkdir(host.c_str(), 0777) == 0) return 0;
+    const int err = errno;
+    struct stat st {};
+    return err == EEXIST && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : static_cast<uint32_t>(err);
+}
+
+uint32_t openForAppend(std::string_view path, OpenFile& out) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return lastError();
+    out = OpenFile(fd);
+    return 0;
 }
 
 uint32_t linkFile(std::string_view existing, std::string_view newName) {

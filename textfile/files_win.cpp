@@ -317,6 +317,22 @@ std::optional<Text> fileModifiedTime(std::string_view path) {
     return Text(text);
 }
 
+LocalTime localTimeNow() {
+    FILETIME utc{}, local{};
+    SYSTEMTIME t{};
+    GetSystemTimeAsFileTime(&utc);
+    LocalTime out;
+    if (!FileTimeToLocalFileTime(&utc, &local) || !FileTimeToSystemTime(&local, &t)) return out;
+    const auto ticks = [](const FILETIME& f) {
+        return static_cast<int64_t>((static_cast<uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime);
+    };
+    // 100-ns ticks to minutes, rounded: the clock moves between the two reads.
+    const int64_t offset = (ticks(local) - ticks(utc)) / 10000000;
+    out = {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond,
+           static_cast<int>((offset >= 0 ? offset + 30 : offset - 30) / 60)};
+    return out;
+}
+
 namespace os {
 
 // What a saved file keeps of the file it replaces. The new content is a new
@@ -423,6 +439,27 @@ uint32_t removeStale(std::string_view path) {
 }
 
 uint32_t removeFile(std::string_view path) { return removeStale(path); }
+
+uint32_t makeFolder(std::string_view path) {
+    std::wstring host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    if (CreateDirectoryW(host.c_str(), nullptr)) return 0;
+    const DWORD err = GetLastError();
+    const DWORD attributes = GetFileAttributesW(host.c_str());
+    return err == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)
+               ? 0
+               : err;
+}
+
+uint32_t openForAppend(std::string_view path, OpenFile& out) {
+    std::wstring host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    HANDLE h = CreateFileW(host.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return lastError();
+    out = OpenFile(reinterpret_cast<intptr_t>(h));
+    return 0;
+}
 
 uint32_t linkFile(std::string_view existing, std::string_view newName) {
     std::wstring from, to;

@@ -1,0 +1,131 @@
+// A map's history on disk, beside its scene file in snNN.des.history\: every
+// version this tool wrote and every version it found before writing over it.
+//   versions.txt   the journal: one record a line, each with its own check,
+//                  appended and flushed before the scene file is replaced;
+//   NNNNNN.des     a version kept whole (one the tool found: a second name
+//                  for the old file where links work, else a copy);
+//   NNNNNN.diff    a version the tool wrote, as its difference from the
+//                  version it was made from (scene_delta.h);
+//   keep-days.txt  how many days old versions are kept (90 when absent).
+// A record torn by a kill is not there; a version the tool was about to write
+// when it stopped counts only if the file came to hold it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/scene_text.h"
+#include "textfile/digest.h"
+#include "textfile/files.h"
+
+namespace core {
+
+enum class VersionKind { found, add, batch, edit, move, turn, duplicate, remove, restore, revert, undo };
+
+// Its name in the journal and in adder-cli's JSON: "found", "add", ...
+std::string_view versionKindName(VersionKind kind);
+
+// What a change says of itself for the history.
+struct VersionNote {
+    VersionKind kind = VersionKind::add;
+    Text objects;     // GBK, what it concerns: "lamp_2", "3 个物品"; for a revert the version's id
+    uint64_t to = 0;  // revert and undo: the version whose bytes are written back
+};
+
+struct SceneVersion {
+    uint64_t id = 0;
+    Text time;  // the user's clock with its offset: "2026-12-13T14:03:05+08:00"
+    VersionKind kind = VersionKind::found;
+    Text objects;
+    std::optional<int32_t> count;
+    uint64_t size = 0;
+    textfile::Digest digest{};
+    uint64_t from = 0;  // the version it was made from; 0 for one found
+    uint64_t to = 0;    // revert and undo: the version written back
+    bool whole = false; // kept whole rather than as a difference
+};
+
+inline constexpr uint32_t kDefaultKeepDays = 90;
+// However old, the newest this many versions are kept.
+inline constexpr size_t kVersionsAlwaysKept = 20;
+inline constexpr std::string_view kHistorySuffix = ".history";
+
+struct SceneHistory {
+    std::vector<SceneVersion> versions;  // oldest first: each was the file at some time
+    uint64_t nextId = 1;
+    uint32_t keepDays = kDefaultKeepDays;
+};
+
+// The scene's path and ".history".
+Text historyFolderOf(std::string_view scenePath);
+
+// The history as the journal holds it. `current`: the digest of the file as
+// it is now, when known (a version written by a writer that stopped right
+// after the replace counts then).
+SceneHistory readSceneHistory(std::string_view scenePath, const std::optional<textfile::Digest>& current);
+
+const SceneVersion* versionWithId(const SceneHistory& history, uint64_t id);
+// The newest version the file holds now; nothing when it holds none.
+const SceneVersion* currentVersion(const SceneHistory& history, const std::optional<textfile::Digest>& current);
+
+// The scene file as it is now, for rebuilding: its text and digest when it
+// could be read whole.
+struct CurrentScene {
+    std::string_view text;
+    std::optional<textfile::Digest> digest;
+};
+
+// The bytes of version `id`, exactly; nothing when they cannot be rebuilt
+// (a file of the history missing or changed: the digest does not match).
+std::optional<Text> rebuiltVersion(std::string_view scenePath, const SceneHistory& history, uint64_t id,
+                                   const CurrentScene& current);
+// For each version (in order), whether it can be rebuilt exactly; one pass.
+std::vector<bool> versionsRebuildable(std::string_view scenePath, const SceneHistory& history,
+                                      const CurrentScene& current);
+
+// What a version was, as the lists show it: "添加 lamp_2", "移动 3 个物品".
+Text versionWhat(const SceneVersion& version);
+// When, for the lists: "今天 14:03", "昨天 14:03", "12月3日 14:03", "2025-12-03 14:03".
+Text versionWhen(std::string_view time, const textfile::LocalTime& now);
+// A journal time: "2026-12-13T14:03:05+08:00".
+Text journalTime(const textfile::LocalTime& time);
+
+// The clock the history reads; tests set their own. Nothing: the system's.
+using HistoryClock = textfile::LocalTime (*)();
+void setHistoryClock(HistoryClock clock);
+textfile::LocalTime historyNow();
+
+// Stores how many days old versions are kept (at least 1).
+bool storeKeepDays(std::string_view scenePath, uint32_t days);
+
+// The change an undo after a restart takes back: the version the file holds
+// (an undo's own version stands for the one it went back to), and the version
+// before it, to write back. Nothing when the file is not the newest version
+// or that version has nothing before it.
+struct HistoryUndo {
+    SceneVersion change;  // what is taken back
+    uint64_t backTo = 0;  // the version written back
+};
+std::optional<HistoryUndo> historyUndoOffer(const SceneHistory& history, const std::optional<textfile::Digest>& current);
+
+// Recording, by the one locked replace, under the writer lock. Before the
+// write: the file as found (when it is not the newest version known) and the
+// version about to be written, both flushed; gives the new version's id, or
+// the error that stopped it (then nothing may be written).
+struct VersionRecording {
+    uint64_t id = 0;
+    textfile::FileError error;
+};
+VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const textfile::FileText& read,
+                                          const std::optional<textfile::Digest>& readDigest, std::string_view newText,
+                                          const textfile::Digest& newDigest, std::optional<int32_t> newCount,
+                                          const VersionNote& note);
+// After the write: the version is marked done and old versions are pruned
+// (kept whole where the oldest kept one needs it). Best effort: the write
+// has happened.
+void recordVersionWritten(std::string_view scenePath, uint64_t id, std::string_view newText,
+                          const textfile::Digest& newDigest);
+
+}  // namespace core
