@@ -55,25 +55,47 @@ struct Resync {
 
 // The nearest places past a difference at (i, j) where the texts agree again,
 // nearest by the bytes skipped on both sides, looking at a growing number of
-// lines; the ends of both texts when nothing agrees.
+// lines; the ends of both texts when nothing agrees. Places whose line
+// begins the same way only once on each side are tried first: lines that
+// repeat all through a scene (a brace, a default field) would otherwise
+// pair one object's line with the next object's and misalign all that
+// follows.
 Resync resync(std::string_view a, size_t i, std::string_view b, size_t j) {
+    struct Seen {
+        size_t first = 0;
+        size_t times = 0;
+    };
     for (size_t window = 64;; window *= 4) {
         const std::vector<size_t> inA = lineStarts(a, i, window), inB = lineStarts(b, j, window);
-        std::unordered_multimap<std::string_view, size_t> byKey;
-        byKey.reserve(inB.size());
-        for (const size_t q : inB) byKey.emplace(keyAt(b, q), q);
-        std::optional<Resync> best;
-        const auto cost = [&](const Resync& r) { return (r.p - i) + (r.q - j); };
-        for (const size_t p : inA) {
-            if (best && p - i >= cost(*best)) break;
-            const auto [from, to] = byKey.equal_range(keyAt(a, p));
-            for (auto it = from; it != to; ++it) {
-                const Resync r{p, it->second};
-                if ((r.p == i && r.q == j) || !agree(a, r.p, b, r.q)) continue;
-                if (!best || cost(r) < cost(*best)) best = r;
-            }
+        std::unordered_map<std::string_view, Seen> inBByKey, inAByKey;
+        inBByKey.reserve(inB.size());
+        inAByKey.reserve(inA.size());
+        for (const size_t q : inB) {
+            Seen& seen = inBByKey.try_emplace(keyAt(b, q), Seen{q, 0}).first->second;
+            ++seen.times;
         }
-        if (best) return *best;
+        for (const size_t p : inA) ++inAByKey[keyAt(a, p)].times;
+        const auto cost = [&](const Resync& r) { return (r.p - i) + (r.q - j); };
+        for (const bool onlyUnique : {true, false}) {
+            std::optional<Resync> best;
+            for (const size_t p : inA) {
+                if (best && p - i >= cost(*best)) break;
+                const std::string_view key = keyAt(a, p);
+                const auto found = inBByKey.find(key);
+                if (found == inBByKey.end()) continue;
+                if (onlyUnique && (found->second.times != 1 || inAByKey[key].times != 1)) continue;
+                size_t q = found->second.first;
+                if (p == i && q == j) {  // where the difference starts: the next such line in b
+                    const auto next =
+                        std::find_if(inB.begin(), inB.end(), [&](size_t c) { return c > j && keyAt(b, c) == key; });
+                    if (next == inB.end()) continue;
+                    q = *next;
+                }
+                const Resync r{p, q};
+                if (agree(a, r.p, b, r.q) && (!best || cost(r) < cost(*best))) best = r;
+            }
+            if (best) return *best;
+        }
         const bool allOfA = inA.size() < window, allOfB = inB.size() < window;
         if (allOfA && allOfB) return {a.size(), b.size()};
     }

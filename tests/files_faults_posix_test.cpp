@@ -78,7 +78,7 @@ TEST(WriteWholeFileFaults, WriterStoppedBeforeAnyStepLeavesOldOrNewAndTheRightBa
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            StopAt at{c.step, c.copy, [] { _exit(9); }};
+            StopAt at{c.step, c.copy, [] { _exit(9); }, c.occurrence};
             setReplaceStepHook(stopAtStep, &at);
             core::addEntriesToSceneFile(path, {numberedEntry(n)}, {});
             _exit(0);

@@ -6,16 +6,37 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
 #include "core/scene_change.h"
+#include "core/scene_history.h"
 #include "core/scene_objects.h"
 #include "support/replace_stops.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
 
 namespace testsupport {
+
+// The map's history is whole: each version it lists is rebuilt exactly, each
+// text given is one of them, and only versions another program made are
+// taken as found.
+inline void expectHistoryWhole(const textfile::Text& path, const std::string& file,
+                               const std::vector<std::string>& texts, size_t found) {
+    const textfile::Digest digest = textfile::digestOf(file);
+    const core::SceneHistory history = core::readSceneHistory(path, digest);
+    ASSERT_FALSE(history.versions.empty());
+    const std::vector<bool> rebuilt = core::versionsRebuildable(path, history, {file, digest});
+    for (size_t k = 0; k < rebuilt.size(); ++k) EXPECT_TRUE(rebuilt[k]) << "version " << history.versions[k].id;
+    for (const std::string& text : texts)
+        EXPECT_TRUE(std::any_of(history.versions.begin(), history.versions.end(),
+                                [&](const core::SceneVersion& v) { return v.digest == textfile::digestOf(text); }))
+            << "a version is missing:\n" << text;
+    EXPECT_EQ(std::count_if(history.versions.begin(), history.versions.end(),
+                            [](const core::SceneVersion& v) { return v.kind == core::VersionKind::found; }),
+              static_cast<std::ptrdiff_t>(found));
+}
 
 // The change that follows a stopped writer.
 enum class NextChange { add, batch, undo, restore, remove };
@@ -37,7 +58,8 @@ inline const char* nextChangeName(NextChange c) {
 // case, n)` must run an add of numberedEntry(n) that is stopped before the
 // case's step. What it leaves must be the old or the new scene, and the
 // change after it must work from the versions as they are: a restore gives
-// back the version before the current one, never an older one.
+// back the version before the current one, never an older one. The history
+// must then hold every version the file held, each rebuilt exactly.
 inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&, const StopCase&, int)>& stopWriter) {
     int n = 0;
     for (const StopCase& c : kStopCases) {
@@ -55,14 +77,18 @@ inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&
                                                second.writtenSize, std::move(second.change)};
             const std::string v2 = readRaw(file);
             ASSERT_EQ(readRaw(backup), v1);
+            // Another program's save, in place: the history must keep it whole.
+            const auto savedElsewhere = [](std::string text) { return text.replace(10, 1, "u"); };  // "SceneName u"
+            const std::string v2now = c.outside ? savedElsewhere(v2) : v2;
+            if (c.outside) writeRaw(file, v2now);
 
             stopWriter(path, c, ++n);
             const std::string now = readRaw(file);
-            const bool landed = now != v2;
+            const bool landed = now != v2now;
             if (landed) {
-                ASSERT_EQ(now, core::withEntryAdded(v2, 2, numberedEntry(n)));
+                ASSERT_EQ(now, core::withEntryAdded(v2now, 2, numberedEntry(n)));
             }
-            const std::string beforeNow = landed ? v2 : v1;
+            const std::string beforeNow = landed ? v2now : v1;
 
             if (next == NextChange::add) {
                 // A write that fails at its last step must still leave the
@@ -91,7 +117,7 @@ inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&
                 break;
             case NextChange::undo:
                 done = core::undoSceneChange(secondAdd, {});
-                if (landed) {
+                if (landed || c.outside) {
                     // The file holds more than that add wrote: refused, nothing lost.
                     EXPECT_EQ(done.refusal, core::ChangeRefusal::notAsWritten);
                     EXPECT_EQ(readRaw(file), now);
@@ -108,7 +134,7 @@ inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&
                 const core::SceneObjects read = core::readSceneObjects(now);
                 ASSERT_FALSE(read.objects.empty());
                 done = core::removeObjectsFromSceneFile(path, {read.objects.back().line}, {});
-                want = beforeNow;
+                want = landed || !c.outside ? beforeNow : savedElsewhere(v1);
                 break;
             }
             }
@@ -117,6 +143,9 @@ inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&
             EXPECT_EQ(readRaw(file), want);
             EXPECT_EQ(readRaw(backup), now);
             EXPECT_TRUE(noTemporaryLeft(dir.path()));
+            expectHistoryWhole(path, want, {"SceneName t\r\nDummeyObjects 0", v1, v2, v2now, now, want},
+                               c.outside ? 2 : 1);
+            EXPECT_TRUE(noTemporaryLeft(dir.path() / "sn01.des.history"));
         }
     }
 }

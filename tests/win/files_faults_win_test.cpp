@@ -98,7 +98,7 @@ TEST(WriteWholeFileFaults, WriterStoppedBeforeAnyStepLeavesOldOrNewAndTheRightBa
         ASSERT_TRUE(textfile::gbkToWide(path, scene));
         const std::wstring command = L"\"" + rewriterPath().wstring() + L"\" --stop \"" + scene + L"\" " +
                                      std::to_wstring(static_cast<int>(c.step)) + L" " + (c.copy ? L"1" : L"0") + L" " +
-                                     std::to_wstring(n);
+                                     std::to_wstring(n) + L" " + std::to_wstring(c.occurrence);
         ASSERT_EQ(runToEnd(command), 9u) << "the writer never reached the step";
     });
 }

@@ -1,8 +1,9 @@
 // Helper for the killed-writer tests.
 //   rewriter FILE [BACKUP]: rewrites FILE with 300 KiB of 'a' and 200 KiB of
 //     'b' in turn until it is killed, keeping a backup under BACKUP if given.
-//   rewriter --stop SCENE STEP COPY N: adds entry N to SCENE and ends itself
-//     before step number STEP of the replace (links failing when COPY is 1).
+//   rewriter --stop SCENE STEP COPY N OCCURRENCE: adds entry N to SCENE and
+//     ends itself the OCCURRENCE-th time step number STEP of the replace comes
+//     (links failing when COPY is 1).
 #include <windows.h>
 
 #include <string>
@@ -14,10 +15,10 @@
 
 int wmain(int argc, wchar_t** argv) {
     std::string path, backup;
-    if (argc == 6 && std::wstring(argv[1]) == L"--stop") {
+    if (argc == 7 && std::wstring(argv[1]) == L"--stop") {
         if (!textfile::wideToGbk(argv[2], path)) return 2;
         testsupport::StopAt at{static_cast<textfile::FileStep>(_wtoi(argv[3])), _wtoi(argv[4]) == 1,
-                               [] { TerminateProcess(GetCurrentProcess(), 9); }};
+                               [] { TerminateProcess(GetCurrentProcess(), 9); }, _wtoi(argv[6])};
         textfile::setReplaceStepHook(testsupport::stopAtStep, &at);
         core::addEntriesToSceneFile(path, {testsupport::numberedEntry(_wtoi(argv[5]))}, {});
         return 0;
