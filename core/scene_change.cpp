@@ -63,7 +63,8 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     VersionRecording recorded;
     if (options.history) {
         const VersionNote note = options.note ? *options.note : made.note ? *made.note : VersionNote{};
-        recorded = recordVersionBeforeWrite(path, read, readDigest, made.text, *writtenDigest, made.count, note);
+        recorded = recordVersionBeforeWrite(path, read, readDigest, made.text, *writtenDigest,
+                                            made.count ? made.count : readObjectCount(made.text), note);
         if (recorded.error.failed()) {
             out.refusal = ChangeRefusal::historyFailed;
             out.error = recorded.error;

@@ -163,8 +163,11 @@ LocalTime historyNow() { return clockInUse ? clockInUse() : localTimeNow(); }
 
 SceneHistory readSceneHistory(std::string_view scenePath, const std::optional<Digest>& current) {
     SceneHistory history;
-    if (const std::optional<uint64_t> days = wholeNumber(readText(inFolder(scenePath, kKeepDaysName)).substr(0, 10));
-        days && *days >= 1)
+    const Text keep = readText(inFolder(scenePath, kKeepDaysName));
+    // The digits at its start; a line break or a note after them is the user's.
+    const std::string_view digits =
+        std::string_view(keep).substr(0, std::min<size_t>(keep.find_first_not_of("0123456789"), 9));
+    if (const std::optional<uint64_t> days = wholeNumber(digits); days && *days >= 1)
         history.keepDays = static_cast<uint32_t>(std::min<uint64_t>(*days, 100000));
     std::vector<SceneVersion> all;
     std::set<uint64_t> vouched;  // done, or named by a later record: it was the file
