@@ -90,6 +90,16 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     remove->add_flag("--dry-run", a.dryRun);
     CLI::App* restore = app.add_subcommand("restore");
     restore->add_option("--map", a.map);
+    restore->add_flag("--dry-run", a.dryRun);
+    CLI::App* history = app.add_subcommand("history");
+    history->add_option("--map", a.map);
+    history->add_option("--keep-days", a.keepDays);
+    history->add_flag("--json", a.json);
+    CLI::App* revert = app.add_subcommand("revert");
+    revert->add_option("--map", a.map);
+    revert->add_option("--to", a.to);
+    revert->add_flag("--dry-run", a.dryRun);
+    revert->add_flag("--json", a.json);
     CLI::App* edit = app.add_subcommand("edit");
     CLI::App* duplicate = app.add_subcommand("duplicate");
     for (CLI::App* c : {edit, duplicate}) {
@@ -114,8 +124,10 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     apply->add_flag("--dry-run", a.dryRun);
     apply->add_flag("--json", a.json);
     for (CLI::App* c : {edit, duplicate, remove, apply}) c->add_option("--if-digest", a.ifDigest);
-    for (CLI::App* c : {list, check, remove, restore, edit, duplicate, apply}) c->add_option("--game", a.game);
-    for (CLI::App* c : {maps, preview, add, list, check, remove, restore, edit, duplicate, apply}) c->allow_extras();
+    for (CLI::App* c : {list, check, remove, restore, edit, duplicate, apply, history, revert})
+        c->add_option("--game", a.game);
+    for (CLI::App* c : {maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert})
+        c->allow_extras();
 
     std::vector<std::string> reversed(joined.rbegin(), joined.rend());  // as CLI11 takes them
     try {
@@ -141,8 +153,9 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
 
     // Which options a command was given.
     const auto given = [](CLI::App* c, const char* name) { return c->count(name) > 0; };
-    for (CLI::App* c : {add, list, remove, restore, edit, duplicate, apply})
+    for (CLI::App* c : {add, list, remove, restore, edit, duplicate, apply, history, revert})
         if (command == c && !given(c, "--map")) return usageError(utf8(core::kMissingOption) + "--map", console);
+    if (command == revert && !given(revert, "--to")) return usageError(utf8(core::kMissingOption) + "--to", console);
     for (CLI::App* c : {remove, edit, duplicate})
         if (command == c && !given(c, "--line")) return usageError(utf8(core::kMissingOption) + "--line", console);
     const char* fields[] = {"--name", "--x", "--y", "--z", "--model"};
@@ -163,6 +176,8 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
         if (command == edit) return runEdit(a, console);
         if (command == duplicate) return runDuplicate(a, console);
         if (command == apply) return runApply(a, console);
+        if (command == history) return runHistory(a, console);
+        if (command == revert) return runRevert(a, console);
         return runAdd(a, console);
     } catch (const WrongUsage& w) {
         return usageError(w.why(), console);

@@ -19,6 +19,7 @@ namespace cli {
 struct Arguments {
     std::string game, map, name, x, y, z, model, table, encoding;
     std::string by, yaw, turn, copies, ifDigest;  // edit and duplicate, as given
+    std::string to, keepDays;                     // revert and history, as given
     std::vector<std::string> lines;  // remove, edit, duplicate --line, as given
     bool json = false, csv = false, dryRun = false;
     std::filesystem::path startedIn;  // relative paths are taken from here
@@ -50,5 +51,7 @@ int runRestore(const Arguments& a, Console& console);
 int runEdit(const Arguments& a, Console& console);
 int runDuplicate(const Arguments& a, Console& console);
 int runApply(const Arguments& a, Console& console);
+int runHistory(const Arguments& a, Console& console);
+int runRevert(const Arguments& a, Console& console);
 
 }  // namespace cli

@@ -49,6 +49,18 @@ int runRestore(const Arguments& a, Console& console) {
     const int32_t map = requiredMap(a);
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(gameFolder(a), mapId);
+    if (a.dryRun) {
+        const core::WriteBackPreview preview = core::previewRestore(path);
+        if (preview.refusal != core::ChangeRefusal::none) {
+            throw Refused(refusalText(core::restoreRefusalMessage(preview.refusal),
+                                      path + std::string(core::kBackupSuffix), {}));
+        }
+        console.err(utf8(core::kRestoreDryRunOpening) + shownPath(path) + "\n" +
+                    message(core::differenceText(preview.difference)));
+        const std::optional<int32_t>& count = preview.difference.countThen;
+        console.out((count ? std::to_string(*count) : std::string()) + "\n");
+        return kDone;
+    }
     const core::SceneChangeOutcome restored = core::restoreSceneFromBackup(path, {});
     if (restored.refusal != core::ChangeRefusal::none) {
         const bool aboutBackup = core::restoreRefusalIsAboutTheBackup(restored.refusal);

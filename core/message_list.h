@@ -135,7 +135,7 @@ MESSAGE(kGiveGameFolderHint, "请用 --game 指定游戏目录，或先在窗口
 // Followed by what is wrong, then the usage.
 MESSAGE(kWrongUsageOpening, "用法错误：")
 MESSAGE(kNotUtf8ArgumentMessage, "参数不是 UTF-8 文本")
-MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove 或 restore）")
+MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove、restore、edit、duplicate、apply、history 或 revert）")
 // Followed by the option.
 MESSAGE(kMissingOption, "缺少 ")
 // After an option given as the last argument, or before another option.
@@ -238,7 +238,9 @@ MESSAGE(kCliUsage,
     "  adder-cli list    [--game 游戏目录] --map 地图 [--json | --csv [--encoding utf-8|gbk]]\n"
     "  adder-cli check   [--game 游戏目录] [--map 地图] [--json]\n"
     "  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]\n"
-    "  adder-cli restore [--game 游戏目录] --map 地图\n"
+    "  adder-cli restore [--game 游戏目录] --map 地图 [--dry-run]\n"
+    "  adder-cli history [--game 游戏目录] --map 地图 [--keep-days 天数] [--json]\n"
+    "  adder-cli revert  [--game 游戏目录] --map 地图 --to 版本号 [--dry-run] [--json]\n"
     "  adder-cli edit    [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--name 名称] [--x X] [--y Y] [--z Z]\n"
     "                    [--by DX,DY,DZ] [--model 模型] [--yaw 度 | --turn 度] [--if-digest 摘要] [--dry-run] [--json]\n"
     "  adder-cli duplicate [--game 游戏目录] --map 地图 --line 行号 [--copies K] [--by DX,DY,DZ | --x X --y Y --z Z]\n"
@@ -258,6 +260,11 @@ MESSAGE(kCliUsage,
     "remove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。\n"
     "         --dry-run 只列出将删除的物品，不写入。\n"
     "restore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。\n"
+    "         --dry-run 只列出恢复将带回、去掉和改回的物品及前后的物品数，不写入。\n"
+    "history  列出地图的历史版本（新的在前）：版本号、时间、做了什么、物品数、大小，标出当前版本；\n"
+    "         历史保存在 snNN\\snNN.des.history 文件夹中。--keep-days 更改保留天数（默认 90，最新 20 个总是保留）。\n"
+    "revert   把场景文件写回历史中的某个版本（逐字节相同，原文件保存为 snNN.des.bak）；这本身也成为一个新版本。\n"
+    "         --dry-run 只列出将带回、去掉和改回的物品，不写入。\n"
     "edit     更改从所给行开始的物品（可一次多个）：只改所给的字段，其余字节原样不动；--by 按偏移移动（精确的十进制加法），\n"
     "         --yaw 设定朝向、--turn 在原朝向上转动（度，绕 Y 轴）。\n"
     "duplicate 把物品块原样复制 K 份追加到文件末尾，计数加 K；第 i 份移动 i 倍的 --by、转动 i 倍的 --turn。\n"
@@ -359,6 +366,39 @@ MESSAGE(kDayWord, "日")
 MESSAGE(kHistoryFailedMessage, "无法写入这张地图的历史版本，场景文件保持原样，未做任何更改：")
 MESSAGE(kNoSuchVersionMessage, "历史中没有这个版本，未做任何更改：")
 MESSAGE(kVersionLostMessage, "这个版本已无法准确重建（历史文件缺失或已被改动），未做任何更改：")
+
+// How a backup or an older version differs from the file, in the question
+// before it is written back: each list is followed by the number, " 个物品："
+// and the first ten names.
+MESSAGE(kDifferenceBringsBack, "将带回 ")
+MESSAGE(kDifferenceTakesAway, "将去掉 ")
+MESSAGE(kDifferenceChangesBack, "将改回 ")
+MESSAGE(kDifferenceObjectsOpening, " 个物品：")
+MESSAGE(kNamesSeparator, "、")
+MESSAGE(kDifferenceNothing, "物品没有不同（只有其他行不同）")
+// "物品数：现在 12，之后 10"
+MESSAGE(kDifferenceCountNow, "物品数：现在 ")
+MESSAGE(kDifferenceCountThen, "，之后 ")
+MESSAGE(kNoCountWord, "无")
+
+// adder-cli history and revert, and the history window.
+// "历史版本（保留 90 天内的版本；最新 20 个总是保留）：" and the path.
+MESSAGE(kHistoryHeadingOpening, "历史版本（保留 ")
+MESSAGE(kHistoryHeadingClosing, " 天内的版本；最新 20 个总是保留）：")
+MESSAGE(kCurrentVersionMarker, "当前")
+MESSAGE(kLostVersionMarker, "已无法重建")
+MESSAGE(kNoHistoryMessage, "这张地图还没有历史版本（本工具第一次修改它时开始记录）：")
+MESSAGE(kCountWord, "物品数 ")
+MESSAGE(kSizeWord, "大小 ")
+// "已回到版本 12：" and the path.
+MESSAGE(kRevertedOpening, "已回到版本 ")
+MESSAGE(kRevertDryRunOpening, "（只检查，未写入）回到版本 ")
+MESSAGE(kColonClosing, "：")
+MESSAGE(kRevertUnchangedMessage, "场景文件已是这个版本，未写入：")
+MESSAGE(kRestoreDryRunOpening, "（只检查，未写入）用备份恢复：")
+MESSAGE(kBadVersionId, "--to 须为历史中的版本号（正整数）：")
+MESSAGE(kBadKeepDays, "--keep-days 须为 1 到 100000 之间的整数：")
+MESSAGE(kKeepDaysNotStored, "无法保存保留天数：")
 
 // The objects window.
 // The system menu item that opens it.

@@ -210,4 +210,33 @@ Text objectsSubject(size_t objects, std::string_view oneName, uint32_t copies) {
     return out;
 }
 
+namespace {
+
+// At most this many names in a list of objects in a question.
+constexpr size_t kNamesShown = 10;
+
+Text namesLine(std::string_view opening, const std::vector<Text>& names) {
+    Text out = concatTexts({opening, numberToText(static_cast<int32_t>(names.size())), kDifferenceObjectsOpening});
+    for (size_t k = 0; k < names.size() && k < kNamesShown; ++k)
+        out = concatTexts({out, k ? std::string_view(kNamesSeparator) : "", shortObjectName(names[k])});
+    if (names.size() > kNamesShown)
+        out = concatTexts({out, kMoreObjectsOpening, numberToText(static_cast<int32_t>(names.size() - kNamesShown)),
+                           kMoreObjectsClosing});
+    return out;
+}
+
+}  // namespace
+
+Text differenceText(const ObjectDifference& d) {
+    Text out;
+    const auto line = [&out](Text more) { out = out.empty() ? std::move(more) : concatTexts({out, "\r\n", more}); };
+    if (!d.broughtBack.empty()) line(namesLine(kDifferenceBringsBack, d.broughtBack));
+    if (!d.takenAway.empty()) line(namesLine(kDifferenceTakesAway, d.takenAway));
+    if (!d.changedBack.empty()) line(namesLine(kDifferenceChangesBack, d.changedBack));
+    if (out.empty()) line(Text(kDifferenceNothing));
+    const auto count = [](const std::optional<int32_t>& c) { return c ? numberToText(*c) : Text(kNoCountWord); };
+    line(concatTexts({kDifferenceCountNow, count(d.countNow), kDifferenceCountThen, count(d.countThen)}));
+    return out;
+}
+
 }  // namespace core

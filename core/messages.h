@@ -11,6 +11,7 @@
 
 #include "core/object_list.h"
 #include "core/scene_change.h"
+#include "core/scene_difference.h"
 #include "core/scene_objects.h"
 #include "textfile/text.h"
 
@@ -88,5 +89,10 @@ textfile::Text shortObjectName(std::string_view objectName);
 // What an undo item or the history names for a change of objects: the one
 // object's name, or how many objects; with the number of copies of each.
 textfile::Text objectsSubject(size_t objects, std::string_view oneName, uint32_t copies);
+
+// The lines that say how a version differs from the file: what it brings
+// back, takes away and changes back (the first ten names of each and how
+// many more), and both counts.
+textfile::Text differenceText(const ObjectDifference& difference);
 
 }  // namespace core

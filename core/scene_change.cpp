@@ -261,6 +261,37 @@ SceneChangeOutcome revertSceneToVersion(std::string_view path, uint64_t id, Scen
         withDefaultNote(options, {VersionKind::revert, std::to_string(id), id}));
 }
 
+namespace {
+
+WriteBackPreview previewOf(const FileText& now, const std::string_view then) {
+    WriteBackPreview out;
+    out.difference = objectDifference(now.text, then);
+    out.unchanged = !now.cut && now.text == then;
+    return out;
+}
+
+}  // namespace
+
+WriteBackPreview previewRestore(std::string_view path) {
+    WholeFile backup = readWholeFileShared(concatTexts({path, kBackupSuffix}));
+    if (backup.outcome != ReadOutcome::read)
+        return {backup.outcome == ReadOutcome::absent ? ChangeRefusal::noBackup : ChangeRefusal::backupUnreadable, {}};
+    const Text then(backup.bytes.begin(), backup.bytes.end());
+    Bytes().swap(backup.bytes);
+    return previewOf(readFileText(path), then);
+}
+
+WriteBackPreview previewRevert(std::string_view path, uint64_t id) {
+    const FileText now = readFileText(path);
+    const bool whole = now.outcome == ReadOutcome::read && !now.cut;
+    const std::optional<Digest> digest = whole ? std::optional<Digest>(digestOf(now.text)) : std::nullopt;
+    const SceneHistory history = readSceneHistory(path, digest);
+    if (!versionWithId(history, id)) return {ChangeRefusal::noSuchVersion, {}};
+    const std::optional<Text> then = rebuiltVersion(path, history, id, {now.text, digest});
+    if (!then) return {ChangeRefusal::versionLost, {}};
+    return previewOf(now, *then);
+}
+
 SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                             const ObjectChange& change, SceneChangeOptions options) {
     return rewriteSceneFile(

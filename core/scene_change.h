@@ -11,6 +11,7 @@
 
 #include "core/change_history.h"
 #include "core/object_edit.h"
+#include "core/scene_difference.h"
 #include "core/scene_history.h"
 #include "core/scene_text.h"
 #include "textfile/digest.h"
@@ -116,6 +117,17 @@ SceneChangeOutcome undoSceneChange(const ChangeRecord& change, SceneChangeOption
 // with an undo's note an undo after a restart), refused when the history has
 // no such version or cannot rebuild it exactly.
 SceneChangeOutcome revertSceneToVersion(std::string_view path, uint64_t id, SceneChangeOptions options);
+
+// What writing back the backup, or version `id`, would change, as the file
+// is now; a refusal (the one the write would meet) when it cannot be had.
+// Reads only: nothing is locked or written.
+struct WriteBackPreview {
+    ChangeRefusal refusal = ChangeRefusal::none;
+    ObjectDifference difference;
+    bool unchanged = false;  // the file already holds those bytes
+};
+WriteBackPreview previewRestore(std::string_view path);
+WriteBackPreview previewRevert(std::string_view path, uint64_t id);
 
 // Makes the same change to each object named (each once), in one write with
 // the same lock, refusals and backup as an add.
