@@ -18,6 +18,7 @@
 #include "cli/object_table.h"
 #include "core/entry_template.h"
 #include "core/object_edit.h"
+#include "core/scene_history.h"
 #include "core/scene_text.h"
 #include "support/temp_folder.h"
 #include "textfile/digest.h"
@@ -774,6 +775,95 @@ TEST_F(CommandLine, RestoreSwapsTheSceneAndItsBackup) {
     ASSERT_EQ(run({"restore", "--game", gameArgument(), "--map", "8"}), cli::kDone);
     EXPECT_EQ(readRaw(scene("sn08")), added);
     EXPECT_EQ(readRaw(backup("sn08")), kScene);
+}
+
+// Adds, a table, an edit, a remove, a restore and another program's save:
+// history --json lists each version newest first with its kind, and revert
+// writes each back byte for byte; what cannot be written back writes nothing.
+TEST_F(CommandLine, HistoryListsEveryVersionAndRevertWritesEachBack) {
+    const std::string g = gameArgument();
+    writeScene("sn05", kScene);
+    std::vector<std::string> kept{kScene};
+    const auto step = [&](std::vector<std::string> args) {
+        ASSERT_EQ(run(std::move(args)), cli::kDone) << result.err_;
+        kept.push_back(readRaw(scene("sn05")));
+    };
+    step({"add", "--game", g, "--map", "5", "--name", "lamp_1", "--x", "1", "--y", "2", "--z", "3", "--model", "m"});
+    writeRaw(work.path() / "t.csv", "name,x,y,z,model\r\nb1,1,1,1,m\r\nb2,2,2,2,m\r\n");
+    step({"add", "--game", g, "--map", "5", "--from", (work.path() / "t.csv").string()});
+    step({"edit", "--game", g, "--map", "5", "--line", "16", "--by", "1,0,0"});
+    step({"remove", "--game", g, "--map", "5", "--line", "3"});
+    step({"restore", "--game", g, "--map", "5"});
+    std::string saved = kept.back();
+    saved.replace(0, 11, "SceneName u");
+    writeRaw(scene("sn05"), saved);
+    kept.push_back(saved);
+    step({"add", "--game", g, "--map", "5", "--name", "lamp_2", "--x", "1", "--y", "2", "--z", "3", "--model", "m"});
+
+    ASSERT_EQ(run({"history", "--game", g, "--map", "5", "--json"}), cli::kDone) << result.err_;
+    const auto listed = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(listed["map"], 5);
+    EXPECT_EQ(listed["id"], "sn05");
+    EXPECT_EQ(listed["keep_days"], 90);
+    const std::vector<std::string> kinds = {"add", "found", "restore", "remove", "move", "batch", "add", "found"};
+    ASSERT_EQ(listed["versions"].size(), kinds.size());
+    std::vector<uint64_t> ids;
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        const auto& v = listed["versions"][k];
+        const std::string& bytes = kept[kept.size() - 1 - k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(v["kind"], kinds[k]);
+        EXPECT_EQ(v["current"], k == 0);
+        EXPECT_EQ(v["lost"], false);
+        EXPECT_EQ(v["size"], bytes.size());
+        EXPECT_EQ(v["digest"], textfile::digestHex(textfile::digestOf(bytes)));
+        EXPECT_EQ(v["count"], *core::readObjectCount(bytes));
+        ids.push_back(v["id"]);
+        if (k) EXPECT_LT(ids[k], ids[k - 1]);
+    }
+    EXPECT_EQ(listed["versions"][0]["what"], "添加 lamp_2");
+    EXPECT_EQ(listed["versions"][2]["time"].get<std::string>().size(), 25u);
+
+    for (size_t k = 0; k < kinds.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::string before = readRaw(scene("sn05"));
+        ASSERT_EQ(run({"revert", "--game", g, "--map", "5", "--to", std::to_string(ids[k]), "--dry-run"}), cli::kDone);
+        EXPECT_EQ(readRaw(scene("sn05")), before);
+        ASSERT_EQ(run({"revert", "--game", g, "--map", "5", "--to", std::to_string(ids[k])}), cli::kDone) << result.err_;
+        EXPECT_EQ(readRaw(scene("sn05")), kept[kept.size() - 1 - k]);
+    }
+    // The oldest: what it would take away, by name.
+    ASSERT_EQ(run({"revert", "--game", g, "--map", "5", "--to", std::to_string(ids[0]), "--dry-run", "--json"}),
+              cli::kDone);
+    const auto dry = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(dry["written"], false);
+    EXPECT_EQ(dry["brings_back"], nlohmann::json({"lamp_1", "b1", "b2", "lamp_2"}));
+    EXPECT_EQ(dry["count"], 6);
+
+    const std::string before = readRaw(scene("sn05"));
+    EXPECT_EQ(run({"revert", "--game", g, "--map", "5", "--to", "999"}), cli::kRefused);
+    EXPECT_EQ(run({"revert", "--game", g, "--map", "5", "--to", "x"}), cli::kWrongUsage);
+    EXPECT_EQ(run({"revert", "--game", g, "--map", "5"}), cli::kWrongUsage);
+    EXPECT_EQ(readRaw(scene("sn05")), before);
+    EXPECT_EQ(run({"history", "--game", g, "--map", "5", "--keep-days", "0"}), cli::kWrongUsage);
+    ASSERT_EQ(run({"history", "--game", g, "--map", "5", "--keep-days", "30", "--json"}), cli::kDone);
+    EXPECT_EQ(nlohmann::json::parse(result.out_)["keep_days"], 30);
+}
+
+TEST_F(CommandLine, RestoreDryRunSaysWhatTheBackupBringsBack) {
+    const std::string g = gameArgument();
+    writeScene("sn06", kScene);
+    for (const char* name : {"lamp_1", "lamp_2"})
+        ASSERT_EQ(run({"add", "--game", g, "--map", "6", "--name", name, "--x", "1", "--y", "2", "--z", "3", "--model", "m"}),
+                  cli::kDone);
+    ASSERT_EQ(run({"remove", "--game", g, "--map", "6", "--line", "3"}), cli::kDone);  // "a"
+    const std::string now = readRaw(scene("sn06"));
+    ASSERT_EQ(run({"restore", "--game", g, "--map", "6", "--dry-run"}), cli::kDone) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn06")), now);
+    EXPECT_EQ(result.out_, "4\n");
+    EXPECT_NE(result.err_.find("将带回 1 个物品：a\n"), std::string::npos)
+        << result.err_;
+    EXPECT_NE(result.err_.find("现在 3，之后 4"), std::string::npos) << result.err_;
 }
 
 #ifdef ADDER_CLI_EXE
