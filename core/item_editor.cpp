@@ -52,16 +52,34 @@ void ItemEditor::loadMap() {
     releaseText(sceneText_);  // never the old and the new scene at once
     loadProblem_.clear();
     const Text path = currentPath();
-    if (view_.fullPreview() && loadShowingEndsFirst(path)) return;
-    FileText read = readFileText(path);
-    sceneText_ = std::move(read.text);
-    objectCount_ = readObjectCount(sceneText_).value_or(0);
-    noteLoadProblem(path, {read.outcome, read.cut, read.error});
-    if (!loadProblem_.empty()) {
-        view_.setPreviewText(loadProblem_);
-        return;
+    if (!view_.fullPreview() || !loadShowingEndsFirst(path)) {
+        FileText read = readFileText(path);
+        sceneText_ = std::move(read.text);
+        objectCount_ = readObjectCount(sceneText_).value_or(0);
+        noteLoadProblem(path, {read.outcome, read.cut, read.error});
+        if (!loadProblem_.empty()) view_.setPreviewText(loadProblem_);
+        else refreshPreview();
     }
-    refreshPreview();
+    findHistoryUndo();
+}
+
+void ItemEditor::findHistoryUndo() {
+    historyUndo_.reset();
+    historyChangedElsewhere_ = false;
+    // A text cut at a terminator byte is no version the history holds.
+    if (sceneText_.empty() || !loadProblem_.empty()) return;
+    const Digest digest = digestOf(sceneText_);
+    const SceneHistory history = readSceneHistory(currentPath(), digest);
+    historyUndo_ = historyUndoOffer(history, digest);
+    historyChangedElsewhere_ = !historyUndo_ && !history.versions.empty() && history.versions.back().digest != digest;
+}
+
+bool ItemEditor::undoesThisRun() const {
+    if (history_.empty()) return false;
+    if (!historyUndo_) return true;
+    const Text shown = resolvedPath(currentPath());
+    return std::any_of(history_.begin(), history_.end(),
+                       [&shown](const ChangeRecord& r) { return resolvedPath(r.path) == shown; });
 }
 
 // The reason an add would give, said at once; with no game folder set and no
@@ -167,6 +185,7 @@ std::string_view undoCaptionOpening(ChangeKind kind) {
     case ChangeKind::move: return kUndoMoveCaption;
     case ChangeKind::turn: return kUndoTurnCaption;
     case ChangeKind::duplicate: return kUndoDuplicateCaption;
+    case ChangeKind::revert: return kUndoRevertCaption;
     }
     return kUndoAddCaption;
 }
@@ -180,8 +199,43 @@ std::string_view undoneMessage(ChangeKind kind) {
     case ChangeKind::move: return kUndoneMoveMessage;
     case ChangeKind::turn: return kUndoneTurnMessage;
     case ChangeKind::duplicate: return kUndoneDuplicateMessage;
+    case ChangeKind::revert: return kUndoneRevertMessage;
     }
     return kUndoneMessage;
+}
+
+// The change of this run a version of the history was made by.
+ChangeKind changeKindOf(VersionKind kind) {
+    switch (kind) {
+    case VersionKind::restore: return ChangeKind::restore;
+    case VersionKind::remove: return ChangeKind::remove;
+    case VersionKind::edit: return ChangeKind::edit;
+    case VersionKind::move: return ChangeKind::move;
+    case VersionKind::turn: return ChangeKind::turn;
+    case VersionKind::duplicate: return ChangeKind::duplicate;
+    case VersionKind::revert: return ChangeKind::revert;
+    default: return ChangeKind::add;
+    }
+}
+
+VersionKind versionKindOf(ChangeKind kind) {
+    switch (kind) {
+    case ChangeKind::add: return VersionKind::add;
+    case ChangeKind::restore: return VersionKind::restore;
+    case ChangeKind::remove: return VersionKind::remove;
+    case ChangeKind::edit: return VersionKind::edit;
+    case ChangeKind::move: return VersionKind::move;
+    case ChangeKind::turn: return VersionKind::turn;
+    case ChangeKind::duplicate: return VersionKind::duplicate;
+    case ChangeKind::revert: return VersionKind::revert;
+    }
+    return VersionKind::edit;
+}
+
+// The digest of a text read whole, for finding it in the history.
+std::optional<Digest> digestIfWhole(const FileText& read) {
+    if (read.outcome != ReadOutcome::read || read.cut) return std::nullopt;
+    return digestOf(read.text);
 }
 
 }  // namespace
@@ -228,14 +282,24 @@ void ItemEditor::addEntry() {
 }
 
 Text ItemEditor::undoCaption() const {
-    if (history_.empty()) return Text(kUndoPlainCaption);
+    if (!undoesThisRun()) {
+        if (historyUndo_) {
+            const SceneVersion& change = historyUndo_->change;
+            return concatTexts({undoCaptionOpening(changeKindOf(change.kind)),
+                                change.objects.empty() ? changeDescription(mapId_, "") : change.objects, kWhenOpening,
+                                versionWhen(change.time, historyNow()), kWhenClosing, kUndoCaptionClosing});
+        }
+        return Text(historyChangedElsewhere_ ? std::string_view(kUndoChangedElsewhereCaption)
+                                             : std::string_view(kUndoPlainCaption));
+    }
     const ChangeRecord& last = history_.back();
     return concatTexts({undoCaptionOpening(last.kind), last.what, kUndoCaptionClosing});
 }
 
 void ItemEditor::undoLastChange() {
-    if (history_.empty()) {
-        view_.beep();
+    if (!undoesThisRun()) {
+        if (historyUndo_) undoFromHistory();
+        else view_.beep();
         return;
     }
     const ChangeRecord& last = history_.back();
@@ -264,6 +328,123 @@ void ItemEditor::undoLastChange() {
         history_.pop_back();
 }
 
+void ItemEditor::undoFromHistory() {
+    const HistoryUndo offer = *historyUndo_;
+    const Text path = currentPath();
+    releaseText(sceneText_);
+    // Only while the file still holds the change taken back.
+    const SceneChangeOutcome undone = revertSceneToVersion(
+        path, offer.backTo,
+        {.onlyIfDigest = offer.change.digest,
+         .note = VersionNote{VersionKind::undo, versionWhat(offer.change), offer.backTo}});
+    std::string_view refusal;
+    switch (undone.refusal) {
+    case ChangeRefusal::none:
+        view_.showMessage(changeMessage(undoneMessage(changeKindOf(offer.change.kind)), undone.backedUp,
+                                        concatTexts({"\r\n", resolvedPath(path)}), mapId_));
+        loadMap();
+        return;
+    case ChangeRefusal::notTheFileSeen: refusal = kHistoryUndoChangedMessage; break;
+    case ChangeRefusal::unreadable: refusal = kUnreadableForUndoMessage; break;
+    case ChangeRefusal::busy: refusal = kBusyForUndoMessage; break;
+    case ChangeRefusal::changedMeanwhile: refusal = kChangedMeanwhileForUndoMessage; break;
+    case ChangeRefusal::versionLost:
+    case ChangeRefusal::noSuchVersion:
+    case ChangeRefusal::historyFailed:
+    case ChangeRefusal::lockFailed: refusal = refusalMessage(undone.refusal); break;
+    default: refusal = kUndoWriteFailedMessage; break;
+    }
+    view_.showMessage(refusalText(refusal, resolvedPath(path), undone.error));
+    loadMap();
+}
+
+MapHistory ItemEditor::mapHistory() const {
+    const Text path = currentPath();
+    const FileText now = readFileText(path);
+    const std::optional<Digest> digest = digestIfWhole(now);
+    const SceneHistory history = readSceneHistory(path, digest);
+    const std::vector<bool> rebuilt = versionsRebuildable(path, history, {now.text, digest});
+    const SceneVersion* current = currentVersion(history, digest);
+    const LocalTime today = historyNow();
+    MapHistory out;
+    out.keepDays = history.keepDays;
+    for (size_t k = history.versions.size(); k-- > 0;) {
+        const SceneVersion& v = history.versions[k];
+        out.rows.push_back({v.id, versionWhen(v.time, today), versionWhat(v),
+                            v.count ? numberToText(*v.count) : Text(kNoCountWord), std::to_string(v.size),
+                            &v == current, !rebuilt[k]});
+    }
+    return out;
+}
+
+bool ItemEditor::setKeepDays(uint32_t days) { return storeKeepDays(currentPath(), days); }
+
+// At most this many changes named in the question before going back.
+constexpr size_t kChangesNamed = 10;
+
+bool ItemEditor::revertToVersion(uint64_t id) {
+    const Text path = currentPath();
+    const Text shownPath = resolvedPath(path);
+    std::optional<ObjectDifference> difference;
+    Text question;
+    {
+        const FileText now = readFileText(path);
+        const std::optional<Digest> digest = digestIfWhole(now);
+        const SceneHistory history = readSceneHistory(path, digest);
+        const SceneVersion* version = versionWithId(history, id);
+        if (!version) {
+            view_.showMessage(refusalText(kNoSuchVersionMessage, shownPath, {}));
+            return false;
+        }
+        const std::optional<Text> then = rebuiltVersion(path, history, id, {now.text, digest});
+        if (!then) {
+            view_.showMessage(refusalText(kVersionLostMessage, shownPath, {}));
+            return false;
+        }
+        if (digest && *digest == version->digest) {
+            view_.showMessage(concatTexts({kRevertUnchangedMessage, "\r\n", shownPath}));
+            return false;
+        }
+        // What going back undoes: each later version, newest first.
+        std::vector<const SceneVersion*> later;
+        for (const SceneVersion& v : history.versions)
+            if (v.id > id) later.insert(later.begin(), &v);
+        question = concatTexts({kRevertQuestion, "\r\n", kVersionWord, std::to_string(id), kWhenOpening,
+                                versionWhen(version->time, historyNow()), kNamesSeparator, versionWhat(*version),
+                                kWhenClosing, "\r\n\r\n"});
+        if (later.empty()) question = concatTexts({question, kRevertUndoesNothing});
+        else {
+            question = concatTexts({question, kRevertUndoesOpening, numberToText(static_cast<int32_t>(later.size())),
+                                    kRevertUndoesClosing});
+            for (size_t k = 0; k < later.size() && k < kChangesNamed; ++k)
+                question = concatTexts({question, "\r\n  ", versionWhen(later[k]->time, historyNow()), "  ",
+                                        versionWhat(*later[k])});
+            if (later.size() > kChangesNamed)
+                question = concatTexts({question, "\r\n  ", kMoreChangesOpening,
+                                        numberToText(static_cast<int32_t>(later.size() - kChangesNamed)),
+                                        kMoreChangesClosing});
+        }
+        question = concatTexts({question, "\r\n\r\n", differenceText(objectDifference(now.text, *then)), "\r\n\r\n",
+                                shownPath});
+    }
+    if (!view_.askYesNo(question)) return false;
+    releaseText(sceneText_);
+    SceneChangeOutcome reverted = revertSceneToVersion(path, id, {.write = true, .digest = true});
+    const bool done = reverted.refusal == ChangeRefusal::none;
+    if (done) {
+        if (reverted.written)
+            history_.push_back({path, mapId_, ChangeKind::revert, std::to_string(id), *reverted.written,
+                                reverted.writtenSize, std::move(reverted.change)});
+        view_.showMessage(changeMessage(
+            concatTexts({kRevertedOpening, std::to_string(id), kColonClosing}), reverted.backedUp,
+            concatTexts({"\r\n", shownPath}), mapId_));
+    } else {
+        view_.showMessage(refusalText(refusalMessage(reverted.refusal), shownPath, reverted.error));
+    }
+    loadMap();
+    return done;
+}
+
 bool ItemEditor::canRestore() const {
     if (mapId_.empty()) return false;
     return fileModifiedTime(concatTexts({currentPath(), kBackupSuffix})).has_value();
@@ -277,7 +458,13 @@ void ItemEditor::restoreFromBackup() {
         view_.showMessage(concatTexts({kNoBackupFileMessage, "\r\n", resolvedPath(backupPath)}));
         return;
     }
-    if (!view_.askYesNo(concatTexts({kRestoreQuestion, "\r\n", resolvedPath(path), "\r\n", kBackupTimeOpening, *time})))
+    // What the backup would bring back and take away, by name.
+    const WriteBackPreview preview = previewRestore(path);
+    const Text difference = preview.refusal == ChangeRefusal::none
+                                ? concatTexts({"\r\n\r\n", differenceText(preview.difference)})
+                                : Text();
+    if (!view_.askYesNo(concatTexts(
+            {kRestoreQuestion, "\r\n", resolvedPath(path), "\r\n", kBackupTimeOpening, *time, difference})))
         return;
     releaseText(sceneText_);
     SceneChangeOutcome restored = restoreSceneFromBackup(path, {.write = true, .digest = true});
@@ -360,9 +547,12 @@ WindowChange ItemEditor::changeObjects(const std::vector<uint32_t>& lines, const
     if (lines.empty() || change.empty()) return WindowChange::unchanged;
     const Text path = currentPath();
     releaseText(sceneText_);
-    SceneChangeOutcome changed = changeObjectsInSceneFile(
-        path, lines, change, {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen});
-    return afterWindowChange(path, changed, kind, objectsSubject(lines.size(), oneName, 1));
+    const Text subject = objectsSubject(lines.size(), oneName, 1);
+    SceneChangeOutcome changed =
+        changeObjectsInSceneFile(path, lines, change,
+                                 {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen,
+                                  .note = VersionNote{versionKindOf(kind), subject}});
+    return afterWindowChange(path, changed, kind, subject);
 }
 
 WindowChange ItemEditor::changeEachObject(const std::vector<ObjectChangeRow>& rows, const textfile::Digest& seen,
@@ -370,9 +560,12 @@ WindowChange ItemEditor::changeEachObject(const std::vector<ObjectChangeRow>& ro
     if (rows.empty()) return WindowChange::unchanged;
     const Text path = currentPath();
     releaseText(sceneText_);
+    const Text subject = objectsSubject(rows.size(), oneName, 1);
     SceneChangeOutcome changed = changeEachObjectInSceneFile(
-        path, rows, {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen});
-    return afterWindowChange(path, changed, ChangeKind::edit, objectsSubject(rows.size(), oneName, 1));
+        path, rows,
+        {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen,
+         .note = VersionNote{VersionKind::edit, subject}});
+    return afterWindowChange(path, changed, ChangeKind::edit, subject);
 }
 
 WindowChange ItemEditor::duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies,
@@ -381,10 +574,13 @@ WindowChange ItemEditor::duplicateObjects(const std::vector<uint32_t>& lines, ui
     if (lines.empty() || copies == 0) return WindowChange::unchanged;
     const Text path = currentPath();
     releaseText(sceneText_);
+    const Text subject = objectsSubject(lines.size(), oneName, copies);
     SceneChangeOutcome copied = duplicateObjectsInSceneFile(
-        path, lines, copies, change, {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen});
+        path, lines, copies, change,
+        {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen,
+         .note = VersionNote{VersionKind::duplicate, subject}});
     if (copied.refusal == ChangeRefusal::none && copied.written) lastAddedEntryAt_ = appendedAt(copied.change);
-    return afterWindowChange(path, copied, ChangeKind::duplicate, objectsSubject(lines.size(), oneName, copies));
+    return afterWindowChange(path, copied, ChangeKind::duplicate, subject);
 }
 
 WindowChange ItemEditor::afterWindowChange(const Text& path, SceneChangeOutcome& outcome, ChangeKind kind,
@@ -416,6 +612,7 @@ WindowChange ItemEditor::afterWindowChange(const Text& path, SceneChangeOutcome&
 
 void ItemEditor::release() {
     history_.clear();
+    historyUndo_.reset();
     sceneText_.clear();
     objectEntry_.clear();
     mapId_.clear();

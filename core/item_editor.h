@@ -19,6 +19,19 @@ struct FileTextSummary {
     textfile::FileError error;
 };
 
+// One row of the history window: a version of the map shown, newest first.
+struct HistoryRow {
+    uint64_t id = 0;
+    Text when, what, count, size;  // as shown (GBK)
+    bool current = false;          // the file holds it now
+    bool lost = false;             // it cannot be rebuilt exactly
+};
+
+struct MapHistory {
+    std::vector<HistoryRow> rows;
+    uint32_t keepDays = kDefaultKeepDays;
+};
+
 // How a change from the objects window went.
 enum class WindowChange {
     done,
@@ -44,16 +57,26 @@ public:
     // Takes back the newest change of this run not yet taken back, if the
     // file still holds exactly what that change wrote. Refused, it asks
     // whether to drop that change from the history (the file stays as it is).
+    // With nothing of this run to take back on the map shown, it takes back
+    // the newest change the map's history holds, while the file holds it.
     void undoLastChange();
-    bool canUndo() const { return !history_.empty(); }
+    bool canUndo() const { return !history_.empty() || historyUndo_.has_value(); }
     // How many adds have gone through this run.
     uint64_t addsMade() const { return addsMade_; }
     // Where the entry the last add wrote begins in its scene file, byte for
     // byte (an object's block starts there unless the file ended inside an
     // unclosed block).
     uint64_t lastAddedEntryAt() const { return lastAddedEntryAt_; }
-    // The undo menu item's caption: what it takes back (GBK).
+    // The undo menu item's caption: what it takes back (GBK); greyed, why not.
     Text undoCaption() const;
+    // The versions of the map shown, newest first.
+    MapHistory mapHistory() const;
+    // Asks, naming the version's time and what it undoes, and how the objects
+    // differ, then writes that version back through the safe replace with the
+    // backup; the revert can itself be undone. False when nothing was written.
+    bool revertToVersion(uint64_t id);
+    // How many days the map's history keeps old versions.
+    bool setKeepDays(uint32_t days);
     // Whether the map shown has a backup to restore from.
     bool canRestore() const;
     // Asks, naming the file and the backup's time, then puts the backup's
@@ -99,6 +122,11 @@ private:
     void noteLoadProblem(const Text& path, const FileTextSummary& read);
     Text currentPath() const;
     WindowChange afterWindowChange(const Text& path, SceneChangeOutcome& outcome, ChangeKind kind, const Text& subject);
+    // After a load: what an undo from the map's history would take back.
+    void findHistoryUndo();
+    // Whether an undo takes back a change of this run (else one from the history).
+    bool undoesThisRun() const;
+    void undoFromHistory();
 
     EditorView& view_;
     Text sceneText_;
@@ -110,6 +138,8 @@ private:
     ChangeHistory history_;
     uint64_t addsMade_ = 0;
     uint64_t lastAddedEntryAt_ = 0;
+    std::optional<HistoryUndo> historyUndo_;
+    bool historyChangedElsewhere_ = false;  // the history's newest version is not the file
 };
 
 }  // namespace core

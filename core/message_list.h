@@ -400,6 +400,37 @@ MESSAGE(kBadVersionId, "--to 须为历史中的版本号（正整数）：")
 MESSAGE(kBadKeepDays, "--keep-days 须为 1 到 100000 之间的整数：")
 MESSAGE(kKeepDaysNotStored, "无法保存保留天数：")
 
+// Undo after a restart, from the map's history: the opening by kind, what,
+// "（" when "）" and the closing; greyed with why when it cannot be done.
+MESSAGE(kUndoRevertCaption, "撤销回到版本：")
+MESSAGE(kWhenOpening, "（")
+MESSAGE(kWhenClosing, "）")
+MESSAGE(kUndoChangedElsewhereCaption, "撤销：场景文件已不是最后记录的版本(&U)\tCtrl+Z")
+// An undone revert, followed by the path.
+MESSAGE(kUndoneRevertMessage, "已撤销回到版本：")
+MESSAGE(kHistoryUndoChangedMessage, "场景文件已不是最后记录的版本（可能被其他程序修改），无法撤销：")
+// The history window.
+MESSAGE(kHistoryMenuText, "历史版本…(&H)")
+MESSAGE(kHistoryTitle, "历史版本")
+MESSAGE(kHistoryButton, "历史版本…")
+MESSAGE(kRevertButton, "回到此版本(&B)")
+MESSAGE(kCloseButton, "关闭")
+MESSAGE(kKeepDaysLabel, "保留天数：")
+MESSAGE(kVersionColumn, "版本")
+MESSAGE(kTimeColumn, "时间")
+MESSAGE(kWhatColumn, "做了什么")
+MESSAGE(kCountColumn, "物品数")
+MESSAGE(kSizeColumn, "大小")
+MESSAGE(kStateColumn, "状态")
+// The question before going back: the version, what it undoes, how the objects differ, the path.
+MESSAGE(kRevertQuestion, "是否把场景文件写回这个版本？")
+MESSAGE(kVersionWord, "版本 ")
+MESSAGE(kRevertUndoesOpening, "将撤销此后的 ")
+MESSAGE(kRevertUndoesClosing, " 个更改：")
+MESSAGE(kRevertUndoesNothing, "这是最新的版本，但场景文件已被其他程序修改：将撤销那些修改。")
+MESSAGE(kMoreChangesOpening, "……另有 ")
+MESSAGE(kMoreChangesClosing, " 个更改")
+
 // The objects window.
 // The system menu item that opens it.
 MESSAGE(kObjectsMenuText, "地图物品一览(&L)\tF2")

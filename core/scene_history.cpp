@@ -395,13 +395,21 @@ bool storeKeepDays(std::string_view scenePath, uint32_t days) {
     return writeWholeFileKeepingBackup(inFolder(scenePath, kKeepDaysName), std::to_string(days) + "\r\n", {}).written;
 }
 
-std::optional<HistoryUndo> historyUndoOffer(const SceneHistory& history, const std::optional<Digest>& current) {
-    if (history.versions.empty() || !current || history.versions.back().digest != *current) return std::nullopt;
-    const SceneVersion* v = &history.versions.back();
-    // An undo stands for the version it went back to: the next undo goes
-    // further back, never forward again.
+namespace {
+
+// An undo stands for the version it went back to: the next undo goes
+// further back, never forward again.
+const SceneVersion* standsFor(const SceneHistory& history, const SceneVersion* v) {
     for (size_t guard = 0; v && v->kind == VersionKind::undo && guard < history.versions.size(); ++guard)
         v = versionWithId(history, v->to);
+    return v;
+}
+
+}  // namespace
+
+std::optional<HistoryUndo> historyUndoOffer(const SceneHistory& history, const std::optional<Digest>& current) {
+    if (history.versions.empty() || !current || history.versions.back().digest != *current) return std::nullopt;
+    const SceneVersion* v = standsFor(history, &history.versions.back());
     if (!v || v->kind == VersionKind::found || !v->from || !versionWithId(history, v->from)) return std::nullopt;
     return HistoryUndo{*v, v->from};
 }
@@ -453,12 +461,16 @@ VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const File
     made.objects = note.objects;
     made.to = note.to;
     if ((note.kind == VersionKind::undo || note.kind == VersionKind::revert) && !made.to) {
-        // The version whose bytes go back, where the history holds it; an
-        // undo names what it takes back.
+        // The version whose bytes go back: for an undo the one before the
+        // change it takes back, else the newest the history holds with them.
+        const SceneVersion* undone = known ? standsFor(history, &history.versions.back()) : nullptr;
+        const SceneVersion* before = undone ? versionWithId(history, undone->from) : nullptr;
+        if (note.kind == VersionKind::undo && before && before->digest == newDigest) {
+            made.to = before->id;
+            if (made.objects.empty()) made.objects = versionWhat(*undone);
+        }
         for (auto it = history.versions.rbegin(); it != history.versions.rend() && !made.to; ++it)
             if (it->digest == newDigest) made.to = it->id;
-        if (note.kind == VersionKind::undo && made.objects.empty() && known)
-            made.objects = versionWhat(history.versions.back());
     }
     made.count = newCount;
     made.size = newText.size();

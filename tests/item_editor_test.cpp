@@ -698,6 +698,127 @@ TEST_F(Editor, RestoreFromTheBackupTwiceGivesBackBothVersions) {
     EXPECT_FALSE(editor.canUndo());
 }
 
+// A later run takes back the changes an earlier one made, newest first,
+// each named with its time; greyed, saying why, once another program has
+// written the file.
+TEST_F(Editor, UndoAfterARestartTakesBackTheHistorysChanges) {
+    core::setHistoryClock([] { return textfile::LocalTime{2026, 12, 13, 14, 3, 5, 480}; });
+    writeScene(game, "sn01", kScene);
+    std::vector<std::string> kept{kScene};
+    {
+        FakeView before;
+        ItemEditor earlier{before};
+        before.editor = &earlier;
+        writeRaw(settingsFile(), gameFolder());
+        earlier.start();
+        for (const char* name : {"a1", "a2", "a3"}) {
+            before.name = name;
+            before.coords[0] = "1";
+            before.coords[1] = "2";
+            before.coords[2] = "3";
+            before.model = "m";
+            earlier.addEntry();
+            kept.push_back(readRaw(scenePath(game, "sn01")));
+        }
+    }
+    core::setHistoryClock([] { return textfile::LocalTime{2026, 12, 14, 9, 0, 0, 480}; });
+    startIn(gameFolder());
+    for (int back = 3; back >= 1; --back) {
+        SCOPED_TRACE(back);
+        ASSERT_TRUE(editor.canUndo());
+        // "撤销添加：a3（昨天 14:03）"
+        EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoAddCaption, "a" + std::to_string(back),
+                                                               "\xA3\xA8\xD7\xF2\xCC\xEC 14:03\xA3\xA9",
+                                                               kUndoCaptionClosing}));
+        view.messages.clear();
+        editor.undoLastChange();
+        EXPECT_EQ(readRaw(scenePath(game, "sn01")), kept[static_cast<size_t>(back - 1)]);
+        ASSERT_EQ(view.messages.size(), 1u);
+        EXPECT_EQ(view.messages[0].find(kUndoneMessage), 0u);
+    }
+    EXPECT_FALSE(editor.canUndo());  // back at the file as it was found
+    EXPECT_EQ(editor.undoCaption(), kUndoPlainCaption);
+
+    // An add of this run comes first; once taken back, the history's offer again.
+    typeObject();
+    editor.addEntry();
+    writeRaw(scenePath(game, "sn01"), readRaw(scenePath(game, "sn01")) + "\r\n");  // another program
+    view.answers = {true};
+    editor.undoLastChange();  // this run's add: refused, the file has changed; dropped
+    editor.loadMap();
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(editor.undoCaption(), kUndoChangedElsewhereCaption);
+    core::setHistoryClock(nullptr);
+}
+
+// The history window's rows, and going back to a version: asked first, with
+// what it undoes and how the objects differ; itself undone like any change.
+TEST_F(Editor, GoingBackToAVersionAsksAndCanBeUndone) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    typeObject();
+    editor.addEntry();
+    const std::string added = readRaw(scenePath(game, "sn01"));
+    view.name = "rock";
+    editor.addEntry();
+    const std::string twice = readRaw(scenePath(game, "sn01"));
+    const core::MapHistory history = editor.mapHistory();
+    ASSERT_EQ(history.rows.size(), 3u);
+    EXPECT_EQ(history.keepDays, 90u);
+    EXPECT_TRUE(history.rows[0].current);
+    EXPECT_FALSE(history.rows[1].current || history.rows[1].lost);
+    EXPECT_EQ(history.rows[1].what, textfile::concatTexts({kAddVerb, " tree"}));
+    EXPECT_EQ(history.rows[2].what, kFirstFoundWhat);
+    EXPECT_EQ(history.rows[0].count, "4");
+
+    view.answers = {false};
+    view.questions.clear();
+    EXPECT_FALSE(editor.revertToVersion(history.rows[2].id));
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), twice);
+    ASSERT_EQ(view.questions.size(), 1u);
+    const Text& q = view.questions[0];
+    EXPECT_EQ(q.find(kRevertQuestion), 0u);
+    EXPECT_NE(q.find(textfile::concatTexts({kRevertUndoesOpening, "2", kRevertUndoesClosing})), Text::npos) << q;
+    EXPECT_NE(q.find(textfile::concatTexts({kAddVerb, " rock"})), Text::npos) << q;
+    EXPECT_NE(q.find(textfile::concatTexts({kDifferenceTakesAway, "2", kDifferenceObjectsOpening, "tree",
+                                            kNamesSeparator, "rock"})),
+              Text::npos)
+        << q;
+
+    view.answers = {true};
+    EXPECT_TRUE(editor.revertToVersion(history.rows[2].id));
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    EXPECT_EQ(editor.objectCount(), 2);
+    EXPECT_EQ(editor.mapHistory().rows[0].what, textfile::concatTexts({kRevertVerb, " ", std::to_string(history.rows[2].id)}));
+    view.answers = {true};
+    EXPECT_TRUE(editor.revertToVersion(history.rows[1].id));  // forward again
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
+    editor.undoLastChange();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    // The version the file holds: nothing to write, nothing asked.
+    view.questions.clear();
+    EXPECT_FALSE(editor.revertToVersion(history.rows[2].id));
+    EXPECT_TRUE(view.questions.empty());
+    ASSERT_TRUE(editor.setKeepDays(30));
+    EXPECT_EQ(editor.mapHistory().keepDays, 30u);
+}
+
+TEST_F(Editor, TheRestoreQuestionSaysWhatTheBackupBringsBack) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    typeObject();
+    editor.addEntry();
+    view.answers = {false};
+    view.questions.clear();
+    editor.restoreFromBackup();
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_NE(view.questions[0].find(textfile::concatTexts({kDifferenceTakesAway, "1", kDifferenceObjectsOpening, "tree"})),
+              Text::npos)
+        << view.questions[0];
+    EXPECT_NE(view.questions[0].find(textfile::concatTexts({kDifferenceCountNow, "3", kDifferenceCountThen, "2"})),
+              Text::npos);
+}
+
 }  // namespace
 
 namespace {
