@@ -6,6 +6,7 @@
 #include "core/coordinate.h"
 #include "core/messages.h"
 #include "core/object_edit.h"
+#include "ui/dialog_template.h"
 #include "ui/gbk_text.h"
 
 namespace ui {
@@ -21,52 +22,6 @@ struct Dialog {
     CopiesAsked asked;
 };
 
-// A dialog template built in memory: the system's dialog handling gives Tab,
-// Enter and Esc their usual meaning.
-class Template {
-public:
-    void header(const std::wstring& title, short items, short width, short height) {
-        DLGTEMPLATE t{};
-        t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER;
-        t.cdit = items;
-        t.cx = width;
-        t.cy = height;
-        add(&t, sizeof t);
-        word(0);  // no menu
-        word(0);  // the standard class
-        text(title);
-    }
-    void item(WORD atom, const std::wstring& title, DWORD style, int id, short x, short y, short w, short h) {
-        align();
-        DLGITEMTEMPLATE i{};
-        i.style = WS_CHILD | WS_VISIBLE | style;
-        i.x = x;
-        i.y = y;
-        i.cx = w;
-        i.cy = h;
-        i.id = static_cast<WORD>(id);
-        add(&i, sizeof i);
-        word(0xFFFF);
-        word(atom);
-        text(title);
-        word(0);  // no creation data
-    }
-    const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(bytes_.data()); }
-
-private:
-    void add(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        bytes_.insert(bytes_.end(), b, b + n);
-    }
-    void word(WORD w) { add(&w, sizeof w); }
-    void text(const std::wstring& s) { add(s.c_str(), (s.size() + 1) * sizeof(wchar_t)); }
-    void align() {
-        while (bytes_.size() % 4) bytes_.push_back(0);
-    }
-    std::vector<unsigned char> bytes_;
-};
-
-constexpr WORD kButton = 0x0080, kEdit = 0x0081, kStatic = 0x0082;
 
 std::wstring fieldText(HWND dialog, int k) {
     wchar_t buffer[64] = {};

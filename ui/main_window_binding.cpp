@@ -1,6 +1,7 @@
 #include "ui/main_window_binding.h"
 
 #include "ui/gbk_text.h"
+#include "ui/history_dialog.h"
 #include "ui/window_messages.h"
 
 namespace ui {
@@ -9,7 +10,8 @@ using namespace control;
 
 MainWindowBinding::MainWindowBinding()
     : editor_(std::make_unique<core::ItemEditor>(*this)),
-      objects_(std::make_unique<ObjectsWindow>(*editor_, [this] { updateUndoItem(); }, [this] { undo(); })) {}
+      objects_(std::make_unique<ObjectsWindow>(*editor_, [this] { updateUndoItem(); }, [this] { undo(); },
+                                               [this](HWND owner) { showHistoryOver(owner); })) {}
 
 MainWindowBinding::~MainWindowBinding() {
     // A window left open (a test that never closed it) must not reach this
@@ -99,6 +101,10 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
             if (!eventsHeld_) openObjectsWindow();
             return 0;
         }
+        if ((wp & 0xFFF0) == kHistoryCommand) {
+            if (!eventsHeld_) showHistoryOver(window_);
+            return 0;
+        }
         break;
     case WM_ACTIVATE:
         // A plain window does not give the focus back to its control by itself.
@@ -178,6 +184,15 @@ void MainWindowBinding::restore() {
     editor_->restoreFromBackup();
     updateUndoItem();
     objects_->refresh();
+}
+
+void MainWindowBinding::showHistoryOver(HWND owner) {
+    objects_->finishEdits();
+    showHistory(owner, font_, *editor_, [this] {
+        updateUndoItem();
+        objects_->refresh();
+    });
+    updateUndoItem();
 }
 
 void MainWindowBinding::openObjectsWindow() {

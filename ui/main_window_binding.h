@@ -71,6 +71,8 @@ private:
     void onCommand(int index, int code);
     void undo();
     void restore();
+    // The history window, modal over the main window or the objects window.
+    void showHistoryOver(HWND owner);
     // The system menu's undo and restore items: captions and greyed states.
     void updateUndoItem();
     void writeEdit(HWND edit, const std::wstring& text);

@@ -43,8 +43,9 @@ bool held(int key) { return GetKeyState(key) < 0; }
 
 }  // namespace
 
-ObjectsWindow::ObjectsWindow(core::ItemEditor& editor, std::function<void()> changed, std::function<void()> undo)
-    : editor_(editor), changed_(std::move(changed)), undo_(std::move(undo)) {}
+ObjectsWindow::ObjectsWindow(core::ItemEditor& editor, std::function<void()> changed, std::function<void()> undo,
+                             std::function<void(HWND)> history)
+    : editor_(editor), changed_(std::move(changed)), undo_(std::move(undo)), history_(std::move(history)) {}
 
 ObjectsWindow::~ObjectsWindow() {
     if (window_) {
@@ -116,6 +117,7 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     templateButton_ = makeControl(L"BUTTON", shown(core::kUseAsTemplateButton), WS_TABSTOP | BS_PUSHBUTTON, kTemplateId);
     copiesButton_ = makeControl(L"BUTTON", shown(core::kCopiesButton), WS_TABSTOP | BS_PUSHBUTTON, kCopiesId);
     removeButton_ = makeControl(L"BUTTON", shown(core::kRemoveSelectedButton), WS_TABSTOP | BS_PUSHBUTTON, kRemoveId);
+    historyButton_ = makeControl(L"BUTTON", shown(core::kHistoryButton), WS_TABSTOP | BS_PUSHBUTTON, kHistoryId);
     createList();
     reason_ = makeControl(L"STATIC", L"", SS_LEFT, -1);
     ShowWindow(reason_, SW_HIDE);
@@ -401,7 +403,7 @@ void ObjectsWindow::layOut() {
     GetClientRect(window_, &r);
     const int pad = 6, line = 24, width = r.right, height = r.bottom;
     const int button = 92, labelWidth = 42, planeWidth = 110, stepLabelWidth = 36, stepWidth = 64;
-    const int buttonsLeft = width - 3 * button - 3 * pad;
+    const int buttonsLeft = width - 4 * button - 4 * pad;
     const int stepLeft = buttonsLeft - stepWidth - pad, stepLabelLeft = stepLeft - stepLabelWidth;
     const int planeLeft = stepLabelLeft - planeWidth - pad;
     MoveWindow(filterLabel_, pad, pad, labelWidth, line, TRUE);
@@ -412,6 +414,7 @@ void ObjectsWindow::layOut() {
     MoveWindow(templateButton_, buttonsLeft, pad, button, line, TRUE);
     MoveWindow(copiesButton_, buttonsLeft + button + pad, pad, button, line, TRUE);
     MoveWindow(removeButton_, buttonsLeft + 2 * (button + pad), pad, button, line, TRUE);
+    MoveWindow(historyButton_, buttonsLeft + 3 * (button + pad), pad, button, line, TRUE);
     const int top = 2 * pad + line, problems = 64;
     const int listWidth = (width - 3 * pad) * 11 / 20, bodyHeight = std::max(80, height - top - problems - 2 * pad);
     const int stripHeight = layOutStrip(pad, top + bodyHeight, listWidth);
@@ -486,6 +489,8 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             askForCopies();
         } else if (id == kRemoveId && code == BN_CLICKED) {
             removeSelected();
+        } else if (id == kHistoryId && code == BN_CLICKED) {
+            if (history_) history_(window_);
         } else if (id == kApplyId && code == BN_CLICKED) {
             applyStrip();
         }

@@ -35,7 +35,8 @@ public:
     // `changed` runs after the window changed the scene file, so the main
     // window can follow (its undo item, say); `undo` is the main window's
     // undo, for Ctrl+Z in the list or the plan.
-    ObjectsWindow(core::ItemEditor& editor, std::function<void()> changed, std::function<void()> undo);
+    ObjectsWindow(core::ItemEditor& editor, std::function<void()> changed, std::function<void()> undo,
+                  std::function<void(HWND)> history);
     ~ObjectsWindow();
     ObjectsWindow(const ObjectsWindow&) = delete;
     ObjectsWindow& operator=(const ObjectsWindow&) = delete;
@@ -64,6 +65,7 @@ public:
     HWND box(core::SelectionField field) const { return boxes_[static_cast<size_t>(field)]; }
     HWND applyButton() const { return apply_; }
     HWND copiesButton() const { return copiesButton_; }
+    HWND historyButton() const { return historyButton_; }
     const core::ObjectList& objects() const { return objects_; }
     std::optional<uint32_t> lastAdded() const { return lastAdded_; }
     std::set<uint32_t> selectedObjects() const;
@@ -139,10 +141,11 @@ private:
 
     core::ItemEditor& editor_;
     std::function<void()> changed_, undo_;
+    std::function<void(HWND)> history_;
     HWND window_ = nullptr;
     HWND owner_ = nullptr;
     HWND filterLabel_ = nullptr, filter_ = nullptr, plane_ = nullptr, stepLabel_ = nullptr, step_ = nullptr,
-         templateButton_ = nullptr, copiesButton_ = nullptr, removeButton_ = nullptr, list_ = nullptr,
+         templateButton_ = nullptr, copiesButton_ = nullptr, removeButton_ = nullptr, historyButton_ = nullptr, list_ = nullptr,
          reason_ = nullptr, plan_ = nullptr, problems_ = nullptr;
     HWND stripLabel_ = nullptr, apply_ = nullptr;
     std::array<HWND, core::kSelectionFields> boxLabels_{}, boxes_{};

@@ -13,6 +13,7 @@ enum : int {
     kTemplateId,
     kCopiesId,
     kRemoveId,
+    kHistoryId,
     kListId,
     kPlanId,
     kProblemsId,

@@ -87,6 +87,7 @@ bool MainWindowBinding::create(HINSTANCE instance) {
                 shownText(core::kUndoPlainCaption).c_str());
     InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING | MF_GRAYED, kRestoreCommand,
                 shownText(core::kRestoreMenuText).c_str());
+    InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING, kHistoryCommand, shownText(core::kHistoryMenuText).c_str());
     InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING, kObjectsCommand, shownText(core::kObjectsMenuText).c_str());
     InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
 

@@ -12,5 +12,6 @@ inline constexpr int kFirstControlId = 100;      // never IDOK or IDCANCEL
 inline constexpr UINT kUndoCommand = 0x0110;
 inline constexpr UINT kRestoreCommand = 0x0120;
 inline constexpr UINT kObjectsCommand = 0x0130;
+inline constexpr UINT kHistoryCommand = 0x0140;
 
 }  // namespace ui

@@ -1,0 +1,172 @@
+#include "ui/history_dialog.h"
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "ui/dialog_template.h"
+#include "ui/gbk_text.h"
+
+namespace ui {
+
+namespace {
+
+struct Dialog {
+    HFONT font;
+    core::ItemEditor& editor;
+    const std::function<void()>& changed;
+    std::vector<core::HistoryRow> rows;
+    uint32_t keepDays = core::kDefaultKeepDays;
+};
+
+HWND listOf(HWND dialog) { return GetDlgItem(dialog, kHistoryListId); }
+
+int selectedRow(HWND dialog) {
+    return static_cast<int>(SendMessageW(listOf(dialog), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+}
+
+// Going back is offered for a version that is not the file and can be rebuilt.
+void followSelection(HWND dialog, const Dialog& d) {
+    const int row = selectedRow(dialog);
+    const bool can = row >= 0 && static_cast<size_t>(row) < d.rows.size() && !d.rows[static_cast<size_t>(row)].current &&
+                     !d.rows[static_cast<size_t>(row)].lost;
+    EnableWindow(GetDlgItem(dialog, IDOK), can);
+}
+
+void setCell(HWND list, int row, int column, const std::wstring& text) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+}
+
+// The versions as the history holds them now, the current one selected.
+void fill(HWND dialog, Dialog& d) {
+    const core::MapHistory history = d.editor.mapHistory();
+    d.rows = history.rows;
+    d.keepDays = history.keepDays;
+    HWND list = listOf(dialog);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    int selected = 0;
+    for (size_t k = 0; k < d.rows.size(); ++k) {
+        const core::HistoryRow& r = d.rows[k];
+        const int row = static_cast<int>(k);
+        const std::wstring id = std::to_wstring(r.id);
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = const_cast<wchar_t*>(id.c_str());
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        setCell(list, row, 1, shownText(r.when));
+        setCell(list, row, 2, shownText(r.what));
+        setCell(list, row, 3, shownText(r.count));
+        setCell(list, row, 4, shownText(r.size));
+        setCell(list, row, 5, r.current ? shownText(core::kCurrentVersionMarker)
+                              : r.lost  ? shownText(core::kLostVersionMarker)
+                                        : L"");
+        if (r.current) selected = row;
+    }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    if (!d.rows.empty()) {
+        LVITEMW state{};
+        state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(&state));
+        SendMessageW(list, LVM_ENSUREVISIBLE, static_cast<WPARAM>(selected), FALSE);
+    }
+    SetDlgItemTextW(dialog, kKeepDaysId, std::to_wstring(d.keepDays).c_str());
+    followSelection(dialog, d);
+}
+
+void goBack(HWND dialog, Dialog& d) {
+    const int row = selectedRow(dialog);
+    if (row < 0 || static_cast<size_t>(row) >= d.rows.size()) return;
+    if (d.editor.revertToVersion(d.rows[static_cast<size_t>(row)].id)) d.changed();
+    fill(dialog, d);
+    SetFocus(listOf(dialog));
+}
+
+// A changed number of days is kept; anything else typed is not a number of days.
+void keepDaysTyped(HWND dialog, Dialog& d) {
+    BOOL ok = FALSE;
+    const UINT days = GetDlgItemInt(dialog, kKeepDaysId, &ok, FALSE);
+    if (ok && days >= 1 && days <= 100000 && days != d.keepDays) d.editor.setKeepDays(days);
+}
+
+INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* d = reinterpret_cast<Dialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (msg) {
+    case WM_INITDIALOG: {
+        d = reinterpret_cast<Dialog*>(lp);
+        SetWindowLongPtrW(dialog, DWLP_USER, static_cast<LONG_PTR>(lp));
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
+        HWND list = listOf(dialog);
+        SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+        const core::Message* titles[] = {&core::kVersionColumn, &core::kTimeColumn, &core::kWhatColumn,
+                                         &core::kCountColumn,   &core::kSizeColumn, &core::kStateColumn};
+        const int widths[] = {50, 120, 240, 60, 80, 80};
+        for (int c = 0; c < 6; ++c) {
+            const std::wstring title = shownText(*titles[c]);
+            LVCOLUMNW column{};
+            column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+            column.fmt = c == 0 || c == 3 || c == 4 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+            column.cx = widths[c];
+            column.iSubItem = c;
+            column.pszText = const_cast<wchar_t*>(title.c_str());
+            SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+        }
+        fill(dialog, *d);
+        SetFocus(list);
+        return FALSE;  // the focus is set
+    }
+    case WM_NOTIFY: {
+        const auto* n = reinterpret_cast<const NMHDR*>(lp);
+        if (n->idFrom == kHistoryListId && n->code == LVN_ITEMCHANGED) followSelection(dialog, *d);
+        if (n->idFrom == kHistoryListId && n->code == NM_DBLCLK && IsWindowEnabled(GetDlgItem(dialog, IDOK)))
+            goBack(dialog, *d);
+        return FALSE;
+    }
+    case WM_COMMAND:
+        if (LOWORD(wp) == IDOK) {
+            if (IsWindowEnabled(GetDlgItem(dialog, IDOK))) goBack(dialog, *d);
+            else MessageBeep(MB_OK);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDCANCEL) {
+            keepDaysTyped(dialog, *d);
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void showHistory(HWND owner, HFONT font, core::ItemEditor& editor, const std::function<void()>& changed) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&icc);
+    Template t;
+    const short width = 400, height = 230, bottom = 210;
+    t.header(shownText(core::kHistoryTitle), 6, width, height);
+    t.item(WC_LISTVIEWW, L"", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, kHistoryListId,
+           6, 6, static_cast<short>(width - 12), static_cast<short>(bottom - 14));
+    t.item(kStatic, shownText(core::kKeepDaysLabel), SS_RIGHT, -1, 6, static_cast<short>(bottom + 2), 44, 10);
+    t.item(kEdit, L"", WS_TABSTOP | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL, kKeepDaysId, 52, bottom, 36, 13);
+    t.item(kStatic, shownText(core::kKeepDaysNote), SS_LEFT, -1, 92, static_cast<short>(bottom + 2), 140,
+           10);
+    t.item(kButton, shownText(core::kRevertButton), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
+           static_cast<short>(width - 162), static_cast<short>(bottom - 1), 84, 14);
+    t.item(kButton, shownText(core::kCloseButton), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, static_cast<short>(width - 72),
+           static_cast<short>(bottom - 1), 66, 14);
+    Dialog d{font, editor, changed, {}};
+    DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), t.get(), owner,
+                            dialogProc, reinterpret_cast<LPARAM>(&d));
+}
+
+}  // namespace ui
