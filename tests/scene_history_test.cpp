@@ -147,7 +147,10 @@ TEST(SceneHistory, WhereLinksFailFoundVersionsAreCopies) {
         const fs::path found = map.history / "000001.des";
         EXPECT_EQ(readRaw(found), original);
         // A link is the old file itself, which is now the backup as well.
-        EXPECT_EQ(fs::hard_link_count(found), linksFail ? 1u : 2u);
+        const std::optional<textfile::FileStamp> kept = textfile::stampOfFile(map.path + ".history\\000001.des"),
+                                                 backup = textfile::stampOfFile(map.path + ".bak");
+        ASSERT_TRUE(kept && backup);
+        EXPECT_EQ(kept->id == backup->id && kept->volume == backup->volume, !linksFail);
         EXPECT_TRUE(noTemporaryLeft(map.history));
     }
 }

@@ -8,15 +8,15 @@ using namespace windowtest;
 namespace {
 
 TEST_F(Window, StartsWithTheFolderTheMapsAndTheFocusInTheFolderBox) {
-    EXPECT_TRUE(IsWindowVisible(binding_.window()));
-    EXPECT_EQ(textOf(binding_.window()), wide("\xE1\xB0\xB7\xE6\xB5\xD8\xCD\xBC\xCE\xEF\xC6\xB7\xCC\xED\xBC\xD3\xC6\xF7"));
+    EXPECT_TRUE(IsWindowVisible(binding().window()));
+    EXPECT_EQ(textOf(binding().window()), wide("\xE1\xB0\xB7\xE6\xB5\xD8\xCD\xBC\xCE\xEF\xC6\xB7\xCC\xED\xBC\xD3\xC6\xF7"));
     EXPECT_EQ(text(folderBox), wide(folder()));
     EXPECT_EQ(SendMessageW(control(mapList), CB_GETCOUNT, 0, 0), 22);
     EXPECT_EQ(mapSelection(), 0);
     EXPECT_EQ(focus(), control(folderBox));
     EXPECT_EQ(text(previewBox), L"");
     RECT r{};
-    GetWindowRect(binding_.window(), &r);
+    GetWindowRect(binding().window(), &r);
     EXPECT_EQ(r.right - r.left, MulDiv(385, GetDeviceCaps(GetDC(nullptr), LOGPIXELSY), 96));
     EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
 }
@@ -92,7 +92,7 @@ TEST_F(Window, EscClosesFromAnyBox) {
         type(L"tree");
         ASSERT_TRUE(eventually([&] { return text(nameBox) == L"tree"; }));
         press(VK_ESCAPE);
-        closedByEsc = eventually([&] { return !IsWindow(binding_.window()); });
+        closedByEsc = eventually([&] { return !IsWindow(binding().window()); });
     });
     EXPECT_TRUE(closedByEsc);
 }
@@ -184,7 +184,7 @@ TEST_F(Window, ALongFirstLineLeavesTheCountLineInView) {
     LRESULT countRow = -1, firstShown = -1;
     int rowsShown = 0;
     drive([&] {
-        SendMessageW(binding_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
+        SendMessageW(binding().window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
                      reinterpret_cast<LPARAM>(control(mapList)));
         ASSERT_TRUE(clickUntil(fullPreviewBox, [&] { return text(previewBox).find(L"SceneName xxx") == 0; }));
         HWND box = control(previewBox);
@@ -234,7 +234,7 @@ TEST_F(Window, MapPicksLoadTheMapAndACancelledPickRestoresTheSelection) {
         press(VK_ESCAPE);
         ASSERT_TRUE(eventually([&] { return SendMessageW(control(mapList), CB_GETDROPPEDSTATE, 0, 0) == 0; }));
         EXPECT_TRUE(eventually([&] { return mapSelection() == 1; }));
-        EXPECT_TRUE(IsWindow(binding_.window()));
+        EXPECT_TRUE(IsWindow(binding().window()));
         EXPECT_NE(text(previewBox).find(L"sn02 changed"), std::wstring::npos);
     });
 }
@@ -266,7 +266,7 @@ TEST_F(Window, PreviewThenAddWritesTheFileAndShowsTheMessage) {
         const std::wstring title = wide("\xD0\xC5\xCF\xA2\xA3\xBA");
         HWND box = nullptr;
         ASSERT_TRUE(eventually([&] { return (box = findDialog(title)) != nullptr; }));
-        mainBlocked = !IsWindowEnabled(binding_.window());
+        mainBlocked = !IsWindowEnabled(binding().window());
         message = textOf(GetDlgItem(box, 0xFFFF));
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(eventually([&] { return findDialog(title) == nullptr; }));
@@ -345,7 +345,7 @@ TEST_F(Window, ControlsAreBuiltAsTheDescriptionSays) {
 
         RECT r{};
         GetWindowRect(h, &r);
-        MapWindowPoints(nullptr, binding_.window(), reinterpret_cast<POINT*>(&r), 2);
+        MapWindowPoints(nullptr, binding().window(), reinterpret_cast<POINT*>(&r), 2);
         const ui::Rect want = ui::windowRect(c);
         EXPECT_EQ(r.left, MulDiv(want.left, dpi, 96));
         EXPECT_EQ(r.top, MulDiv(want.top, dpi, 96));
@@ -413,7 +413,7 @@ TEST_F(Window, MapPickedWithTheMouseLoadsAndAClickOutsideTheListChangesNothing) 
         press(VK_DOWN);
         press(VK_DOWN);
         RECT frame{};
-        GetWindowRect(binding_.window(), &frame);
+        GetWindowRect(binding().window(), &frame);
         clickAt(frame.left + 8, frame.bottom - 8);  // the empty corner at the bottom left
         ASSERT_TRUE(eventually([&] { return !listOpen(); }));
         settle();
@@ -467,11 +467,11 @@ TEST_F(Window, ArrowKeysLeaveTheFocusWhereItIs) {
 TEST_F(Window, NextControlMessageHonoursAllItsForms) {
     drive([&] {
         tabTo(addButton);
-        PostMessageW(binding_.window(), WM_NEXTDLGCTL, 0, FALSE);
+        PostMessageW(binding().window(), WM_NEXTDLGCTL, 0, FALSE);
         EXPECT_TRUE(eventually([&] { return focus() == control(xBox); }));
-        PostMessageW(binding_.window(), WM_NEXTDLGCTL, 1, FALSE);
+        PostMessageW(binding().window(), WM_NEXTDLGCTL, 1, FALSE);
         EXPECT_TRUE(eventually([&] { return focus() == control(addButton); }));
-        PostMessageW(binding_.window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(modelBox)), TRUE);
+        PostMessageW(binding().window(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control(modelBox)), TRUE);
         EXPECT_TRUE(eventually([&] { return focus() == control(modelBox); }));
     });
 }
@@ -596,7 +596,7 @@ TEST_F(Window, CtrlZInATextBoxOnlyUndoesTyping) {
 // The system menu's undo item: greyed while there is nothing to undo,
 // enabled once an add was made, and choosing it undoes.
 TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
-    HMENU menu = GetSystemMenu(binding_.window(), FALSE);
+    HMENU menu = GetSystemMenu(binding().window(), FALSE);
     const auto state = [&] { return GetMenuState(menu, 0x0110, MF_BYCOMMAND); };
     ASSERT_NE(state(), static_cast<UINT>(-1));
     std::wstring undone;
@@ -617,7 +617,7 @@ TEST_F(Window, SystemMenuOffersUndoOnlyAfterAnAdd) {
         // The other way in, a right click on the title bar, then the item's
         // access key.
         RECT frame{};
-        GetWindowRect(binding_.window(), &frame);
+        GetWindowRect(binding().window(), &frame);
         ASSERT_TRUE(chooseFromMenu(
             [&] { clickAt((frame.left + frame.right) / 2, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2, true); },
             [&] {
@@ -816,14 +816,14 @@ TEST_F(Window, RestoreFromTheBackupTwiceGivesBackBothVersions) {
     std::string afterFirst, afterSecond;
     UINT greyedBefore = 0;
     drive([&] {
-        greyedBefore = GetMenuState(GetSystemMenu(binding_.window(), FALSE), 0x0120, MF_BYCOMMAND) & MF_GRAYED;
+        greyedBefore = GetMenuState(GetSystemMenu(binding().window(), FALSE), 0x0120, MF_BYCOMMAND) & MF_GRAYED;
         typeObjectAndAdd();
         dismissMessage();
-        PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0120, 0);
+        PostMessageW(binding().window(), WM_SYSCOMMAND, 0x0120, 0);
         question = answerQuestion(true);
         dismissMessage();
         afterFirst = readRaw(scene("sn01"));
-        PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0120, 0);
+        PostMessageW(binding().window(), WM_SYSCOMMAND, 0x0120, 0);
         answerQuestion(true);
         dismissMessage();
         afterSecond = readRaw(scene("sn01"));

@@ -124,7 +124,7 @@ protected:
             out += utf8;
         }
         const HWND front = GetForegroundWindow();
-        out += front == objects().window() ? ", objects window in front" : front == binding_.window() ? ", main window in front" : ", another window in front";
+        out += front == objects().window() ? ", objects window in front" : front == binding().window() ? ", main window in front" : ", another window in front";
         out += focus() == objects().list() ? ", focus on the list" : focus() == objects().plan() ? ", focus on the plan" : ", focus elsewhere";
         return out;
     }
@@ -266,7 +266,7 @@ TEST_F(ObjectsEditing, ARunOfArrowKeysIsWrittenOnceAndUndoneOnce) {
         backup = readRaw(scene("sn01").string() + ".bak");
         eventually([&] { return undoCaption() != wide(core::kUndoPlainCaption); });
         caption = undoCaption();
-        PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0110, 0);
+        PostMessageW(binding().window(), WM_SYSCOMMAND, 0x0110, 0);
         dismissMessage();
     });
     EXPECT_EQ(afterRun, changed({lineOf(1)}, movedBy("5", "0", "10")));

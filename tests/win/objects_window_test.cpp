@@ -131,7 +131,7 @@ TEST_F(ObjectsWindow, AnAddShowsTheNewObjectSelectedAndMarked) {
     drive([&] {
         openWithF2();
         // Back in the main window, beside the objects window.
-        ASSERT_TRUE(clickUntil(nameBox, [&] { return GetForegroundWindow() == binding_.window(); }));
+        ASSERT_TRUE(clickUntil(nameBox, [&] { return GetForegroundWindow() == binding().window(); }));
         typeObjectAndAdd();
         dismissMessage();
         ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
@@ -160,7 +160,7 @@ TEST_F(ObjectsWindow, RemoveAndItsUndoGiveTheFileBackByteForByte) {
         // Nothing selected after it: a second Delete must not find the next object.
         selectedAfterRemove = ListView_GetSelectedCount(objects().list());
         // The undo from the main window's system menu (Ctrl+Z has its own tests).
-        PostMessageW(binding_.window(), WM_SYSCOMMAND, 0x0110, 0);
+        PostMessageW(binding().window(), WM_SYSCOMMAND, 0x0110, 0);
         dismissMessage();
         ASSERT_TRUE(eventually([&] { return rowCount() == 4; }));
     });
@@ -191,7 +191,7 @@ TEST_F(ObjectsWindow, ItsPlaceAndChoicesAreKeptWhileTheProgramRuns) {
         }
         SendMessageW(objects().window(), WM_CLOSE, 0, 0);
         ASSERT_FALSE(objects().isOpen());
-        SendMessageW(binding_.window(), WM_SYSCOMMAND, 0x0130, 0);
+        SendMessageW(binding().window(), WM_SYSCOMMAND, 0x0130, 0);
         ASSERT_TRUE(eventually([&] { return objects().isOpen(); }));
         GetWindowRect(objects().window(), &again);
         plane = SendMessageW(objects().planeBox(), CB_GETCURSEL, 0, 0);
@@ -292,10 +292,10 @@ TEST_F(ObjectsWindow, AnAddInsideAnUnclosedBlockMarksNoOtherObject) {
     int rows = 0;
     std::optional<uint32_t> marked = 99;
     drive([&] {
-        SendMessageW(binding_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
+        SendMessageW(binding().window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
                      reinterpret_cast<LPARAM>(control(mapList)));
         openWithF2();
-        ASSERT_TRUE(clickUntil(nameBox, [&] { return GetForegroundWindow() == binding_.window(); }));
+        ASSERT_TRUE(clickUntil(nameBox, [&] { return GetForegroundWindow() == binding().window(); }));
         typeObjectAndAdd();
         dismissMessage();
         eventually([&] { return readRaw(scene("sn01")).size() > kPlaced.size() + 40; });

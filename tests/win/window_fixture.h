@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -160,7 +161,7 @@ protected:
         writeScene("sn01", kScene1);
         writeScene("sn02", kScene2);
         writeRaw(settingsFile(), settingsBytes());
-        ASSERT_TRUE(binding_.create(GetModuleHandleW(nullptr)));
+        ASSERT_TRUE(binding().create(GetModuleHandleW(nullptr)));
         uiThread_ = GetCurrentThreadId();
     }
     // What the settings file holds at start.
@@ -170,13 +171,13 @@ protected:
     void drive(const std::function<void()>& script) {
         std::thread driver([&] {
             script();
-            if (IsWindow(binding_.window())) PostMessageW(binding_.window(), WM_CLOSE, 0, 0);
+            if (IsWindow(binding().window())) PostMessageW(binding().window(), WM_CLOSE, 0, 0);
         });
-        binding_.run();
+        binding().run();
         driver.join();
     }
 
-    HWND control(int index) { return binding_.control(index); }
+    HWND control(int index) { return binding().control(index); }
     std::wstring text(int index) { return textOf(control(index)); }
     HWND focus() {
         GUITHREADINFO info{};
@@ -227,7 +228,7 @@ protected:
     bool pressUntil(const std::function<void()>& keys, const std::function<bool()>& done) {
         return eventually([&] {
             if (done()) return true;
-            if (!soon([&] { return GetForegroundWindow() == binding_.window() && focus() != nullptr; })) return false;
+            if (!soon([&] { return GetForegroundWindow() == binding().window() && focus() != nullptr; })) return false;
             keys();
             return soon(done);
         });
@@ -270,7 +271,7 @@ protected:
         PostMessageW(box, WM_COMMAND, IDOK, 0);
         EXPECT_TRUE(eventually([&] { return findDialog(kMessageTitle) == nullptr; }));
         // Input typed next must reach the window again, not the closing box.
-        EXPECT_TRUE(eventually([&] { return GetForegroundWindow() == binding_.window() && focus() != nullptr; }));
+        EXPECT_TRUE(eventually([&] { return GetForegroundWindow() == binding().window() && focus() != nullptr; }));
         settle();
         return message;
     }
@@ -287,7 +288,7 @@ protected:
     }
     // Waits until every message the window's thread has been sent or posted
     // so far has been handled.
-    void settle() { SendMessageW(binding_.window(), WM_NULL, 0, 0); }
+    void settle() { SendMessageW(binding().window(), WM_NULL, 0, 0); }
     // A name and the three coordinates (an add refuses an empty one), then Add.
     void typeObject() {
         focusOn(nameBox);
@@ -318,12 +319,12 @@ protected:
     // The system menu item's caption, as the menu shows it.
     std::wstring menuCaption(UINT command) {
         wchar_t buffer[256] = {};
-        GetMenuStringW(GetSystemMenu(binding_.window(), FALSE), command, buffer, 256, MF_BYCOMMAND);
+        GetMenuStringW(GetSystemMenu(binding().window(), FALSE), command, buffer, 256, MF_BYCOMMAND);
         return buffer;
     }
     void pickMap(int index) {
         SendMessageW(control(mapList), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        PostMessageW(binding_.window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
+        PostMessageW(binding().window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK),
                      reinterpret_cast<LPARAM>(control(mapList)));
         settle();
     }
@@ -340,9 +341,19 @@ protected:
         writeRaw(scene(root, id), content);
     }
 
+    ui::MainWindowBinding& binding() { return *binding_; }
+    // The program closed and started again: a new window over the files as
+    // they are now, with nothing of the last run but what is on disk.
+    void restart() {
+        binding_.reset();
+        binding_ = std::make_unique<ui::MainWindowBinding>();
+        ASSERT_TRUE(binding().create(GetModuleHandleW(nullptr)));
+        uiThread_ = GetCurrentThreadId();
+    }
+
     TempFolder program_, game_;
     ProgramFolderScope scope_{program_};
-    ui::MainWindowBinding binding_;
+    std::unique_ptr<ui::MainWindowBinding> binding_ = std::make_unique<ui::MainWindowBinding>();
     DWORD uiThread_ = 0;
 };
 
@@ -359,11 +370,11 @@ protected:
     void SetUp() override {
         Window::SetUp();
         writeScene("sn01", kPlaced);
-        SendMessageW(binding_.window(), WM_COMMAND,
+        SendMessageW(binding().window(), WM_COMMAND,
                      MAKEWPARAM(GetDlgCtrlID(control(mapList)), CBN_SELENDOK), reinterpret_cast<LPARAM>(control(mapList)));
         settle();
     }
-    ui::ObjectsWindow& objects() { return binding_.objectsWindow(); }
+    ui::ObjectsWindow& objects() { return binding().objectsWindow(); }
     int rowCount() { return objects().isOpen() ? ListView_GetItemCount(objects().list()) : -1; }
     std::wstring cell(int row, int column) {
         wchar_t buffer[256] = {};
@@ -378,9 +389,9 @@ protected:
         press(VK_F2);
         ASSERT_TRUE(eventually([&] { return objects().isOpen() && IsWindowVisible(objects().window()); }));
         ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == objects().window(); }));
-        SetWindowPos(binding_.window(), nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
+        SetWindowPos(binding().window(), nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOSIZE);
         RECT main{};
-        GetWindowRect(binding_.window(), &main);
+        GetWindowRect(binding().window(), &main);
         SetWindowPos(objects().window(), nullptr, main.right, 0, GetSystemMetrics(SM_CXSCREEN) - main.right, 500,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         settle();
