@@ -56,16 +56,24 @@ protected:
 TEST_F(HistoryWindow, AfterARestartCtrlZTakesBackTheLastAddAndTheHistoryGoesBackAndForth) {
     std::vector<std::string> kept{readRaw(scene("sn01"))};
     drive([&] {
-        for (int n = 0; n < 3; ++n) {
-            typeObjectAndAdd();
+        typeObjectAndAdd();  // a tree at (1, 2, 3)
+        EXPECT_EQ(dismissMessage(), wide(std::string(core::kAddedMessage)));
+        kept.push_back(readRaw(scene("sn01")));
+        for (const wchar_t* name : {L"lamp", L"rock"}) {  // beside it, under other names
+            focusOn(nameBox);
+            SendMessageW(control(nameBox), EM_SETSEL, 0, -1);
+            type(name);
+            ASSERT_TRUE(eventually([&] { return text(nameBox) == name; }));
+            click(control(addButton));
             EXPECT_EQ(dismissMessage(), wide(std::string(core::kAddedMessage)));
             kept.push_back(readRaw(scene("sn01")));
         }
     });
 
     restart();
-    std::wstring caption, undone;
-    std::string afterUndo;
+    std::wstring caption, undone, question;
+    std::string afterUndo, back, forward;
+    core::SceneHistory history;
     drive([&] {
         settle();
         SendMessageW(binding().window(), WM_INITMENU, reinterpret_cast<WPARAM>(GetSystemMenu(binding().window(), FALSE)), 0);
@@ -74,21 +82,9 @@ TEST_F(HistoryWindow, AfterARestartCtrlZTakesBackTheLastAddAndTheHistoryGoesBack
         ASSERT_TRUE(pressUntil([] { pressWith(VK_CONTROL, 'Z'); }, [&] { return messageUp(); }));
         undone = dismissMessage();
         afterUndo = readRaw(scene("sn01"));
-    });
-    EXPECT_EQ(afterUndo, kept[2]);  // the third add taken back, byte for byte
-    EXPECT_EQ(undone.find(wide(core::kUndoneMessage)), 0u) << undone;
-    // Named with the time of the add it takes back.
-    const core::SceneHistory history = core::readSceneHistory(
-        folder() + "sn01\\sn01.des", textfile::digestOf(readRaw(scene("sn01"))));
-    ASSERT_EQ(history.versions.size(), 5u);  // found, three adds, the undo
-    const core::SceneVersion& third = history.versions[3];
-    EXPECT_EQ(caption, wide(textfile::concatTexts({core::kUndoAddCaption, "tree", core::kWhenOpening,
-                                                   core::versionWhen(third.time, core::historyNow()),
-                                                   core::kWhenClosing, core::kUndoCaptionClosing})));
+        history = core::readSceneHistory(folder() + "sn01\\sn01.des", textfile::digestOf(afterUndo));
+        ASSERT_EQ(history.versions.size(), 5u);  // found, three adds, the undo
 
-    std::string back, forward;
-    std::wstring question;
-    drive([&] {
         PostMessageW(binding().window(), WM_SYSCOMMAND, ui::kHistoryCommand, 0);
         HWND dialog = nullptr;
         ASSERT_TRUE(eventually([&] { return (dialog = historyDialog()) != nullptr; }));
@@ -104,11 +100,18 @@ TEST_F(HistoryWindow, AfterARestartCtrlZTakesBackTheLastAddAndTheHistoryGoesBack
         PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
         EXPECT_TRUE(eventually([&] { return historyDialog() == nullptr; }));
     });
+    EXPECT_EQ(afterUndo, kept[2]);  // the third add taken back, byte for byte
+    EXPECT_EQ(undone.find(wide(core::kUndoneMessage)), 0u) << undone;
+    // Named with the time of the add it takes back.
+    ASSERT_EQ(history.versions.size(), 5u);
+    EXPECT_EQ(caption, wide(textfile::concatTexts({core::kUndoAddCaption, "rock", core::kWhenOpening,
+                                                   core::versionWhen(history.versions[3].time, core::historyNow()),
+                                                   core::kWhenClosing, core::kUndoCaptionClosing})));
     EXPECT_EQ(back, kept[1]);
     EXPECT_EQ(forward, kept[3]);
     EXPECT_EQ(question.find(wide(core::kRevertQuestion)), 0u) << question;
     EXPECT_NE(question.find(wide(textfile::concatTexts({core::kDifferenceTakesAway, "1", core::kDifferenceObjectsOpening,
-                                                        "tree"}))),
+                                                        "lamp"}))),
               std::wstring::npos)
         << question;
 }
