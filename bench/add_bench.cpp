@@ -283,6 +283,87 @@ void BM_AddSideBySide(benchmark::State& state) {
     fs::remove_all(dir, ec);
 }
 
+// The core's add with the map's history record (a difference of a few
+// hundred bytes and a journal line, both flushed before the replace) and
+// without it, beside the minimal add in the same iteration: ratio_to_minimal
+// (goal: at most 1.15, the record's flush counted) and history_over_none, what
+// the record adds. Each iteration first lets the history see the file as the
+// other two left it, untimed: a user's next add finds the version it wrote.
+void BM_AddHistorySideBySide(benchmark::State& state) {
+    const size_t size = static_cast<size_t>(state.range(0)) << 20;
+    const std::string dir = benchFolder();
+    const std::string folder = dir + "/sn01", scene = folder + "/sn01.des";
+    writeBenchScene(scene, size, 1000000);
+    const std::string entry = core::composeObjectEntry("bench-rock", "345", "-12", "345", "rock.mdl");
+    // [flushed, not flushed]: where flushing dominates every ratio looks close to 1.
+    std::vector<double> withMs[2], withoutMs[2], minimalMs[2];
+    bool refused = false;
+    for (auto _ : state) {
+        for (const bool flush : {true, false}) {
+            textfile::setFlushesSkipped(!flush);
+            refused |= core::addEntriesToSceneFile(scene, {entry}, {}).refusal != core::ChangeRefusal::none;
+            auto t0 = Clock::now();
+            refused |= core::addEntriesToSceneFile(scene, {entry}, {}).refusal != core::ChangeRefusal::none;
+            withMs[!flush].push_back(msSince(t0));
+            t0 = Clock::now();
+            refused |= core::addEntriesToSceneFile(scene, {entry}, {.history = false}).refusal != core::ChangeRefusal::none;
+            withoutMs[!flush].push_back(msSince(t0));
+            textfile::setFlushesSkipped(false);
+            t0 = Clock::now();
+            minimalAdd(scene, folder, entry, flush);
+            minimalMs[!flush].push_back(msSince(t0));
+        }
+    }
+    if (refused) state.SkipWithError("an add was refused");
+    for (const bool flush : {true, false}) {
+        const std::string tail = flush ? "" : "_no_flush";
+        const double w = median(withMs[!flush]), n = median(withoutMs[!flush]), m = median(minimalMs[!flush]);
+        state.counters["with_history_ms" + tail] = w;
+        state.counters["without_history_ms" + tail] = n;
+        state.counters["minimal_ms" + tail] = m;
+        state.counters["ratio_to_minimal" + tail] = w / m;
+        state.counters["history_over_none" + tail] = w / n;
+    }
+    state.SetLabel(std::to_string(state.range(0)) + " MiB scene");
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+// What the history costs on disk: after 100 adds to a 16 MiB scene, the
+// scene's folder (scene, backup and history; a file with two names counted
+// once) over 3 times the scene's size plus 4 KiB an add (goal: at most 1).
+void BM_HistoryFolderAfter100Adds(benchmark::State& state) {
+    constexpr int kAdds = 100;
+    const size_t size = size_t{16} << 20;
+    double folderBytes = 0, limit = 0;
+    for (auto _ : state) {
+        const std::string dir = benchFolder();
+        const std::string folder = dir + "/sn01", scene = folder + "/sn01.des";
+        writeBenchScene(scene, size, 250000);
+        const std::string entry = core::composeObjectEntry("bench-rock", "345", "-12", "345", "rock.mdl");
+        textfile::setFlushesSkipped(true);  // the bytes on disk are the same either way
+        for (int n = 0; n < kAdds; ++n)
+            if (core::addEntriesToSceneFile(scene, {entry}, {}).refusal != core::ChangeRefusal::none)
+                state.SkipWithError("an add was refused");
+        textfile::setFlushesSkipped(false);
+        std::vector<std::pair<dev_t, ino_t>> seen;
+        folderBytes = 0;
+        for (const auto& e : fs::recursive_directory_iterator(folder)) {
+            struct stat st {};
+            if (!e.is_regular_file() || ::stat(e.path().c_str(), &st) != 0) continue;
+            if (std::find(seen.begin(), seen.end(), std::make_pair(st.st_dev, st.st_ino)) != seen.end()) continue;
+            seen.emplace_back(st.st_dev, st.st_ino);
+            folderBytes += static_cast<double>(st.st_size);
+        }
+        limit = 3.0 * static_cast<double>(fs::file_size(scene)) + 4096.0 * kAdds;
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    state.counters["folder_mib"] = folderBytes / (1 << 20);
+    state.counters["limit_mib"] = limit / (1 << 20);
+    state.counters["ratio_to_limit"] = folderBytes / limit;
+}
+
 // Changing placed objects on the same scene, beside the minimal whole-file
 // rewrite in the same iteration (goal: each within 1.15 times it): 0, one
 // edit (a move of an object in the middle); 1, one duplicate; 2, a row of
@@ -431,6 +512,8 @@ void BM_TableVsSingleAdd(benchmark::State& state) {
 
 // First: a started process's peak memory counts its parent's peak so far.
 BENCHMARK(BM_AddAsProcesses)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_AddHistorySideBySide)->Arg(64)->Iterations(7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryFolderAfter100Adds)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ChangeSideBySide)->DenseRange(0, 2)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TableVsSingleAdd)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_AddSideBySide)->Arg(1)->Iterations(15)->Unit(benchmark::kMillisecond)->UseRealTime();
