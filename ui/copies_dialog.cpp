@@ -69,8 +69,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: {
         d = reinterpret_cast<Dialog*>(lp);
         SetWindowLongPtrW(dialog, DWLP_USER, static_cast<LONG_PTR>(lp));
-        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
+        useFont(dialog, d->font);
         for (int k = 0; k < kFields; ++k) SetDlgItemTextW(dialog, kFirstField + k, shownText(d->start[static_cast<size_t>(k)]).c_str());
         SetFocus(GetDlgItem(dialog, kFirstField));
         SendDlgItemMessageW(dialog, kFirstField, EM_SETSEL, 0, -1);

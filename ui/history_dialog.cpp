@@ -101,8 +101,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_INITDIALOG: {
         d = reinterpret_cast<Dialog*>(lp);
         SetWindowLongPtrW(dialog, DWLP_USER, static_cast<LONG_PTR>(lp));
-        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-            SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(d->font), FALSE);
+        useFont(dialog, d->font);
         HWND list = listOf(dialog);
         SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
         const core::Message* titles[] = {&core::kVersionColumn, &core::kTimeColumn, &core::kWhatColumn,
