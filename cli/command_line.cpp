@@ -84,6 +84,9 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
     CLI::App* check = app.add_subcommand("check");
     check->add_option("--map", a.map);
     check->add_flag("--json", a.json);
+    check->add_flag("--strict", a.strict);
+    check->add_option("--fix", a.fixes);
+    check->add_flag("--dry-run", a.dryRun);
     CLI::App* remove = app.add_subcommand("remove");
     remove->add_option("--map", a.map);
     remove->add_option("--line", a.lines);

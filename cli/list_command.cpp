@@ -2,6 +2,7 @@
 // reader, and what in its file does not read as it should.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -9,7 +10,9 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/map_catalogue.h"
+#include "core/game_models.h"
 #include "core/messages.h"
+#include "core/scene_checks.h"
 #include "core/object_edit.h"
 #include "core/scene_objects.h"
 #include "textfile/digest.h"
@@ -118,45 +121,138 @@ int runList(const Arguments& a, Console& console) {
     return kDone;
 }
 
+namespace {
+
+// What check says of one finding: its line, kind, severity and text.
+struct Said {
+    uint32_t line;
+    core::FindingKind kind;
+    uint32_t otherLine;
+    Text message;  // GBK
+};
+
+// One map as check goes over it: what it found (the letter case waits for
+// the models of every map), and each object's model by line.
+struct CheckedMap {
+    std::string_view state;  // why the file cannot be read, or empty
+    std::vector<Said> said;
+    std::vector<std::pair<uint32_t, Text>> models;
+};
+
+nlohmann::json findingJson(const Said& s) {
+    return {{"line", s.line},
+            {"kind", std::string(core::findingKindName(s.kind))},
+            {"severity", core::isWarning(s.kind) ? "warning" : "problem"},
+            {"message", utf8(s.message)},
+            {"other_line", s.otherLine ? nlohmann::json(s.otherLine) : nlohmann::json()}};
+}
+
+int runFix(const Arguments& a, Console& console) {
+    if (a.map.empty()) throw WrongUsage(utf8(core::kFixNeedsMap));
+    const int32_t map = requiredMap(a);
+    std::vector<core::FindingKind> kinds;
+    for (const std::string& given : a.fixes) {
+        const std::optional<core::FindingKind> kind = core::findingKindNamed(given);
+        if (!kind || !core::hasFix(*kind)) throw WrongUsage(utf8(core::kBadFixKind) + given);
+        kinds.push_back(*kind);
+    }
+    const Text folder = gameFolder(a);
+    const Text mapId = core::mapIdForIndex(map);
+    const Text path = core::sceneFilePath(folder, mapId);
+    // The letter case is judged against every map of the game.
+    core::GameModels models;
+    const bool byCase = std::find(kinds.begin(), kinds.end(), core::FindingKind::modelCase) != kinds.end();
+    const core::ModelSpellings spellings = byCase ? models.spellings(folder) : core::ModelSpellings{};
+    size_t fixed = 0;
+    const core::SceneChangeOutcome done =
+        core::fixFindingsInSceneFile(path, kinds, &spellings, {.write = !a.dryRun}, std::nullopt, &fixed);
+    if (done.refusal != core::ChangeRefusal::none)
+        throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
+                                  path, done.error));
+    const std::string number = std::to_string(fixed);
+    if (fixed == 0) console.err(utf8(core::kNothingToFixMessage) + shownPath(path) + "\n");
+    else if (a.dryRun) console.err(utf8(core::kFixDryRunOpening) + number + utf8(core::kFixedClosing) + shownPath(path) + "\n");
+    else {
+        std::string said = utf8(core::kFixedOpening) + number + utf8(core::kFixedClosing) + shownPath(path) + "\n";
+        if (!done.backedUp) said += message(core::noBackupLine(mapId));
+        console.err(said);
+    }
+    console.out((done.count ? std::to_string(*done.count) : std::string()) + "\n");
+    return kDone;
+}
+
+}  // namespace
+
 int runCheck(const Arguments& a, Console& console) {
+    if (!a.fixes.empty()) return runFix(a, console);
+    if (a.dryRun) throw WrongUsage(utf8(core::kFixNeedsMap));
     const Text folder = gameFolder(a);
     const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
-    std::vector<int32_t> maps;
-    if (a.map.empty())
-        for (int32_t i = 0; i < core::kMapCount; ++i) maps.push_back(i);
-    else
-        maps.push_back(requiredMap(a));
+    const std::optional<int32_t> only = a.map.empty() ? std::nullopt : std::optional<int32_t>(requiredMap(a));
+
+    // Every map is read once: the maps asked about are checked, and the
+    // models of all are counted for the letter case.
+    std::vector<CheckedMap> checked(core::kMapCount);
+    core::ModelSpellings spellings;
+    for (int32_t map = 0; map < core::kMapCount; ++map) {
+        const Text path = core::sceneFilePath(folder, core::mapIdForIndex(map));
+        SceneBytes scene = sceneBytes(path);
+        CheckedMap& c = checked[static_cast<size_t>(map)];
+        c.state = scene.state;
+        if (!scene.state.empty()) continue;
+        const core::SceneObjects read = core::readSceneObjects(scene.bytes);
+        spellings.count(read);
+        if (only && *only != map) continue;
+        for (const core::Finding& f : core::checkScene(scene.bytes, read, nullptr))
+            c.said.push_back({f.line, f.kind, f.otherLine, core::findingText(f, read)});
+        for (const core::SceneObject& o : read.objects)
+            if (o.hasModel && !o.model.empty()) c.models.emplace_back(o.line, Text(o.model));
+    }
 
     nlohmann::json all = nlohmann::json::array();
     std::string said;
-    bool any = false;
-    for (const int32_t map : maps) {
+    bool problems = false, warnings = false;
+    for (int32_t map = 0; map < core::kMapCount; ++map) {
+        if (only && *only != map) continue;
+        CheckedMap& c = checked[static_cast<size_t>(map)];
+        for (const auto& [line, model] : c.models)
+            if (const std::optional<std::string_view> common = spellings.moreCommon(model))
+                c.said.push_back({line, core::FindingKind::modelCase, 0,
+                                  core::findingText({core::FindingKind::modelCase, line, 0, Text(*common)}, {})});
+        std::stable_sort(c.said.begin(), c.said.end(), [](const Said& x, const Said& y) { return x.line < y.line; });
+
         const Text mapId = core::mapIdForIndex(map);
         const Text path = core::sceneFilePath(folder, mapId);
-        const std::string title = std::to_string(map + 1) + "\t" + utf8(textfile::member(names, map + 1)) + "\t" + mapId + "\t";
-        const SceneBytes scene = sceneBytes(path);
-        nlohmann::json problems = nlohmann::json::array();
-        if (!scene.state.empty()) {
-            problems.push_back({{"line", nullptr}, {"message", utf8(scene.state)}});
-            said += title + shownPath(path) + "\t" + utf8(scene.state) + "\n";
-        } else {
-            const core::SceneObjects read = core::readSceneObjects(scene.bytes);
-            problems = problemsJson(read);
-            for (const core::SceneProblem& p : read.problems)
-                said += title + utf8(core::sceneProblemLine(p, read)) + "\n";
+        const std::string title =
+            std::to_string(map + 1) + "\t" + utf8(textfile::member(names, map + 1)) + "\t" + mapId + "\t";
+        nlohmann::json problemList = nlohmann::json::array(), findings = nlohmann::json::array();
+        if (!c.state.empty()) {
+            problemList.push_back({{"line", nullptr}, {"message", utf8(c.state)}});
+            findings.push_back({{"line", nullptr}, {"kind", "unreadable"}, {"severity", "problem"},
+                                {"message", utf8(c.state)}, {"other_line", nullptr}});
+            said += title + shownPath(path) + "\t" + utf8(c.state) + "\n";
+            problems = true;
         }
-        any = any || !problems.empty();
+        for (const Said& s : c.said) {
+            const bool warning = core::isWarning(s.kind);
+            (warning ? warnings : problems) = true;
+            if (!warning) problemList.push_back({{"line", s.line}, {"message", utf8(s.message)}});
+            findings.push_back(findingJson(s));
+            said += title + (warning ? utf8(core::kWarningSeverity) + "\t" : std::string()) +
+                    utf8(core::sceneLineText(s.line, s.message)) + "\n";
+        }
         all.push_back({{"map", map + 1},
                        {"id", mapId},
                        {"name", utf8(textfile::member(names, map + 1))},
                        {"path", shownPath(path)},
-                       {"problems", problems}});
+                       {"problems", problemList},
+                       {"findings", findings}});
     }
     if (a.json)
         console.out(all.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     else
-        console.out(any ? said : message(core::kNoProblemsMessage));
-    return any ? kRefused : kDone;
+        console.out(problems || warnings ? said : message(core::kNoProblemsMessage));
+    return problems || (a.strict && warnings) ? kRefused : kDone;
 }
 
 }  // namespace cli

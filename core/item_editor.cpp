@@ -186,6 +186,7 @@ std::string_view undoCaptionOpening(ChangeKind kind) {
     case ChangeKind::turn: return kUndoTurnCaption;
     case ChangeKind::duplicate: return kUndoDuplicateCaption;
     case ChangeKind::revert: return kUndoRevertCaption;
+    case ChangeKind::fix: return kUndoFixCaption;
     }
     return kUndoAddCaption;
 }
@@ -200,6 +201,7 @@ std::string_view undoneMessage(ChangeKind kind) {
     case ChangeKind::turn: return kUndoneTurnMessage;
     case ChangeKind::duplicate: return kUndoneDuplicateMessage;
     case ChangeKind::revert: return kUndoneRevertMessage;
+    case ChangeKind::fix: return kUndoneFixMessage;
     }
     return kUndoneMessage;
 }
@@ -214,6 +216,7 @@ ChangeKind changeKindOf(VersionKind kind) {
     case VersionKind::turn: return ChangeKind::turn;
     case VersionKind::duplicate: return ChangeKind::duplicate;
     case VersionKind::revert: return ChangeKind::revert;
+    case VersionKind::fix: return ChangeKind::fix;
     default: return ChangeKind::add;
     }
 }
@@ -228,6 +231,7 @@ VersionKind versionKindOf(ChangeKind kind) {
     case ChangeKind::turn: return VersionKind::turn;
     case ChangeKind::duplicate: return VersionKind::duplicate;
     case ChangeKind::revert: return VersionKind::revert;
+    case ChangeKind::fix: return VersionKind::fix;
     }
     return VersionKind::edit;
 }

@@ -236,7 +236,8 @@ MESSAGE(kCliUsage,
     "  adder-cli add     [--game 游戏目录] --map 地图 --name 名称 --x X --y Y --z Z --model 模型 [--json]\n"
     "  adder-cli add     [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--dry-run] [--json]\n"
     "  adder-cli list    [--game 游戏目录] --map 地图 [--json | --csv [--encoding utf-8|gbk]]\n"
-    "  adder-cli check   [--game 游戏目录] [--map 地图] [--json]\n"
+    "  adder-cli check   [--game 游戏目录] [--map 地图] [--json] [--strict]\n"
+    "  adder-cli check   [--game 游戏目录] --map 地图 --fix 种类 [--fix 种类 ...] [--dry-run]\n"
     "  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]\n"
     "  adder-cli restore [--game 游戏目录] --map 地图 [--dry-run]\n"
     "  adder-cli history [--game 游戏目录] --map 地图 [--keep-days 天数] [--json]\n"
@@ -257,6 +258,10 @@ MESSAGE(kCliUsage,
     "list     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含文件摘要、朝向和发现的问题）；\n"
     "         --csv 输出 add --from 能读的表格（含朝向 yaw 与行号 line 两列；默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。\n"
     "check    检查地图（不给 --map 则检查全部 22 张）：计数行、物品块、Position 与 model；有问题时退出状态为 1。\n"
+    "         另有提示：重合的物品（doubled）、模型名前后有空格（model-spacing）、模型名大小写与常用写法不同\n"
+    "         （model-case）、远离其他物品（stray）、Quaternion 不是旋转（orientation）、名称或模型为空（empty-field）；\n"
+    "         提示不影响退出状态，除非给出 --strict。--fix 修复所给种类（doubled 删除后一个、model-spacing 去掉空格、\n"
+    "         model-case 改为常用写法、count-mismatch 改正计数行），一次写入，原文件保存为 snNN.des.bak。\n"
     "remove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。\n"
     "         --dry-run 只列出将删除的物品，不写入。\n"
     "restore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。\n"
@@ -431,6 +436,32 @@ MESSAGE(kRevertUndoesClosing, " 个更改：")
 MESSAGE(kRevertUndoesNothing, "这是最新的版本，但场景文件已被其他程序修改：将撤销那些修改。")
 MESSAGE(kMoreChangesOpening, "……另有 ")
 MESSAGE(kMoreChangesClosing, " 个更改")
+
+// Checks a map maker can act on: each warning's text, after the object's line.
+// "与第 N 行的物品重合"
+MESSAGE(kDoubledOpening, "与第 ")
+MESSAGE(kDoubledClosing, " 行的物品重合")
+MESSAGE(kModelSpacingWarning, "模型名前后有空格或制表符")
+// Followed by the spelling used more often.
+MESSAGE(kModelCaseWarning, "模型名只有大小写与其他地图中更常用的写法不同：")
+MESSAGE(kStrayWarning, "坐标远在地图上其他物品之外")
+MESSAGE(kOrientationWarning, "Quaternion 行不是表示旋转的四个数")
+MESSAGE(kEmptyFieldWarning, "名称或模型为空")
+// The severities, as the objects window's list and adder-cli check show them.
+MESSAGE(kProblemSeverity, "问题")
+MESSAGE(kWarningSeverity, "提示")
+MESSAGE(kFixVerb, "修复")
+// "修复 3 处": after the number of findings fixed.
+MESSAGE(kPlacesClosing, " 处")
+MESSAGE(kUndoFixCaption, "撤销修复：")
+MESSAGE(kUndoneFixMessage, "已撤销修复：")
+// adder-cli check --fix: followed by the number of findings fixed and the path.
+MESSAGE(kFixedOpening, "已修复 ")
+MESSAGE(kFixedClosing, " 处：")
+MESSAGE(kNothingToFixMessage, "没有可修复的项，未写入：")
+MESSAGE(kFixDryRunOpening, "（只检查，未写入）将修复 ")
+MESSAGE(kBadFixKind, "--fix 须为 doubled、model-spacing、model-case 或 count-mismatch：")
+MESSAGE(kFixNeedsMap, "--fix 须与 --map 同用")
 
 // The objects window.
 // The system menu item that opens it.

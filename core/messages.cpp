@@ -239,4 +239,22 @@ Text differenceText(const ObjectDifference& d) {
     return out;
 }
 
+Text findingText(const Finding& f, const SceneObjects& read) {
+    switch (f.kind) {
+    case FindingKind::doubled:
+        return concatTexts({kDoubledOpening, numberToText(static_cast<int32_t>(f.otherLine)), kDoubledClosing});
+    case FindingKind::modelSpacing: return Text(kModelSpacingWarning);
+    case FindingKind::modelCase: return concatTexts({kModelCaseWarning, f.spelling});
+    case FindingKind::stray: return Text(kStrayWarning);
+    case FindingKind::orientation: return Text(kOrientationWarning);
+    case FindingKind::emptyField: return Text(kEmptyFieldWarning);
+    default: break;
+    }
+    // The reader's own problems, said as they always were.
+    const std::optional<SceneProblemKind> problem = problemKindOf(f.kind);
+    return problem ? sceneProblemText({*problem, f.line}, read) : Text();
+}
+
+std::string_view severityText(FindingKind kind) { return isWarning(kind) ? kWarningSeverity : kProblemSeverity; }
+
 }  // namespace core

@@ -11,6 +11,7 @@
 
 #include "core/object_list.h"
 #include "core/scene_change.h"
+#include "core/scene_checks.h"
 #include "core/scene_difference.h"
 #include "core/scene_objects.h"
 #include "textfile/text.h"
@@ -94,5 +95,10 @@ textfile::Text objectsSubject(size_t objects, std::string_view oneName, uint32_t
 // back, takes away and changes back (the first ten names of each and how
 // many more), and both counts.
 textfile::Text differenceText(const ObjectDifference& difference);
+
+// A finding's text (without its line): the reader's problem, or the warning.
+textfile::Text findingText(const Finding& finding, const SceneObjects& read);
+// "问题" or "提示".
+std::string_view severityText(FindingKind kind);
 
 }  // namespace core

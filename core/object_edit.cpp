@@ -127,7 +127,7 @@ std::string applied(std::string_view text, std::vector<Replacement> replacements
 
 }  // namespace
 
-std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view text, const SceneObject& object) {
+std::optional<std::string_view> quaternionLineOf(std::string_view text, const SceneObject& object) {
     // The first line of the block that starts with the label, as the reader
     // takes the first Position line.
     for (size_t start = object.begin; start < object.end;) {
@@ -135,10 +135,19 @@ std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view tex
         if (end == std::string_view::npos || end > object.end) end = object.end;
         std::string_view line = text.substr(start, end - start);
         while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-        if (line.substr(0, kQuaternion.size()) == kQuaternion) return numbersAfter<4>(line.substr(kQuaternion.size()));
+        if (line.substr(0, kQuaternion.size()) == kQuaternion) {
+            line.remove_prefix(kQuaternion.size());
+            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+            return line;
+        }
         start = end + 1;
     }
     return std::nullopt;
+}
+
+std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view text, const SceneObject& object) {
+    const std::optional<std::string_view> line = quaternionLineOf(text, object);
+    return line ? numbersAfter<4>(*line) : std::nullopt;
 }
 
 std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_view y, std::string_view z) {

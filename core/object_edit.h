@@ -99,5 +99,8 @@ textfile::Text yawText(std::optional<double> yaw);
 // An object's orientation as read from its block: the four numbers' views,
 // or nothing without a Quaternion line of four numbers.
 std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view text, const SceneObject& object);
+// The rest of the block's first Quaternion line after its label, whatever it
+// holds; nothing without such a line.
+std::optional<std::string_view> quaternionLineOf(std::string_view text, const SceneObject& object);
 
 }  // namespace core

@@ -1,5 +1,8 @@
 #include "core/scene_change.h"
 
+#include <algorithm>
+#include <map>
+
 #include "core/messages.h"
 #include "core/scene_objects.h"
 
@@ -375,6 +378,104 @@ SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::
             made.count = removed.count;
             made.unchanged = lines.empty();
             made.note = {VersionKind::remove, subjectOfLines(current.text, lines, 1)};
+            return made;
+        },
+        options);
+}
+
+namespace {
+
+ChangeRefusal removeRefusal(RemoveRefusal r) {
+    switch (r) {
+    case RemoveRefusal::notAnObject: return ChangeRefusal::notAnObject;
+    case RemoveRefusal::unusualCountLine: return ChangeRefusal::unusualCountLine;
+    case RemoveRefusal::countBelowRemoved: return ChangeRefusal::countBelowRemoved;
+    case RemoveRefusal::none: break;
+    }
+    return ChangeRefusal::none;
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// The findings of those kinds fixed in the text, in the order a reader
+// would expect: models first (no line moves), then the objects taken out,
+// then the count line.
+SceneEdit withFindingsFixed(const FileText& current, const std::vector<FindingKind>& kinds,
+                            const ModelSpellings* spellings, std::optional<uint32_t> onlyLine, size_t* fixed) {
+    SceneEdit made;
+    const SceneObjects read = readSceneObjects(current.text);
+    std::map<uint32_t, const SceneObject*> byLine;
+    for (const SceneObject& o : read.objects) byLine[o.line] = &o;
+    std::map<uint32_t, Text> models;
+    std::vector<uint32_t> removed;
+    bool count = false;
+    size_t found = 0;
+    for (const Finding& f : checkScene(current.text, read, spellings)) {
+        if (std::find(kinds.begin(), kinds.end(), f.kind) == kinds.end() || (onlyLine && f.line != *onlyLine)) continue;
+        const auto object = byLine.find(f.line);
+        if (f.kind == FindingKind::countMismatch) count = true;
+        else if (object == byLine.end()) continue;
+        else if (f.kind == FindingKind::doubled) removed.push_back(f.line);
+        else if (f.kind == FindingKind::modelSpacing) {
+            const auto already = models.find(f.line);
+            models[f.line] = Text(trimmed(already == models.end() ? object->second->model : already->second));
+        } else if (f.kind == FindingKind::modelCase) models[f.line] = f.spelling;
+        else continue;
+        ++found;
+    }
+    if (fixed) *fixed = found;
+    made.count = read.count;
+    made.unchanged = found == 0;
+    if (made.unchanged) return made;
+    Text text = current.text;
+    if (!models.empty()) {
+        std::vector<ObjectChangeRow> rows;
+        for (const auto& [line, model] : models) rows.push_back({line, {.model = model}});
+        ChangedObjects changed = withEachObjectChanged(text, rows);
+        if (changed.refusal != ObjectChangeRefusal::none) return refusedFor(made, changed.refusal, changed.line);
+        text = std::move(changed.text);
+    }
+    if (!removed.empty()) {
+        RemovedObjects taken = withObjectsRemoved(text, removed);
+        if (taken.refusal != RemoveRefusal::none) {
+            made.refusal = removeRefusal(taken.refusal);
+            made.refusedLine = taken.line;
+            return made;
+        }
+        text = std::move(taken.text);
+    }
+    if (count) {
+        const CountLine line = findCountLine(text);
+        if (!line.raisable) {
+            made.refusal = ChangeRefusal::unusualCountLine;
+            return made;
+        }
+        const size_t objects = readSceneObjects(text).objects.size();
+        text.replace(line.numberAt, line.numberSize, std::to_string(objects));
+    }
+    made.count = readObjectCount(text);
+    made.text = std::move(text);
+    made.note = {VersionKind::fix,
+                 concatTexts({numberToText(static_cast<int32_t>(found)), kPlacesClosing})};
+    return made;
+}
+
+}  // namespace
+
+SceneChangeOutcome fixFindingsInSceneFile(std::string_view path, const std::vector<FindingKind>& kinds,
+                                          const ModelSpellings* spellings, SceneChangeOptions options,
+                                          std::optional<uint32_t> onlyLine, size_t* fixed) {
+    return rewriteSceneFile(
+        path,
+        [&](FileText& current) {
+            if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
+            SceneEdit made = withFindingsFixed(current, kinds, spellings, onlyLine, fixed);
+            if (made.refusal == ChangeRefusal::none && !made.unchanged && options.digest)
+                made.change = changeBetween(current.text, made.text);
             return made;
         },
         options);

@@ -11,6 +11,7 @@
 
 #include "core/change_history.h"
 #include "core/object_edit.h"
+#include "core/scene_checks.h"
 #include "core/scene_difference.h"
 #include "core/scene_history.h"
 #include "core/scene_text.h"
@@ -147,6 +148,15 @@ SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std:
 SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                                uint32_t copies, const ObjectChange& change,
                                                SceneChangeOptions options);
+
+// Fixes what the checks find now of these kinds (doubled: the later object
+// taken out; model spacing: the model trimmed; model case: the spelling used
+// more often written; count mismatch: the count line made the number of
+// objects), only on `onlyLine` when given, in one write. Nothing found:
+// nothing written (unchanged). `fixed` tells how many findings were fixed.
+SceneChangeOutcome fixFindingsInSceneFile(std::string_view path, const std::vector<FindingKind>& kinds,
+                                          const ModelSpellings* spellings, SceneChangeOptions options,
+                                          std::optional<uint32_t> onlyLine = std::nullopt, size_t* fixed = nullptr);
 
 // Takes out the objects whose blocks start on the given lines (each once), in
 // one write with the same lock, refusals and backup as an add.

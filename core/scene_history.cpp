@@ -29,7 +29,7 @@ constexpr KindName kKindNames[] = {
     {VersionKind::found, "found"},   {VersionKind::add, "add"},         {VersionKind::batch, "batch"},
     {VersionKind::edit, "edit"},     {VersionKind::move, "move"},       {VersionKind::turn, "turn"},
     {VersionKind::duplicate, "duplicate"}, {VersionKind::remove, "remove"}, {VersionKind::restore, "restore"},
-    {VersionKind::revert, "revert"}, {VersionKind::undo, "undo"},
+    {VersionKind::revert, "revert"}, {VersionKind::undo, "undo"},     {VersionKind::fix, "fix"},
 };
 
 std::optional<VersionKind> kindNamed(std::string_view name) {
@@ -326,6 +326,7 @@ Text versionWhat(const SceneVersion& v) {
     case VersionKind::restore: verb = kRestoreVerb; break;
     case VersionKind::revert: verb = kRevertVerb; break;
     case VersionKind::undo: verb = kUndoVerb; break;
+    case VersionKind::fix: verb = kFixVerb; break;
     }
     return v.objects.empty() ? Text(verb) : concatTexts({verb, " ", v.objects});
 }

@@ -1,0 +1,30 @@
+#include "core/game_models.h"
+
+namespace core {
+
+using namespace textfile;
+
+ModelSpellings GameModels::spellings(std::string_view folder, int32_t shown, const SceneObjects* shownRead) {
+    ModelSpellings out;
+    for (int32_t map = 0; map < kMapCount; ++map) {
+        if (map == shown && shownRead) {
+            out.count(*shownRead);
+            continue;
+        }
+        Counted& counted = maps_[static_cast<size_t>(map)];
+        const Text path = sceneFilePath(folder, mapIdForIndex(map));
+        const std::optional<FileStamp> stamp = stampOfFile(path);
+        if (path != counted.path || stamp != counted.stamp) {
+            counted = {path, stamp, {}};
+            if (stamp) {
+                const FileText read = readFileText(path);
+                for (const SceneObject& o : readSceneObjects(read.text).objects)
+                    if (o.hasModel && !o.model.empty()) ++counted.models[Text(o.model)];
+            }
+        }
+        for (const auto& [model, times] : counted.models) out.add(model, times);
+    }
+    return out;
+}
+
+}  // namespace core

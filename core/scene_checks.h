@@ -1,0 +1,79 @@
+// The checks a map maker can act on, beside the reader's problems of form:
+// objects doubled, a model with spaces around it or in another letter case
+// than the rest of the game writes it, an object far outside the map, an
+// orientation that is no rotation, an empty name or model. Plain functions
+// from a read scene (and, for the letter case, the models of all the maps)
+// to findings, for the command line, the window and the tests alike.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/scene_objects.h"
+#include "textfile/text.h"
+
+namespace core {
+
+enum class FindingKind {
+    // Warnings.
+    doubled,       // same model, positions within 0.01 on every axis: the later one
+    modelSpacing,  // spaces or tabs before or after the model
+    modelCase,     // the model differs only in ASCII letter case from one used more often
+    stray,         // a coordinate far outside the box of all the other objects
+    orientation,   // a Quaternion line that is not four numbers, or not a rotation
+    emptyField,    // an empty name or model
+    // Problems of form, as the reader finds them.
+    objectWithoutBrace,
+    unclosedBlock,
+    noPosition,
+    badPosition,
+    noModel,
+    noCountLine,
+    terminatorByte,
+    countMismatch,
+};
+
+// Its name in adder-cli's JSON and --fix: "doubled", "model-spacing", ...
+std::string_view findingKindName(FindingKind kind);
+std::optional<FindingKind> findingKindNamed(std::string_view name);
+bool isWarning(FindingKind kind);
+// The reader's problem a finding of form is; nothing for a warning.
+std::optional<SceneProblemKind> problemKindOf(FindingKind kind);
+// A fix exists for doubled, model spacing, model case and the count line.
+bool hasFix(FindingKind kind);
+
+struct Finding {
+    FindingKind kind;
+    uint32_t line = 0;       // the object's line (or the problem's)
+    uint32_t otherLine = 0;  // doubled: the earlier object's line
+    textfile::Text spelling; // model case: the spelling used more often
+};
+
+// How often each model is written each way, over the maps of a game folder.
+class ModelSpellings {
+public:
+    void count(const SceneObjects& read);
+    void add(std::string_view model, int64_t times);
+    // The spelling of this model's letters used most, when it is used more
+    // often than this one; nothing otherwise.
+    std::optional<std::string_view> moreCommon(std::string_view model) const;
+
+private:
+    std::unordered_map<textfile::Text, std::unordered_map<textfile::Text, int64_t>> byFolded_;
+};
+
+// A model with its ASCII letters in lower case; GBK characters (and their
+// second bytes, which may look like letters) stay as they are.
+textfile::Text foldedModel(std::string_view model);
+
+// The findings of one scene, in the order of their lines. `spellings` counts
+// the models of all the maps (this one included); none: no letter-case check.
+std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read, const ModelSpellings* spellings);
+
+// Fewer than this many objects with positions: no object is taken as a stray.
+inline constexpr size_t kStrayMinimumObjects = 20;
+
+}  // namespace core
