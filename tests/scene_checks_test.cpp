@@ -1,0 +1,135 @@
+// The checks a map maker can act on, each at its edges: objects 0.01 apart
+// and 0.011 apart, a stray on a map of 19 and of 20 objects, letter case in
+// GBK names where only ASCII letters fold.
+#include <gtest/gtest.h>
+
+#include "core/entry_template.h"
+#include "core/scene_checks.h"
+
+using core::Finding;
+using core::FindingKind;
+using textfile::Text;
+
+namespace {
+
+struct Object {
+    std::string name, x, y, z, model;
+};
+
+Text sceneOf(const std::vector<Object>& objects, const std::string& extra = "") {
+    Text scene = "SceneName t\r\nDummeyObjects " + std::to_string(objects.size());
+    for (const Object& o : objects) scene += "\r\n" + core::composeObjectEntry(o.name, o.x, o.y, o.z, o.model);
+    return scene + extra;
+}
+
+// The line of the i-th object in sceneOf: each entry is ten lines.
+uint32_t lineOf(size_t i) { return static_cast<uint32_t>(3 + 10 * i); }
+
+std::vector<Finding> check(const Text& scene, const core::ModelSpellings* spellings = nullptr) {
+    return core::checkScene(scene, core::readSceneObjects(scene), spellings);
+}
+
+std::vector<std::pair<FindingKind, uint32_t>> kindsAndLines(const std::vector<Finding>& findings) {
+    std::vector<std::pair<FindingKind, uint32_t>> out;
+    for (const Finding& f : findings) out.emplace_back(f.kind, f.line);
+    return out;
+}
+
+// n objects on a row 10 apart along X, all at Y 0.
+std::vector<Object> row(size_t n) {
+    std::vector<Object> out;
+    for (size_t i = 0; i < n; ++i) out.push_back({"o" + std::to_string(i), std::to_string(10 * i), "0", "0", "m.mdl"});
+    return out;
+}
+
+}  // namespace
+
+TEST(SceneChecks, EachCheckAtItsEdges) {
+    std::vector<Object> strayOf19 = row(18), strayOf20 = row(19);
+    strayOf19.push_back({"far", "100000", "0", "0", "m.mdl"});
+    strayOf20.push_back({"far", "100000", "0", "0", "m.mdl"});
+    // On a map that is all at Y 0, a lamp raised a little is no stray.
+    std::vector<Object> raised = row(25);
+    raised.push_back({"lamp", "50", "60", "0", "m.mdl"});
+    const struct Case {
+        const char* name;
+        Text scene;
+        std::vector<std::pair<FindingKind, uint32_t>> want;
+    } cases[] = {
+        {"doubled within 0.01",
+         sceneOf({{"a", "10", "2", "3", "m"}, {"b", "10.01", "2", "2.99", "m"}}),
+         {{FindingKind::doubled, lineOf(1)}}},
+        {"0.011 apart", sceneOf({{"a", "10", "2", "3", "m"}, {"b", "10.011", "2", "3", "m"}}), {}},
+        {"another model", sceneOf({{"a", "10", "2", "3", "m"}, {"b", "10", "2", "3", "n"}}), {}},
+        {"three in one place: the later two",
+         sceneOf({{"a", "1", "1", "1", "m"}, {"b", "1", "1", "1", "m"}, {"c", "1", "1", "1", "m"}}),
+         {{FindingKind::doubled, lineOf(1)}, {FindingKind::doubled, lineOf(2)}}},
+        {"model spacing", sceneOf({{"a", "1", "1", "1", " m.mdl"}, {"b", "5", "1", "1", "m.mdl\t"}}),
+         {{FindingKind::modelSpacing, lineOf(0)}, {FindingKind::modelSpacing, lineOf(1)}}},
+        {"empty name and model", sceneOf({{"", "1", "1", "1", "m"}, {"b", "5", "1", "1", ""}}),
+         {{FindingKind::emptyField, lineOf(0)}, {FindingKind::emptyField, lineOf(1)}}},
+        {"a stray on 19 objects", sceneOf(strayOf19), {}},
+        {"a stray on 20 objects", sceneOf(strayOf20), {{FindingKind::stray, lineOf(19)}}},
+        {"raised a little", sceneOf(raised), {}},
+        {"count mismatch stays a problem", "SceneName t\r\nDummeyObjects 3\r\n" + core::composeObjectEntry("a", "1", "2", "3", "m"),
+         {{FindingKind::countMismatch, 2}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kindsAndLines(check(c.scene)), c.want) << c.name;
+
+    // The doubled one names the earlier.
+    const std::vector<Finding> doubled = check(sceneOf({{"a", "10", "2", "3", "m"}, {"b", "10", "2", "3", "m"}}));
+    ASSERT_EQ(doubled.size(), 1u);
+    EXPECT_EQ(doubled[0].otherLine, lineOf(0));
+    EXPECT_TRUE(core::isWarning(FindingKind::doubled));
+    EXPECT_FALSE(core::isWarning(FindingKind::countMismatch));
+}
+
+TEST(SceneChecks, AnOrientationMustBeFourNumbersOfARotation) {
+    const Text entry = core::composeObjectEntry("a", "1", "2", "3", "m");
+    const std::string kDefault = "Quaternion: -1.000 0.000 0.000 0.000";
+    const struct {
+        const char* line;
+        bool warned;
+    } cases[] = {
+        {"Quaternion: -1.000 0.000 0.000 0.000", false},
+        {"Quaternion: -0.707 0.000 -0.707 0.000", false},  // 0.99960: within 0.01
+        {"Quaternion: 0.5 0.5 0.5 0.5", false},
+        {"Quaternion: 1 1 0 0", true},
+        {"Quaternion: 0.9 0 0 0", true},  // 0.81
+        {"Quaternion: 1 0 0", true},
+        {"Quaternion: 1 0 0 0 0", true},
+        {"Quaternion: one 0 0 0", true},
+    };
+    for (const auto& c : cases) {
+        Text block = entry;
+        block.replace(block.find(kDefault), kDefault.size(), c.line);
+        const Text scene = "SceneName t\r\nDummeyObjects 1\r\n" + block;
+        using Found = std::vector<std::pair<FindingKind, uint32_t>>;
+        const Found want = c.warned ? Found{{FindingKind::orientation, 3}} : Found{};
+        EXPECT_EQ(kindsAndLines(check(scene)), want) << c.line;
+    }
+    // A block without a Quaternion line is not warned about.
+    const Text bare = "SceneName t\r\nDummeyObjects 1\r\nObject a\r\n{\r\n  Position: 1 2 3\r\n  model=m\r\n}";
+    EXPECT_TRUE(check(bare).empty());
+}
+
+TEST(SceneChecks, ModelCaseFoldsOnlyAsciiLetters) {
+    // "石A.mdl": 0xCA 0xAF is one GBK character; "\x81\x41" has a second
+    // byte that looks like 'A' and must not be folded to 'a'.
+    const std::string stone = "\xCA\xAF" "A.mdl", stoneLower = "\xCA\xAF" "a.mdl";
+    const std::string odd = "\x81\x41" "x.mdl", oddFolded = "\x81\x61" "x.mdl";
+    EXPECT_EQ(core::foldedModel(stone), stoneLower);
+    EXPECT_EQ(core::foldedModel(odd), odd);
+    core::ModelSpellings spellings;
+    const Text other = sceneOf({{"a", "1", "0", "0", stoneLower}, {"b", "2", "0", "0", stoneLower},
+                                {"c", "3", "0", "0", "Tree.MDL"}, {"d", "4", "0", "0", oddFolded}});
+    const Text scene = sceneOf({{"x", "1", "0", "0", stone}, {"y", "9", "0", "0", "tree.mdl"}, {"z", "20", "0", "0", odd}});
+    spellings.count(core::readSceneObjects(other));
+    spellings.count(core::readSceneObjects(scene));
+    const std::vector<Finding> found = check(scene, &spellings);
+    // The stone differs only in case from the spelling used twice; the tree's
+    // two spellings are used once each (no common one); the odd character's
+    // second byte is no letter, so it is another model.
+    ASSERT_EQ(kindsAndLines(found), (std::vector<std::pair<FindingKind, uint32_t>>{{FindingKind::modelCase, lineOf(0)}}));
+    EXPECT_EQ(found[0].spelling, stoneLower);
+}

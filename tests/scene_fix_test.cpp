@@ -1,0 +1,95 @@
+// Fixing what the checks find: each kind gives exactly the bytes expected,
+// through the one locked replace with its backup, and an undo gives back the
+// bytes before.
+#include <gtest/gtest.h>
+
+#include "core/entry_template.h"
+#include "core/scene_change.h"
+#include "core/scene_checks.h"
+#include "support/temp_folder.h"
+
+using namespace testsupport;
+using core::FindingKind;
+using textfile::Text;
+
+namespace {
+
+const Text kHead = "SceneName t\r\nDummeyObjects 4";
+const Text kA = core::composeObjectEntry("a", "1", "2", "3", "Rock.mdl");
+const Text kB = core::composeObjectEntry("b", "1", "2", "3", "Rock.mdl");  // on a
+const Text kC = core::composeObjectEntry("c", "9", "2", "3", " tree.mdl\t");
+const Text kD = core::composeObjectEntry("d", "20", "2", "3", "rock.mdl");
+const Text kScene = kHead + "\r\n" + kA + "\r\n" + kB + "\r\n" + kC + "\r\n" + kD;
+
+Text replaced(Text text, const Text& from, const Text& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, Text::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+TEST(SceneFix, EachKindGivesTheBytesExpectedAndUndoGivesThemBack) {
+    core::ModelSpellings spellings;  // "rock.mdl" is written so elsewhere, twice
+    spellings.add("rock.mdl", 2);
+    spellings.count(core::readSceneObjects(kScene));
+    const Text withoutB = kHead.substr(0, kHead.size() - 1) + "3\r\n" + kA + "\r\n" + kC + "\r\n" + kD;
+    const struct Case {
+        const char* name;
+        std::vector<FindingKind> kinds;
+        Text want;
+        size_t fixed;
+    } cases[] = {
+        {"doubled", {FindingKind::doubled}, withoutB, 1},
+        {"model spacing", {FindingKind::modelSpacing}, replaced(kScene, " tree.mdl\t", "tree.mdl"), 1},
+        {"model case", {FindingKind::modelCase}, replaced(replaced(kScene, "Rock.mdl", "rock.mdl"), "Rock.mdl", "rock.mdl"), 2},
+        {"count", {FindingKind::countMismatch}, kScene, 0},
+        {"all in one write", {FindingKind::doubled, FindingKind::modelSpacing, FindingKind::modelCase},
+         replaced(replaced(withoutB, " tree.mdl\t", "tree.mdl"), "Rock.mdl", "rock.mdl"), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const fs::path file = dir.path() / "sn01.des";
+        const Text path = dir.gbk() + "\\sn01.des";
+        writeRaw(file, kScene);
+        size_t fixed = 99;
+        core::SceneChangeOutcome done =
+            core::fixFindingsInSceneFile(path, c.kinds, &spellings, {.digest = true}, std::nullopt, &fixed);
+        ASSERT_EQ(done.refusal, core::ChangeRefusal::none);
+        EXPECT_EQ(fixed, c.fixed);
+        EXPECT_EQ(readRaw(file), c.want);
+        if (c.fixed == 0) {
+            EXPECT_FALSE(fs::exists(dir.path() / "sn01.des.bak"));  // nothing to fix: nothing written
+            continue;
+        }
+        EXPECT_EQ(readRaw(dir.path() / "sn01.des.bak"), kScene);
+        ASSERT_TRUE(done.written.has_value());
+        const core::SceneChangeOutcome undone = core::undoSceneChange(
+            {path, "sn01", core::ChangeKind::fix, "", *done.written, done.writtenSize, std::move(done.change)}, {});
+        ASSERT_EQ(undone.refusal, core::ChangeRefusal::none);
+        EXPECT_EQ(readRaw(file), kScene);
+    }
+}
+
+TEST(SceneFix, TheCountLineIsMadeTheNumberOfObjectsAndOneFindingAlone) {
+    TempFolder dir;
+    const fs::path file = dir.path() / "sn01.des";
+    const Text path = dir.gbk() + "\\sn01.des";
+    const Text wrong = replaced(kScene, "DummeyObjects 4", "DummeyObjects 17");
+    writeRaw(file, wrong);
+    ASSERT_EQ(core::fixFindingsInSceneFile(path, {FindingKind::countMismatch}, nullptr, {}).refusal,
+              core::ChangeRefusal::none);
+    EXPECT_EQ(readRaw(file), kScene);
+    // Only the finding on one line: the spacing of c, not the case of a and b.
+    core::ModelSpellings spellings;
+    spellings.add("rock.mdl", 5);
+    const core::SceneObjects read = core::readSceneObjects(kScene);
+    size_t fixed = 0;
+    ASSERT_EQ(core::fixFindingsInSceneFile(path, {FindingKind::modelSpacing, FindingKind::modelCase}, &spellings, {},
+                                           read.objects[2].line, &fixed)
+                  .refusal,
+              core::ChangeRefusal::none);
+    EXPECT_EQ(fixed, 1u);
+    EXPECT_EQ(readRaw(file), replaced(kScene, " tree.mdl\t", "tree.mdl"));
+}
