@@ -717,6 +717,62 @@ TEST_F(CommandLine, CheckSaysWhatIsWrongInEachMap) {
     EXPECT_TRUE(all[1]["problems"][0]["line"].is_null());
 }
 
+// Warnings are findings with a kind, a severity and the other line; they
+// change the exit status only with --strict; --fix mends the kinds given in
+// one write, and a kind with nothing to fix writes nothing.
+TEST_F(CommandLine, CheckGivesWarningsAndFixesThem) {
+    const std::string g = gameArgument();
+    // Two rocks in one place, a tree with a trailing space; the count says 5.
+    const std::string made = "DummeyObjects 5\r\n" + entry("a", "1", "2", "3", "Rock.mdl") + "\r\n" +
+                              entry("b", "1", "2", "3", "Rock.mdl") + "\r\n" + entry("c", "9", "2", "3", "tree.mdl ");
+    writeScene("sn04", made);
+    // Elsewhere the rock is written in lower case, more often.
+    writeScene("sn09", "DummeyObjects 3\r\n" + entry("x", "1", "2", "3", "rock.mdl") + "\r\n" +
+                           entry("y", "5", "2", "3", "rock.mdl") + "\r\n" + entry("z", "7", "2", "3", "rock.mdl"));
+    EXPECT_EQ(run({"check", "--game", g, "--map", "4", "--json"}), cli::kRefused);  // the count is a problem
+    const auto checked = nlohmann::json::parse(result.out_);
+    ASSERT_EQ(checked.size(), 1u);
+    const auto& findings = checked[0]["findings"];
+    std::vector<std::string> kinds;
+    for (const auto& f : findings) kinds.push_back(f["kind"]);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"count-mismatch", "model-case", "doubled", "model-case", "model-spacing"}));
+    EXPECT_EQ(findings[0]["severity"], "problem");
+    EXPECT_EQ(findings[2]["severity"], "warning");
+    EXPECT_EQ(findings[2]["line"], 12);
+    EXPECT_EQ(findings[2]["other_line"], 2);
+    EXPECT_EQ(findings[2]["message"], "与第 2 行的物品重合");
+    EXPECT_TRUE(findings[1]["other_line"].is_null());
+    EXPECT_EQ(checked[0]["problems"].size(), 1u);  // as before: the problems alone
+
+    // Only warnings: done, unless --strict.
+    ASSERT_EQ(run({"check", "--game", g, "--map", "4", "--fix", "count-mismatch"}), cli::kDone) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn04")), "DummeyObjects 3" + made.substr(15));
+    EXPECT_EQ(run({"check", "--game", g, "--map", "4"}), cli::kDone);
+    EXPECT_NE(result.out_.find("提示"), std::string::npos) << result.out_;
+    EXPECT_EQ(run({"check", "--game", g, "--map", "4", "--strict"}), cli::kRefused);
+
+    const std::string counted = readRaw(scene("sn04"));
+    ASSERT_EQ(run({"check", "--game", g, "--map", "4", "--fix", "doubled", "--fix", "model-spacing", "--dry-run"}),
+              cli::kDone);
+    EXPECT_EQ(readRaw(scene("sn04")), counted);
+    ASSERT_EQ(run({"check", "--game", g, "--map", "4", "--fix", "doubled", "--fix", "model-spacing", "--fix",
+                   "model-case"}),
+              cli::kDone)
+        << result.err_;
+    EXPECT_EQ(result.out_, "2\n");
+    EXPECT_EQ(readRaw(scene("sn04")), "DummeyObjects 2\r\n" + entry("a", "1", "2", "3", "rock.mdl") + "\r\n" +
+                                          entry("c", "9", "2", "3", "tree.mdl"));
+    EXPECT_EQ(readRaw(backup("sn04")), counted);
+    EXPECT_EQ(run({"check", "--game", g, "--map", "4", "--strict"}), cli::kDone);
+    // Nothing left of that kind: nothing written.
+    const std::string fixedAll = readRaw(scene("sn04"));
+    ASSERT_EQ(run({"check", "--game", g, "--map", "4", "--fix", "doubled"}), cli::kDone);
+    EXPECT_EQ(readRaw(backup("sn04")), counted);
+    EXPECT_EQ(readRaw(scene("sn04")), fixedAll);
+    EXPECT_EQ(run({"check", "--game", g, "--map", "4", "--fix", "stray"}), cli::kWrongUsage);
+    EXPECT_EQ(run({"check", "--game", g, "--fix", "doubled"}), cli::kWrongUsage);
+}
+
 TEST_F(CommandLine, RemoveTakesOutWhatAnAddPutIn) {
     writeScene("sn02", kScene);
     ASSERT_EQ(run({"add", "--game", gameArgument(), "--map", "2", "--name", "x", "--x", "1", "--y", "2", "--z", "3",
