@@ -614,6 +614,22 @@ WindowChange ItemEditor::afterWindowChange(const Text& path, SceneChangeOutcome&
     return WindowChange::done;
 }
 
+ModelSpellings ItemEditor::modelSpellings(const SceneObjects& shownRead) {
+    return gameModels_.spellings(view_.folderText(), view_.selectedMapIndex(), &shownRead);
+}
+
+WindowChange ItemEditor::fixFindings(const std::vector<FindingKind>& kinds, std::optional<uint32_t> line,
+                                     const ModelSpellings& spellings, const textfile::Digest& seen) {
+    if (kinds.empty()) return WindowChange::unchanged;
+    const Text path = currentPath();
+    releaseText(sceneText_);
+    size_t fixed = 0;
+    SceneChangeOutcome outcome = fixFindingsInSceneFile(
+        path, kinds, &spellings, {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen}, line, &fixed);
+    return afterWindowChange(path, outcome, ChangeKind::fix,
+                             concatTexts({numberToText(static_cast<int32_t>(fixed)), kPlacesClosing}));
+}
+
 void ItemEditor::release() {
     history_.clear();
     historyUndo_.reset();

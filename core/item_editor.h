@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/change_history.h"
+#include "core/game_models.h"
 #include "core/scene_change.h"
 #include "core/editor_view.h"
 #include "core/messages.h"
@@ -109,6 +110,15 @@ public:
     // where the first copy begins.
     WindowChange duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies, const ObjectChange& change,
                                   const textfile::Digest& seen, std::string_view oneName);
+    // The models of every map of the game folder, the map shown counted from
+    // `shownRead`: what the letter-case check compares with. Maps are read
+    // again only when their files change.
+    ModelSpellings modelSpellings(const SceneObjects& shownRead);
+    // Fixes what the checks find of these kinds (on `line` alone when given)
+    // in the text whose digest is `seen`: one write with the backup, one undo
+    // step. Nothing is said when it goes through.
+    WindowChange fixFindings(const std::vector<FindingKind>& kinds, std::optional<uint32_t> line,
+                             const ModelSpellings& spellings, const textfile::Digest& seen);
     void release();
 
     const Text& sceneText() const { return sceneText_; }
@@ -139,6 +149,7 @@ private:
     uint64_t addsMade_ = 0;
     uint64_t lastAddedEntryAt_ = 0;
     std::optional<HistoryUndo> historyUndo_;
+    GameModels gameModels_;
     bool historyChangedElsewhere_ = false;  // the history's newest version is not the file
 };
 

@@ -463,13 +463,25 @@ MESSAGE(kFixDryRunOpening, "（只检查，未写入）将修复 ")
 MESSAGE(kBadFixKind, "--fix 须为 doubled、model-spacing、model-case 或 count-mismatch：")
 MESSAGE(kFixNeedsMap, "--fix 须与 --map 同用")
 
+// The objects window's list of findings.
+MESSAGE(kSeverityColumn, "级别")
+MESSAGE(kObjectColumn, "物品")
+MESSAGE(kMessageColumn, "说明")
+MESSAGE(kFixButton, "修复")
+MESSAGE(kFixAllButton, "全部修复（同类）")
+MESSAGE(kShowWarningsBox, "显示提示")
+
 // The objects window.
 // The system menu item that opens it.
 MESSAGE(kObjectsMenuText, "地图物品一览(&L)\tF2")
 // Its title: opening, the map's name, middle, the count, closing.
 MESSAGE(kObjectsTitleOpening, "地图物品一览 — ")
 MESSAGE(kObjectsTitleMiddle, "（")
-MESSAGE(kObjectsTitleClosing, " 个物品）")
+MESSAGE(kObjectsTitleClosing, " 个物品")
+// After the objects: "，P 个问题，W 个提示）".
+MESSAGE(kTitleProblemsOpening, "，")
+MESSAGE(kTitleProblemsClosing, " 个问题，")
+MESSAGE(kTitleWarningsClosing, " 个提示）")
 MESSAGE(kFilterLabel, "筛选：")
 MESSAGE(kUseAsTemplateButton, "用作模板")
 MESSAGE(kRemoveSelectedButton, "删除所选物品")

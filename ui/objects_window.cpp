@@ -123,7 +123,7 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     ShowWindow(reason_, SW_HIDE);
     createStrip();
     createPlan();
-    problems_ = makeControl(L"LISTBOX", L"", WS_VSCROLL | LBS_NOINTEGRALHEIGHT | LBS_NOSEL, kProblemsId, WS_EX_CLIENTEDGE);
+    createFindings();
     layOut();
     SetTimer(window_, kDiskCheckTimer, 1000, nullptr);
     refresh();
@@ -136,11 +136,16 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
 std::wstring ObjectsWindow::title() const {
     const auto number = [](size_t n) { return textfile::numberToText(static_cast<int32_t>(n)); };
     const size_t all = objects_.objectCount(), rows = objects_.rows().size();
+    size_t problems = 0, warnings = 0;
+    for (const core::Finding& f : findings_) ++(core::isWarning(f.kind) ? warnings : problems);
+    const textfile::Text counts = textfile::concatTexts({core::kTitleProblemsOpening, number(problems),
+                                                         core::kTitleProblemsClosing, number(warnings),
+                                                         core::kTitleWarningsClosing});
     if (rows == all)
-        return shown(textfile::concatTexts(
-            {core::kObjectsTitleOpening, editor_.mapName(), core::kObjectsTitleMiddle, number(all), core::kObjectsTitleClosing}));
+        return shown(textfile::concatTexts({core::kObjectsTitleOpening, editor_.mapName(), core::kObjectsTitleMiddle,
+                                            number(all), core::kObjectsTitleClosing, counts}));
     return shown(textfile::concatTexts({core::kObjectsTitleOpening, editor_.mapName(), core::kObjectsTitleShown,
-                                        number(rows), " / ", number(all), core::kObjectsTitleClosing}));
+                                        number(rows), " / ", number(all), core::kObjectsTitleClosing, counts}));
 }
 
 void ObjectsWindow::refresh(bool afterAdd) {
@@ -188,10 +193,7 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     if (!readable_)
         SetWindowTextW(reason_, shown(core::refusalText(core::kUnreadableSceneMessage, textfile::resolvedPath(path_),
                                                        {})).c_str());
-    SendMessageW(problems_, LB_RESETCONTENT, 0, 0);
-    for (const core::SceneProblem& p : objects_.read().problems)
-        SendMessageW(problems_, LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(shown(core::sceneProblemLine(p, objects_.read())).c_str()));
+    fillFindings();
     SetWindowTextW(window_, title().c_str());
     showRows();
     std::set<uint32_t> chosen;
@@ -415,14 +417,14 @@ void ObjectsWindow::layOut() {
     MoveWindow(copiesButton_, buttonsLeft + button + pad, pad, button, line, TRUE);
     MoveWindow(removeButton_, buttonsLeft + 2 * (button + pad), pad, button, line, TRUE);
     MoveWindow(historyButton_, buttonsLeft + 3 * (button + pad), pad, button, line, TRUE);
-    const int top = 2 * pad + line, problems = 64;
+    const int top = 2 * pad + line, problems = 110;
     const int listWidth = (width - 3 * pad) * 11 / 20, bodyHeight = std::max(80, height - top - problems - 2 * pad);
     const int stripHeight = layOutStrip(pad, top + bodyHeight, listWidth);
     const int listHeight = std::max(40, bodyHeight - stripHeight);
     MoveWindow(list_, pad, top, listWidth, listHeight, TRUE);
     MoveWindow(reason_, pad, top, listWidth, listHeight, TRUE);
     MoveWindow(plan_, 2 * pad + listWidth, top, std::max(40, width - listWidth - 3 * pad), bodyHeight, TRUE);
-    MoveWindow(problems_, pad, top + bodyHeight + pad, std::max(40, width - 2 * pad), problems, TRUE);
+    layOutFindings(pad, top + bodyHeight + pad, std::max(40, width - 2 * pad), problems);
     RECT planRect{};
     GetClientRect(plan_, &planRect);
     view_.setViewport(planRect.right, planRect.bottom);
@@ -489,6 +491,11 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             askForCopies();
         } else if (id == kRemoveId && code == BN_CLICKED) {
             removeSelected();
+        } else if ((id == kFixId || id == kFixAllId) && code == BN_CLICKED) {
+            fixSelectedFinding(id == kFixAllId);
+        } else if (id == kShowWarningsId && code == BN_CLICKED) {
+            showWarnings_ = SendMessageW(showWarningsBox_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+            showFindings();
         } else if (id == kHistoryId && code == BN_CLICKED) {
             if (history_) history_(window_);
         } else if (id == kApplyId && code == BN_CLICKED) {
@@ -498,6 +505,7 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NOTIFY:
         if (const std::optional<LRESULT> used = listNotify(reinterpret_cast<const NMHDR*>(lp), lp)) return *used;
+        if (const std::optional<LRESULT> used = findingsNotify(reinterpret_cast<const NMHDR*>(lp))) return *used;
         break;
     case WM_CLOSE: {
         finishEdits();

@@ -24,6 +24,7 @@
 #include "core/item_editor.h"
 #include "core/object_list.h"
 #include "core/plan_view.h"
+#include "core/scene_checks.h"
 #include "core/selection_edit.h"
 #include "textfile/digest.h"
 #include "textfile/files.h"
@@ -66,6 +67,9 @@ public:
     HWND applyButton() const { return apply_; }
     HWND copiesButton() const { return copiesButton_; }
     HWND historyButton() const { return historyButton_; }
+    HWND findingsList() const { return findingsList_; }
+    HWND fixButton() const { return fixButton_; }
+    HWND fixAllButton() const { return fixAllButton_; }
     const core::ObjectList& objects() const { return objects_; }
     std::optional<uint32_t> lastAdded() const { return lastAdded_; }
     std::set<uint32_t> selectedObjects() const;
@@ -125,6 +129,16 @@ private:
     void showSelection();
     void applyStrip();
 
+    // The findings of the checks (objects_findings.cpp).
+    void createFindings();
+    void layOutFindings(int left, int top, int width, int height);
+    // The checks run again over what was read; the list follows.
+    void fillFindings();
+    void showFindings();
+    std::optional<LRESULT> findingsNotify(const NMHDR* n);
+    void fixSelectedFinding(bool allOfKind);
+    void centreObject(uint32_t object);
+
     // Changes (objects_window.cpp).
     std::vector<uint32_t> linesOf(const std::set<uint32_t>& objects, std::string_view* oneName) const;
     void nudge(int axis, int steps);
@@ -142,11 +156,16 @@ private:
     core::ItemEditor& editor_;
     std::function<void()> changed_, undo_;
     std::function<void(HWND)> history_;
+    std::vector<core::Finding> findings_;       // all the checks found in what was read
+    std::vector<size_t> findingRows_;           // the list's rows, as indexes into findings_
+    core::ModelSpellings spellings_;            // what the letter case was judged by
+    bool showWarnings_ = true;
     HWND window_ = nullptr;
     HWND owner_ = nullptr;
     HWND filterLabel_ = nullptr, filter_ = nullptr, plane_ = nullptr, stepLabel_ = nullptr, step_ = nullptr,
          templateButton_ = nullptr, copiesButton_ = nullptr, removeButton_ = nullptr, historyButton_ = nullptr, list_ = nullptr,
-         reason_ = nullptr, plan_ = nullptr, problems_ = nullptr;
+         reason_ = nullptr, plan_ = nullptr, findingsList_ = nullptr, fixButton_ = nullptr,
+         fixAllButton_ = nullptr, showWarningsBox_ = nullptr;
     HWND stripLabel_ = nullptr, apply_ = nullptr;
     std::array<HWND, core::kSelectionFields> boxLabels_{}, boxes_{};
     core::SelectionBoxes shownBoxes_;  // what the boxes were given, to tell what the user typed

@@ -16,7 +16,10 @@ enum : int {
     kHistoryId,
     kListId,
     kPlanId,
-    kProblemsId,
+    kFindingsId,
+    kFixId,
+    kFixAllId,
+    kShowWarningsId,
     kApplyId,
     kFirstBoxId,  // the strip's boxes follow in their order
 };

@@ -24,7 +24,9 @@ TEST_F(ObjectsWindow, F2OpensItWithARowForEachObjectAsTheReaderReadsThem) {
     ASSERT_EQ(rows, static_cast<int>(read.objects.size()));
     // "di tu wu pin yi lan -- zhong ru dong (4 ge wu pin)"
     EXPECT_EQ(title, wide(std::string(core::kObjectsTitleOpening) + "\xD6\xD3\xC8\xE9\xB6\xB4" +
-                          std::string(core::kObjectsTitleMiddle) + "4" + std::string(core::kObjectsTitleClosing)));
+                          std::string(core::kObjectsTitleMiddle) + "4" + std::string(core::kObjectsTitleClosing) +
+                          std::string(core::kTitleProblemsOpening) + "0" + std::string(core::kTitleProblemsClosing) + "0" +
+                          std::string(core::kTitleWarningsClosing)));
     for (size_t r = 0; r < read.objects.size(); ++r) {
         const core::SceneObject& o = read.objects[r];
         const std::vector<std::wstring> want = {std::to_wstring(r + 1), wide(std::string(o.name)), wide(std::string(o.x)),
@@ -308,3 +310,58 @@ TEST_F(ObjectsWindow, AnAddInsideAnUnclosedBlockMarksNoOtherObject) {
 }
 
 }  // namespace
+
+// The findings list: a click on a finding selects its object; 修复 writes the
+// fix as one change, and undo takes it back.
+TEST_F(ObjectsWindow, AFindingClickedShowsItsObjectAndItsFixIsUndone) {
+    std::string spaced = kPlaced;
+    spaced.replace(spaced.find("rock.mdl"), 8, "rock.mdl ");
+    writeScene("sn01", spaced);
+    pickMap(0);
+    std::wstring title, caption, selected, undoneMessage;
+    int findingsBefore = -1, findingsAfter = -1, findingsUndone = -1;
+    std::string fixed, undone;
+    drive([&] {
+        openWithF2();
+        HWND findings = objects().findingsList();
+        ASSERT_TRUE(eventually([&] { return ListView_GetItemCount(findings) == 1; }));
+        findingsBefore = ListView_GetItemCount(findings);
+        title = textOf(objects().window());
+        RECT r{};
+        ListView_GetItemRect(findings, 0, &r, LVIR_BOUNDS);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(findings, &p);
+        ASSERT_TRUE(eventually([&] {
+            clickAt(p.x, p.y);
+            return soon([&] { return selectedRow() >= 0 && IsWindowEnabled(objects().fixButton()); });
+        }));
+        selected = cell(selectedRow(), 1);
+        click(objects().fixButton());
+        ASSERT_TRUE(eventually([&] { return ListView_GetItemCount(findings) == 0; }));
+        findingsAfter = ListView_GetItemCount(findings);
+        fixed = readRaw(scene("sn01"));
+        caption = menuCaption(0x0110);
+        PostMessageW(binding().window(), WM_SYSCOMMAND, 0x0110, 0);
+        HWND box = nullptr;
+        ASSERT_TRUE(eventually([&] { return (box = findDialog(kMessageTitle)) != nullptr; }));
+        undoneMessage = textOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(eventually([&] { return !IsWindow(box); }));
+        ASSERT_TRUE(eventually([&] { return ListView_GetItemCount(findings) == 1; }));
+        findingsUndone = ListView_GetItemCount(findings);
+        undone = readRaw(scene("sn01"));
+    });
+    EXPECT_EQ(findingsBefore, 1);
+    EXPECT_NE(title.find(wide(std::string(core::kTitleProblemsOpening) + "0" + std::string(core::kTitleProblemsClosing) +
+                              "1" + std::string(core::kTitleWarningsClosing))),
+              std::wstring::npos)
+        << title;
+    EXPECT_EQ(selected, L"rock");
+    EXPECT_EQ(findingsAfter, 0);
+    EXPECT_EQ(fixed, kPlaced);
+    EXPECT_EQ(caption, wide(std::string(core::kUndoFixCaption) + "1" + std::string(core::kPlacesClosing) +
+                            std::string(core::kUndoCaptionClosing)));
+    EXPECT_EQ(undoneMessage.find(wide(core::kUndoneFixMessage)), 0u) << undoneMessage;
+    EXPECT_EQ(findingsUndone, 1);
+    EXPECT_EQ(undone, spaced);
+}

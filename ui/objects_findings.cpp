@@ -1,0 +1,146 @@
+// The objects window's list of what the checks find: severity, line, object
+// and what is wrong; a click shows the object, 修复 fixes one finding and
+// 全部修复（同类） every one of its kind, each an ordinary change with its
+// undo; 显示提示 shows the warnings or leaves them out.
+#include "ui/objects_window.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/messages.h"
+#include "ui/gbk_text.h"
+#include "ui/objects_window_ids.h"
+
+namespace ui {
+
+namespace {
+
+enum FindingColumn { severityColumn, lineColumn, objectColumn, messageColumn };
+
+}  // namespace
+
+void ObjectsWindow::createFindings() {
+    findingsList_ = makeControl(WC_LISTVIEWW, L"",
+                                WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
+                                kFindingsId, WS_EX_CLIENTEDGE);
+    ListView_SetExtendedListViewStyle(findingsList_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    const core::Message* titles[] = {&core::kSeverityColumn, &core::kLineColumn, &core::kObjectColumn,
+                                     &core::kMessageColumn};
+    const int widths[] = {50, 60, 140, 420};
+    for (int c = 0; c < 4; ++c) {
+        const std::wstring title = shownText(*titles[c]);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+        column.fmt = c == lineColumn ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        column.cx = widths[c];
+        column.iSubItem = c;
+        column.pszText = const_cast<wchar_t*>(title.c_str());
+        ListView_InsertColumn(findingsList_, c, &column);
+    }
+    fixButton_ = makeControl(L"BUTTON", shownText(core::kFixButton), WS_TABSTOP | BS_PUSHBUTTON, kFixId);
+    fixAllButton_ = makeControl(L"BUTTON", shownText(core::kFixAllButton), WS_TABSTOP | BS_PUSHBUTTON, kFixAllId);
+    showWarningsBox_ =
+        makeControl(L"BUTTON", shownText(core::kShowWarningsBox), WS_TABSTOP | BS_AUTOCHECKBOX, kShowWarningsId);
+    SendMessageW(showWarningsBox_, BM_SETCHECK, showWarnings_ ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void ObjectsWindow::layOutFindings(int left, int top, int width, int height) {
+    const int pad = 6, button = 132, line = 24;
+    const int listWidth = std::max(40, width - button - pad);
+    MoveWindow(findingsList_, left, top, listWidth, height, TRUE);
+    const int buttonsLeft = left + listWidth + pad;
+    MoveWindow(fixButton_, buttonsLeft, top, button, line, TRUE);
+    MoveWindow(fixAllButton_, buttonsLeft, top + line + pad, button, line, TRUE);
+    MoveWindow(showWarningsBox_, buttonsLeft, top + 2 * (line + pad), button, line, TRUE);
+}
+
+void ObjectsWindow::fillFindings() {
+    findings_.clear();
+    if (readable_) {
+        spellings_ = editor_.modelSpellings(objects_.read());
+        findings_ = core::checkScene(objects_.text(), objects_.read(), &spellings_);
+    }
+    showFindings();
+}
+
+void ObjectsWindow::showFindings() {
+    findingRows_.clear();
+    SendMessageW(findingsList_, WM_SETREDRAW, FALSE, 0);
+    ListView_DeleteAllItems(findingsList_);
+    const core::SceneObjects& read = objects_.read();
+    std::unordered_map<uint32_t, std::string_view> names;
+    if (!findings_.empty())
+        for (const core::SceneObject& o : read.objects) names.emplace(o.line, o.name);
+    for (size_t k = 0; k < findings_.size(); ++k) {
+        const core::Finding& f = findings_[k];
+        if (core::isWarning(f.kind) && !showWarnings_) continue;
+        const int row = static_cast<int>(findingRows_.size());
+        findingRows_.push_back(k);
+        std::wstring severity = shownText(core::severityText(f.kind));
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = row;
+        item.pszText = severity.data();
+        ListView_InsertItem(findingsList_, &item);
+        std::wstring line = std::to_wstring(f.line);
+        ListView_SetItemText(findingsList_, row, lineColumn, line.data());
+        const auto named = names.find(f.line);
+        std::wstring name = named == names.end() ? std::wstring() : shownText(named->second);
+        ListView_SetItemText(findingsList_, row, objectColumn, name.data());
+        std::wstring text = shownText(core::findingText(f, read));
+        ListView_SetItemText(findingsList_, row, messageColumn, text.data());
+    }
+    SendMessageW(findingsList_, WM_SETREDRAW, TRUE, 0);
+    EnableWindow(fixButton_, FALSE);
+    EnableWindow(fixAllButton_, FALSE);
+    SetWindowTextW(window_, title().c_str());
+}
+
+std::optional<LRESULT> ObjectsWindow::findingsNotify(const NMHDR* n) {
+    if (n->hwndFrom != findingsList_) return std::nullopt;
+    if (n->code == LVN_ITEMCHANGED) {
+        const auto* change = reinterpret_cast<const NMLISTVIEW*>(n);
+        if (!(change->uChanged & LVIF_STATE) || !(change->uNewState & LVIS_SELECTED) ||
+            (change->uOldState & LVIS_SELECTED) || change->iItem < 0 ||
+            static_cast<size_t>(change->iItem) >= findingRows_.size())
+            return 0;
+        const core::Finding& f = findings_[findingRows_[static_cast<size_t>(change->iItem)]];
+        EnableWindow(fixButton_, core::hasFix(f.kind));
+        EnableWindow(fixAllButton_, core::hasFix(f.kind));
+        // The object it is about, selected in the list and the plan, the plan centred on it.
+        const std::vector<core::SceneObject>& all = objects_.read().objects;
+        for (uint32_t o = 0; o < all.size(); ++o)
+            if (all[o].line == f.line) {
+                selectObjects({o}, true);
+                centreObject(o);
+                break;
+            }
+        return 0;
+    }
+    return std::nullopt;
+}
+
+void ObjectsWindow::fixSelectedFinding(bool allOfKind) {
+    const int row = ListView_GetNextItem(findingsList_, -1, LVNI_SELECTED);
+    if (row < 0 || static_cast<size_t>(row) >= findingRows_.size()) return;
+    const core::Finding f = findings_[findingRows_[static_cast<size_t>(row)]];
+    if (!core::hasFix(f.kind)) return;
+    finishEdits();
+    const core::WindowChange done =
+        editor_.fixFindings({f.kind}, allOfKind ? std::nullopt : std::optional<uint32_t>(f.line), spellings_, seen_);
+    if (done == core::WindowChange::done && changed_) changed_();
+    reread(std::nullopt, false);
+}
+
+void ObjectsWindow::centreObject(uint32_t object) {
+    const std::optional<POINT> at = whereDrawn(object);
+    RECT client{};
+    GetClientRect(plan_, &client);
+    if (!at) return;
+    view_.panBy(client.right / 2.0 - at->x, client.bottom / 2.0 - at->y);
+    InvalidateRect(plan_, nullptr, FALSE);
+}
+
+}  // namespace ui
