@@ -12,6 +12,7 @@
 
 #include "bench/bench_scene.h"
 #include "core/entry_template.h"
+#include "core/scene_checks.h"
 #include "core/scene_objects.h"
 #include "core/scene_text.h"
 #include "textfile/text.h"
@@ -128,6 +129,48 @@ void BM_ReadSceneObjects(benchmark::State& state) {
     state.counters["objects"] = static_cast<double>(objects);
 }
 BENCHMARK(BM_ReadSceneObjects)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The checks of all 22 maps, each a 64 MiB scene (the same text 22 times, so
+// memory holds one), as check does them: each map read once, its findings
+// and its models counted, then the letter case over the models of all;
+// beside reading the 22 maps' objects alone in the same iteration (goal:
+// ratio_to_reader, the check over the reading, at most 1.5).
+void BM_CheckAll22Maps(benchmark::State& state) {
+    const Text& scene = bigScene();
+    using Clock = std::chrono::steady_clock;
+    Clock::duration read{}, check{};
+    size_t findings = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int map = 0; map < 22; ++map) {
+            const core::SceneObjects got = core::readSceneObjects(scene);
+            benchmark::DoNotOptimize(got.objects.data());
+        }
+        read += Clock::now() - t0;
+        t0 = Clock::now();
+        core::ModelSpellings spellings;
+        std::vector<std::vector<std::pair<uint32_t, Text>>> models(22);
+        findings = 0;
+        for (int map = 0; map < 22; ++map) {
+            const core::SceneObjects got = core::readSceneObjects(scene);
+            spellings.count(got);
+            findings += core::checkScene(scene, got, nullptr).size();
+            for (const core::SceneObject& o : got.objects)
+                if (o.hasModel) models[static_cast<size_t>(map)].emplace_back(o.line, Text(o.model));
+        }
+        for (const auto& map : models)
+            for (const auto& [line, model] : map) findings += spellings.moreCommon(model) ? 1 : 0;
+        check += Clock::now() - t0;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double r = std::chrono::duration<double, std::milli>(read).count() / iterations;
+    const double c = std::chrono::duration<double, std::milli>(check).count() / iterations;
+    state.counters["read_ms"] = r;
+    state.counters["check_ms"] = c;
+    state.counters["ratio_to_reader"] = c / r;
+    state.counters["findings"] = static_cast<double>(findings);
+}
+BENCHMARK(BM_CheckAll22Maps)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // A damaged scene: one 4 MiB line of 0x1A bytes, each a terminator to
 // report, beside one memchr pass over it in the same iteration (goal: read

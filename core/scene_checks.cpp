@@ -64,54 +64,70 @@ struct Placed {
     double x, y, z;
 };
 
-// A grid of cells 0.01 wide: two positions within 0.01 of each other on
-// every axis lie in the same or neighbouring cells, whatever the layout.
+// A grid of cells 0.02 wide, one per model: two positions within 0.01 of
+// each other on every axis lie in the same cell or in the neighbouring one
+// on the near side of each axis, so eight cells hold every candidate.
 struct Cell {
-    std::string_view model;
+    uint32_t model;
     int64_t x, y, z;
     bool operator==(const Cell&) const = default;
 };
 struct CellHash {
     size_t operator()(const Cell& c) const {
-        size_t h = std::hash<std::string_view>()(c.model);
-        for (const int64_t v : {c.x, c.y, c.z}) h = h * 1000003u ^ std::hash<int64_t>()(v);
-        return h;
+        uint64_t h = c.model * 0x9E3779B97F4A7C15ull;
+        for (const int64_t v : {c.x, c.y, c.z}) h = (h ^ static_cast<uint64_t>(v)) * 0xBF58476D1CE4E5B9ull;
+        return static_cast<size_t>(h ^ (h >> 31));
     }
 };
 
-int64_t cellOf(double v) {
-    // Beyond this a coordinate has no hundredths left to compare: its cell
-    // is the value itself.
+constexpr double kCellWidth = 0.02;
+
+// A coordinate's cell, and the neighbour on its near side (the same cell
+// beyond the range where hundredths still count: there only equal values meet).
+std::pair<int64_t, int64_t> cellsOf(double v) {
     constexpr double kFar = 1e15;
     if (!(std::abs(v) < kFar)) {
         int64_t bits = 0;
-        static_assert(sizeof bits == sizeof v);
         std::memcpy(&bits, &v, sizeof bits);
-        return bits;
+        return {bits, bits};
     }
-    return static_cast<int64_t>(std::floor(v * 100));
+    const double at = v / kCellWidth;
+    const double cell = std::floor(at);
+    const auto c = static_cast<int64_t>(cell);
+    return {c, at - cell < 0.5 ? c - 1 : c + 1};
 }
 
 void findDoubled(const std::vector<Placed>& placed, std::vector<Finding>& out) {
-    std::unordered_map<Cell, std::vector<const Placed*>, CellHash> cells;
-    cells.reserve(placed.size());
+    // Models by number: a cell's key is then hashed without its text.
+    std::unordered_map<std::string_view, uint32_t> models;
+    std::unordered_map<Cell, uint32_t, CellHash> heads;  // a cell's newest object, by index + 1
+    std::vector<uint32_t> next(placed.size(), 0);         // the one before it in the same cell
+    heads.reserve(placed.size());
     // In the file's order: each object is compared with those before it.
-    for (const Placed& p : placed) {
-        const std::string_view model = p.object->hasModel ? p.object->model : std::string_view{};
-        const Cell home{model, cellOf(p.x), cellOf(p.y), cellOf(p.z)};
+    for (uint32_t i = 0; i < placed.size(); ++i) {
+        const Placed& p = placed[i];
+        const std::string_view name = p.object->hasModel ? p.object->model : std::string_view{};
+        const uint32_t model = models.try_emplace(name, static_cast<uint32_t>(models.size())).first->second;
+        const auto [x0, x1] = cellsOf(p.x);
+        const auto [y0, y1] = cellsOf(p.y);
+        const auto [z0, z1] = cellsOf(p.z);
         uint32_t first = 0;
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto found = cells.find({model, home.x + dx, home.y + dy, home.z + dz});
-                    if (found == cells.end()) continue;
-                    for (const Placed* q : found->second)
-                        if (std::abs(q->x - p.x) <= kDoubledWithin && std::abs(q->y - p.y) <= kDoubledWithin &&
-                            std::abs(q->z - p.z) <= kDoubledWithin && (first == 0 || q->object->line < first))
-                            first = q->object->line;
+        for (const int64_t cx : {x0, x1})
+            for (const int64_t cy : {y0, y1})
+                for (const int64_t cz : {z0, z1}) {
+                    if ((cx != x0 && x0 == x1) || (cy != y0 && y0 == y1) || (cz != z0 && z0 == z1)) continue;
+                    const auto found = heads.find({model, cx, cy, cz});
+                    for (uint32_t k = found == heads.end() ? 0 : found->second; k != 0; k = next[k - 1]) {
+                        const Placed& q = placed[k - 1];
+                        if (std::abs(q.x - p.x) <= kDoubledWithin && std::abs(q.y - p.y) <= kDoubledWithin &&
+                            std::abs(q.z - p.z) <= kDoubledWithin && (first == 0 || q.object->line < first))
+                            first = q.object->line;
+                    }
                 }
         if (first) out.push_back({FindingKind::doubled, p.object->line, first, {}});
-        cells[home].push_back(&p);
+        uint32_t& head = heads[{model, x0, y0, z0}];
+        next[i] = head;
+        head = i + 1;
     }
 }
 
@@ -147,15 +163,17 @@ void findStrays(const std::vector<Placed>& placed, std::vector<Finding>& out) {
     }
 }
 
-bool isRotation(std::string_view text, const SceneObject& o) {
+// Not an orientation: a Quaternion line that is not four numbers of a
+// rotation (a block without the line has none to judge).
+bool badOrientation(std::string_view text, const SceneObject& o) {
     const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, o);
-    if (!q) return false;
+    if (!q) return quaternionLineOf(text, o).has_value();
     double sum = 0;
     for (const std::string_view n : *q) {
         const double v = numberOf(n);
         sum += v * v;
     }
-    return std::abs(sum - 1) <= 0.01 + 1e-9;
+    return !(std::abs(sum - 1) <= 0.01 + 1e-9);
 }
 
 }  // namespace
@@ -232,7 +250,7 @@ std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read,
         if (spellings && o.hasModel && !o.model.empty())
             if (const std::optional<std::string_view> common = spellings->moreCommon(o.model))
                 out.push_back({FindingKind::modelCase, o.line, 0, textfile::Text(*common)});
-        if (quaternionLineOf(text, o) && !isRotation(text, o)) out.push_back({FindingKind::orientation, o.line, 0, {}});
+        if (badOrientation(text, o)) out.push_back({FindingKind::orientation, o.line, 0, {}});
         if (o.hasPosition) placed.push_back({&o, numberOf(o.x), numberOf(o.y), numberOf(o.z)});
     }
     findDoubled(placed, out);

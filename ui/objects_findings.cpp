@@ -47,13 +47,14 @@ void ObjectsWindow::createFindings() {
 }
 
 void ObjectsWindow::layOutFindings(int left, int top, int width, int height) {
-    const int pad = 6, button = 132, line = 24;
+    // The buttons stacked beside the list, in the list's height.
+    const int pad = 6, gap = 2, button = 132, line = (height - 2 * gap) / 3;
     const int listWidth = std::max(40, width - button - pad);
     MoveWindow(findingsList_, left, top, listWidth, height, TRUE);
     const int buttonsLeft = left + listWidth + pad;
     MoveWindow(fixButton_, buttonsLeft, top, button, line, TRUE);
-    MoveWindow(fixAllButton_, buttonsLeft, top + line + pad, button, line, TRUE);
-    MoveWindow(showWarningsBox_, buttonsLeft, top + 2 * (line + pad), button, line, TRUE);
+    MoveWindow(fixAllButton_, buttonsLeft, top + line + gap, button, line, TRUE);
+    MoveWindow(showWarningsBox_, buttonsLeft, top + 2 * (line + gap), button, line, TRUE);
 }
 
 void ObjectsWindow::fillFindings() {

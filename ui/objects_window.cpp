@@ -417,7 +417,7 @@ void ObjectsWindow::layOut() {
     MoveWindow(copiesButton_, buttonsLeft + button + pad, pad, button, line, TRUE);
     MoveWindow(removeButton_, buttonsLeft + 2 * (button + pad), pad, button, line, TRUE);
     MoveWindow(historyButton_, buttonsLeft + 3 * (button + pad), pad, button, line, TRUE);
-    const int top = 2 * pad + line, problems = 110;
+    const int top = 2 * pad + line, problems = 64;
     const int listWidth = (width - 3 * pad) * 11 / 20, bodyHeight = std::max(80, height - top - problems - 2 * pad);
     const int stripHeight = layOutStrip(pad, top + bodyHeight, listWidth);
     const int listHeight = std::max(40, bodyHeight - stripHeight);
