@@ -149,17 +149,15 @@ void BM_CheckAll22Maps(benchmark::State& state) {
         read += Clock::now() - t0;
         t0 = Clock::now();
         core::ModelSpellings spellings;
-        std::vector<std::vector<std::pair<uint32_t, Text>>> models(22);
+        std::vector<core::ModelLines> models(22);
         findings = 0;
         for (int map = 0; map < 22; ++map) {
             const core::SceneObjects got = core::readSceneObjects(scene);
             spellings.count(got);
             findings += core::checkScene(scene, got, nullptr).size();
-            for (const core::SceneObject& o : got.objects)
-                if (o.hasModel) models[static_cast<size_t>(map)].emplace_back(o.line, Text(o.model));
+            models[static_cast<size_t>(map)] = core::modelLinesOf(got);
         }
-        for (const auto& map : models)
-            for (const auto& [line, model] : map) findings += spellings.moreCommon(model) ? 1 : 0;
+        for (const core::ModelLines& map : models) findings += core::modelCaseFindings(map, spellings).size();
         check += Clock::now() - t0;
     }
     const double iterations = static_cast<double>(state.iterations());

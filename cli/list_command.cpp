@@ -136,7 +136,7 @@ struct Said {
 struct CheckedMap {
     std::string_view state;  // why the file cannot be read, or empty
     std::vector<Said> said;
-    std::vector<std::pair<uint32_t, Text>> models;
+    core::ModelLines models;
 };
 
 nlohmann::json findingJson(const Said& s) {
@@ -205,8 +205,7 @@ int runCheck(const Arguments& a, Console& console) {
         if (only && *only != map) continue;
         for (const core::Finding& f : core::checkScene(scene.bytes, read, nullptr))
             c.said.push_back({f.line, f.kind, f.otherLine, core::findingText(f, read)});
-        for (const core::SceneObject& o : read.objects)
-            if (o.hasModel && !o.model.empty()) c.models.emplace_back(o.line, Text(o.model));
+        c.models = core::modelLinesOf(read);
     }
 
     nlohmann::json all = nlohmann::json::array();
@@ -215,10 +214,8 @@ int runCheck(const Arguments& a, Console& console) {
     for (int32_t map = 0; map < core::kMapCount; ++map) {
         if (only && *only != map) continue;
         CheckedMap& c = checked[static_cast<size_t>(map)];
-        for (const auto& [line, model] : c.models)
-            if (const std::optional<std::string_view> common = spellings.moreCommon(model))
-                c.said.push_back({line, core::FindingKind::modelCase, 0,
-                                  core::findingText({core::FindingKind::modelCase, line, 0, Text(*common)}, {})});
+        for (const core::Finding& f : core::modelCaseFindings(c.models, spellings))
+            c.said.push_back({f.line, f.kind, 0, core::findingText(f, {})});
         std::stable_sort(c.said.begin(), c.said.end(), [](const Said& x, const Said& y) { return x.line < y.line; });
 
         const Text mapId = core::mapIdForIndex(map);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 #include "core/object_edit.h"
 
@@ -64,70 +65,78 @@ struct Placed {
     double x, y, z;
 };
 
-// A grid of cells 0.02 wide, one per model: two positions within 0.01 of
-// each other on every axis lie in the same cell or in the neighbouring one
-// on the near side of each axis, so eight cells hold every candidate.
-struct Cell {
+// Cells 0.02 wide along X, one row per model: two positions within 0.01 on
+// X lie in the same cell or in neighbouring ones. Sorted by model, cell and
+// Y, each cell is a run of the array, and three windows that only move
+// forward find the candidates within 0.01 on Y: one sort and one sweep,
+// with no table to look things up in.
+struct Entry {
     uint32_t model;
-    int64_t x, y, z;
-    bool operator==(const Cell&) const = default;
-};
-struct CellHash {
-    size_t operator()(const Cell& c) const {
-        uint64_t h = c.model * 0x9E3779B97F4A7C15ull;
-        for (const int64_t v : {c.x, c.y, c.z}) h = (h ^ static_cast<uint64_t>(v)) * 0xBF58476D1CE4E5B9ull;
-        return static_cast<size_t>(h ^ (h >> 31));
-    }
+    int64_t cell;
+    double x, y, z;
+    uint32_t line;
 };
 
-constexpr double kCellWidth = 0.02;
-
-// A coordinate's cell, and the neighbour on its near side (the same cell
-// beyond the range where hundredths still count: there only equal values meet).
-std::pair<int64_t, int64_t> cellsOf(double v) {
+int64_t cellOf(double x) {
+    // Beyond this a coordinate has no hundredths left to compare: its cell
+    // is the value itself (only equal values then meet).
     constexpr double kFar = 1e15;
-    if (!(std::abs(v) < kFar)) {
+    if (!(std::abs(x) < kFar)) {
         int64_t bits = 0;
-        std::memcpy(&bits, &v, sizeof bits);
-        return {bits, bits};
+        std::memcpy(&bits, &x, sizeof bits);
+        return bits;
     }
-    const double at = v / kCellWidth;
-    const double cell = std::floor(at);
-    const auto c = static_cast<int64_t>(cell);
-    return {c, at - cell < 0.5 ? c - 1 : c + 1};
+    return static_cast<int64_t>(std::floor(x / 0.02));
 }
 
 void findDoubled(const std::vector<Placed>& placed, std::vector<Finding>& out) {
-    // Models by number: a cell's key is then hashed without its text.
     std::unordered_map<std::string_view, uint32_t> models;
-    std::unordered_map<Cell, uint32_t, CellHash> heads;  // a cell's newest object, by index + 1
-    std::vector<uint32_t> next(placed.size(), 0);         // the one before it in the same cell
-    heads.reserve(placed.size());
-    // In the file's order: each object is compared with those before it.
-    for (uint32_t i = 0; i < placed.size(); ++i) {
-        const Placed& p = placed[i];
+    std::vector<Entry> entries;
+    entries.reserve(placed.size());
+    for (const Placed& p : placed) {
         const std::string_view name = p.object->hasModel ? p.object->model : std::string_view{};
         const uint32_t model = models.try_emplace(name, static_cast<uint32_t>(models.size())).first->second;
-        const auto [x0, x1] = cellsOf(p.x);
-        const auto [y0, y1] = cellsOf(p.y);
-        const auto [z0, z1] = cellsOf(p.z);
-        uint32_t first = 0;
-        for (const int64_t cx : {x0, x1})
-            for (const int64_t cy : {y0, y1})
-                for (const int64_t cz : {z0, z1}) {
-                    if ((cx != x0 && x0 == x1) || (cy != y0 && y0 == y1) || (cz != z0 && z0 == z1)) continue;
-                    const auto found = heads.find({model, cx, cy, cz});
-                    for (uint32_t k = found == heads.end() ? 0 : found->second; k != 0; k = next[k - 1]) {
-                        const Placed& q = placed[k - 1];
-                        if (std::abs(q.x - p.x) <= kDoubledWithin && std::abs(q.y - p.y) <= kDoubledWithin &&
-                            std::abs(q.z - p.z) <= kDoubledWithin && (first == 0 || q.object->line < first))
-                            first = q.object->line;
-                    }
+        entries.push_back({model, cellOf(p.x), p.x, p.y, p.z, p.object->line});
+    }
+    const auto key = [](const Entry& e) { return std::tuple(e.model, e.cell, e.y); };
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
+    const size_t n = entries.size();
+    // The runs of one model and cell.
+    std::vector<size_t> runStart;
+    for (size_t i = 0; i < n; ++i)
+        if (i == 0 || entries[i].model != entries[i - 1].model || entries[i].cell != entries[i - 1].cell)
+            runStart.push_back(i);
+    runStart.push_back(n);
+    for (size_t r = 0; r + 1 < runStart.size(); ++r) {
+        const size_t begin = runStart[r], end = runStart[r + 1];
+        const Entry& head = entries[begin];
+        // This run and the runs of the cells on either side, where they exist.
+        std::vector<std::pair<size_t, size_t>> near{{begin, end}};
+        if (r > 0) {
+            const Entry& before = entries[runStart[r - 1]];
+            if (before.model == head.model && before.cell == head.cell - 1) near.push_back({runStart[r - 1], begin});
+        }
+        if (r + 2 < runStart.size()) {
+            const Entry& after = entries[end];
+            if (after.model == head.model && after.cell == head.cell + 1) near.push_back({end, runStart[r + 2]});
+        }
+        std::vector<size_t> from;
+        for (const auto& range : near) from.push_back(range.first);
+        for (size_t i = begin; i < end; ++i) {
+            const Entry& p = entries[i];
+            uint32_t first = 0;
+            for (size_t w = 0; w < near.size(); ++w) {
+                size_t& j = from[w];
+                while (j < near[w].second && entries[j].y < p.y - kDoubledWithin) ++j;
+                for (size_t k = j; k < near[w].second && entries[k].y <= p.y + kDoubledWithin; ++k) {
+                    const Entry& q = entries[k];
+                    if (q.line < p.line && std::abs(q.x - p.x) <= kDoubledWithin &&
+                        std::abs(q.z - p.z) <= kDoubledWithin && (first == 0 || q.line < first))
+                        first = q.line;
                 }
-        if (first) out.push_back({FindingKind::doubled, p.object->line, first, {}});
-        uint32_t& head = heads[{model, x0, y0, z0}];
-        next[i] = head;
-        head = i + 1;
+            }
+            if (first) out.push_back({FindingKind::doubled, p.line, first, {}});
+        }
     }
 }
 
@@ -217,8 +226,11 @@ textfile::Text foldedModel(std::string_view model) {
 }
 
 void ModelSpellings::count(const SceneObjects& read) {
+    // By the model's own bytes first: folding each use would cost a copy a use.
+    std::unordered_map<std::string_view, int64_t> uses;
     for (const SceneObject& o : read.objects)
-        if (o.hasModel && !o.model.empty()) add(o.model, 1);
+        if (o.hasModel && !o.model.empty()) ++uses[o.model];
+    for (const auto& [model, times] : uses) add(model, times);
 }
 
 void ModelSpellings::add(std::string_view model, int64_t times) {
@@ -238,6 +250,21 @@ std::optional<std::string_view> ModelSpellings::moreCommon(std::string_view mode
     return std::string_view(best->first);
 }
 
+ModelLines modelLinesOf(const SceneObjects& read) {
+    ModelLines out;
+    for (const SceneObject& o : read.objects)
+        if (o.hasModel && !o.model.empty()) out[textfile::Text(o.model)].push_back(o.line);
+    return out;
+}
+
+std::vector<Finding> modelCaseFindings(const ModelLines& models, const ModelSpellings& spellings) {
+    std::vector<Finding> out;
+    for (const auto& [model, lines] : models)
+        if (const std::optional<std::string_view> common = spellings.moreCommon(model))
+            for (const uint32_t line : lines) out.push_back({FindingKind::modelCase, line, 0, textfile::Text(*common)});
+    return out;
+}
+
 std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read, const ModelSpellings* spellings) {
     std::vector<Finding> out;
     for (const SceneProblem& p : read.problems) out.push_back({kindOfProblem(p.kind), p.line, 0, {}});
@@ -247,14 +274,13 @@ std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read,
             out.push_back({FindingKind::emptyField, o.line, 0, {}});
         if (o.hasModel && !o.model.empty() && (isBlank(o.model.front()) || isBlank(o.model.back())))
             out.push_back({FindingKind::modelSpacing, o.line, 0, {}});
-        if (spellings && o.hasModel && !o.model.empty())
-            if (const std::optional<std::string_view> common = spellings->moreCommon(o.model))
-                out.push_back({FindingKind::modelCase, o.line, 0, textfile::Text(*common)});
         if (badOrientation(text, o)) out.push_back({FindingKind::orientation, o.line, 0, {}});
         if (o.hasPosition) placed.push_back({&o, numberOf(o.x), numberOf(o.y), numberOf(o.z)});
     }
     findDoubled(placed, out);
     findStrays(placed, out);
+    if (spellings)
+        for (Finding& f : modelCaseFindings(modelLinesOf(read), *spellings)) out.push_back(std::move(f));
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return out;
 }

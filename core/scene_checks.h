@@ -69,6 +69,13 @@ private:
 // second bytes, which may look like letters) stay as they are.
 textfile::Text foldedModel(std::string_view model);
 
+// The lines of a scene's objects by model: the letter case is judged once
+// a model, however many objects use it.
+using ModelLines = std::unordered_map<textfile::Text, std::vector<uint32_t>>;
+ModelLines modelLinesOf(const SceneObjects& read);
+// The letter-case findings of those objects (unsorted).
+std::vector<Finding> modelCaseFindings(const ModelLines& models, const ModelSpellings& spellings);
+
 // The findings of one scene, in the order of their lines. `spellings` counts
 // the models of all the maps (this one included); none: no letter-case check.
 std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read, const ModelSpellings* spellings);
