@@ -193,8 +193,11 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     if (!readable_)
         SetWindowTextW(reason_, shown(core::refusalText(core::kUnreadableSceneMessage, textfile::resolvedPath(path_),
                                                        {})).c_str());
-    fillFindings();
-    SetWindowTextW(window_, title().c_str());
+    // The checks take longer than the reading on a large scene: the list and
+    // the plan come first, the findings once they are shown.
+    findings_.clear();
+    showFindings();
+    PostMessageW(window_, kFindingsDue, 0, 0);
     showRows();
     std::set<uint32_t> chosen;
     if (select) {
@@ -462,6 +465,13 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == kDiskCheckTimer) checkFileOnDisk();
         if (wp == kRunTimer) flushRun();
         return 0;
+    case kFindingsDue: {
+        MSG more;  // several reads in a row are checked once
+        while (PeekMessageW(&more, window_, kFindingsDue, kFindingsDue, PM_REMOVE)) {
+        }
+        fillFindings();
+        return 0;
+    }
     case kSelectionChanged:
         selectionNoted_ = false;
         if (!run_.empty() && selectedObjects() != runObjects_) flushRun();

@@ -28,4 +28,7 @@ enum : int {
 // the plan follow the selection once.
 constexpr UINT kSelectionChanged = WM_APP + 1;
 
+// Posted after a read: the checks run once the list and the plan are shown.
+constexpr UINT kFindingsDue = WM_APP + 2;
+
 }  // namespace ui
