@@ -19,12 +19,12 @@ namespace core {
 
 // What to change; a field not given is left alone on every object.
 struct ObjectChange {
-    std::optional<std::string> name;               // GBK, one line
-    std::optional<std::string> x, y, z;            // coordinates, as the command line takes them
-    std::optional<std::array<std::string, 3>> by;  // an offset added exactly to the position
-    std::optional<std::string> model;              // GBK, one line
-    std::optional<double> yaw;                     // degrees about the up axis (Y)
-    std::optional<double> turn;                    // degrees added to the yaw read
+    std::optional<std::string> name = std::nullopt;               // GBK, one line
+    std::optional<std::string> x = std::nullopt, y = std::nullopt, z = std::nullopt;  // as the command line takes them
+    std::optional<std::array<std::string, 3>> by = std::nullopt;  // an offset added exactly to the position
+    std::optional<std::string> model = std::nullopt;              // GBK, one line
+    std::optional<double> yaw = std::nullopt;                     // degrees about the up axis (Y)
+    std::optional<double> turn = std::nullopt;                    // degrees added to the yaw read
     bool empty() const { return !name && !x && !y && !z && !by && !model && !yaw && !turn; }
 };
 

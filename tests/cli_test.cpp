@@ -875,7 +875,9 @@ TEST_F(CommandLine, HistoryListsEveryVersionAndRevertWritesEachBack) {
         EXPECT_EQ(v["digest"], textfile::digestHex(textfile::digestOf(bytes)));
         EXPECT_EQ(v["count"], *core::readObjectCount(bytes));
         ids.push_back(v["id"]);
-        if (k) EXPECT_LT(ids[k], ids[k - 1]);
+        if (k) {
+            EXPECT_LT(ids[k], ids[k - 1]);
+        }
     }
     EXPECT_EQ(listed["versions"][0]["what"], "添加 lamp_2");
     EXPECT_EQ(listed["versions"][2]["time"].get<std::string>().size(), 25u);

@@ -86,7 +86,9 @@ TEST(SceneHistory, EveryVersionIsListedAndWrittenBackExactly) {
         EXPECT_EQ(history.versions[k].digest, textfile::digestOf(kept[k])) << k;
         EXPECT_EQ(history.versions[k].size, kept[k].size()) << k;
         EXPECT_EQ(history.versions[k].count, core::readObjectCount(kept[k])) << k;
-        if (k) EXPECT_GT(history.versions[k].id, history.versions[k - 1].id);
+        if (k) {
+            EXPECT_GT(history.versions[k].id, history.versions[k - 1].id);
+        }
     }
     EXPECT_EQ(history.versions[1].objects, "o1");
     EXPECT_EQ(history.versions[9].to, history.versions[7].id);  // the undo went back to the save

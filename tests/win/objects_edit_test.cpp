@@ -156,7 +156,7 @@ protected:
             sendKey(VK_SHIFT, false);
             clickAt(b.x, b.y);
             sendKey(VK_SHIFT, true);
-            return soon([&] { return ListView_GetSelectedCount(objects().list()) == last - first + 1; });
+            return soon([&] { return static_cast<int>(ListView_GetSelectedCount(objects().list())) == last - first + 1; });
         }));
     }
     // Types into a box of the strip, replacing what it holds, and presses Enter.
