@@ -351,6 +351,21 @@ SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std:
         options);
 }
 
+namespace {
+
+// What the file refuses a removal for, as every change says it.
+ChangeRefusal removeRefusal(RemoveRefusal r) {
+    switch (r) {
+    case RemoveRefusal::notAnObject: return ChangeRefusal::notAnObject;
+    case RemoveRefusal::unusualCountLine: return ChangeRefusal::unusualCountLine;
+    case RemoveRefusal::countBelowRemoved: return ChangeRefusal::countBelowRemoved;
+    case RemoveRefusal::none: break;
+    }
+    return ChangeRefusal::none;
+}
+
+}  // namespace
+
 SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                               SceneChangeOptions options) {
     return rewriteSceneFile(
@@ -361,15 +376,9 @@ SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::
             else if (current.text.empty()) made.refusal = ChangeRefusal::unreadable;
             if (made.refusal != ChangeRefusal::none) return made;
             RemovedObjects removed = withObjectsRemoved(current.text, lines);
-            if (removed.refusal == RemoveRefusal::notAnObject) {
-                made.refusal = ChangeRefusal::notAnObject;
+            if (removed.refusal != RemoveRefusal::none) {
+                made.refusal = removeRefusal(removed.refusal);
                 made.refusedLine = removed.line;
-                return made;
-            }
-            if (removed.refusal == RemoveRefusal::unusualCountLine ||
-                removed.refusal == RemoveRefusal::countBelowRemoved) {
-                made.refusal = removed.refusal == RemoveRefusal::unusualCountLine ? ChangeRefusal::unusualCountLine
-                                                                                  : ChangeRefusal::countBelowRemoved;
                 return made;
             }
             // The way back keeps what follows the first change: only made for undo.
@@ -384,16 +393,6 @@ SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::
 }
 
 namespace {
-
-ChangeRefusal removeRefusal(RemoveRefusal r) {
-    switch (r) {
-    case RemoveRefusal::notAnObject: return ChangeRefusal::notAnObject;
-    case RemoveRefusal::unusualCountLine: return ChangeRefusal::unusualCountLine;
-    case RemoveRefusal::countBelowRemoved: return ChangeRefusal::countBelowRemoved;
-    case RemoveRefusal::none: break;
-    }
-    return ChangeRefusal::none;
-}
 
 std::string_view trimmed(std::string_view text) {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
