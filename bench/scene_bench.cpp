@@ -130,13 +130,33 @@ void BM_ReadSceneObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSceneObjects)->Iterations(10)->Unit(benchmark::kMillisecond);
 
+// A 64 MiB scene as a map maker's: 61 models taking turns, now and then one
+// written in capitals, and now and then an object placed twice.
+const Text& checkedScene() {
+    static const Text scene = [] {
+        Text s = "SceneName bench\r\nDummeyObjects 600000\r\n";
+        s.reserve(kSceneBytes + 256);
+        std::string x, z, model;
+        for (int i = 0; s.size() < kSceneBytes; ++i) {
+            if (i % 997 != 0) {
+                x = std::to_string(i % 4096), z = std::to_string(-i % 977);
+                model = (i % 1009 == 0 ? "TREE" : "tree") + std::to_string(i % 61) + ".mdl";
+            }
+            s += "\r\n";
+            s += core::composeObjectEntry("obj" + std::to_string(i), x, "12", z, model);
+        }
+        return s;
+    }();
+    return scene;
+}
+
 // The checks of all 22 maps, each a 64 MiB scene (the same text 22 times, so
 // memory holds one), as check does them: each map read once, its findings
 // and its models counted, then the letter case over the models of all;
 // beside reading the 22 maps' objects alone in the same iteration (goal:
 // ratio_to_reader, the check over the reading, at most 1.5).
 void BM_CheckAll22Maps(benchmark::State& state) {
-    const Text& scene = bigScene();
+    const Text& scene = checkedScene();
     using Clock = std::chrono::steady_clock;
     Clock::duration read{}, check{};
     size_t findings = 0;
@@ -153,9 +173,8 @@ void BM_CheckAll22Maps(benchmark::State& state) {
         findings = 0;
         for (int map = 0; map < 22; ++map) {
             const core::SceneObjects got = core::readSceneObjects(scene);
-            spellings.count(got);
-            findings += core::checkScene(scene, got, nullptr).size();
-            models[static_cast<size_t>(map)] = core::modelLinesOf(got);
+            findings += core::checkScene(scene, got, nullptr, &models[static_cast<size_t>(map)]).size();
+            spellings.count(models[static_cast<size_t>(map)]);
         }
         for (const core::ModelLines& map : models) findings += core::modelCaseFindings(map, spellings).size();
         check += Clock::now() - t0;

@@ -201,11 +201,13 @@ int runCheck(const Arguments& a, Console& console) {
         c.state = scene.state;
         if (!scene.state.empty()) continue;
         const core::SceneObjects read = core::readSceneObjects(scene.bytes);
-        spellings.count(read);
-        if (only && *only != map) continue;
-        for (const core::Finding& f : core::checkScene(scene.bytes, read, nullptr))
+        if (only && *only != map) {
+            spellings.count(read);
+            continue;
+        }
+        for (const core::Finding& f : core::checkScene(scene.bytes, read, nullptr, &c.models))
             c.said.push_back({f.line, f.kind, f.otherLine, core::findingText(f, read)});
-        c.models = core::modelLinesOf(read);
+        spellings.count(c.models);
     }
 
     nlohmann::json all = nlohmann::json::array();

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace core {
 
@@ -41,6 +42,18 @@ bool isDecimalNumber(std::string_view text) {
     if (text[i] != '.') return false;
     ++i;
     return digitsAt(text, i) && i == text.size();
+}
+
+double decimalValue(std::string_view text) {
+    // The standard reader in fixed form takes no exponent; what it would take
+    // beyond the form ("inf", ".5", "5.") fails the first and last digit.
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (first >= text.size() || !digit(text[first]) || !digit(text.back())) return kNone;
+    double value = kNone;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return error == std::errc() && end == text.data() + text.size() ? value : kNone;
 }
 
 bool coordinateBeyondRange(std::string_view text) {

@@ -36,6 +36,10 @@ std::optional<std::string> coordinateFromText(std::string_view text);
 // A number as scene files and the command line write them: -?digits(.digits)?
 bool isDecimalNumber(std::string_view text);
 
+// The value of such a number, the double nearest to it; NaN for any other
+// text and for a value beyond a double's range.
+double decimalValue(std::string_view text);
+
 // Whether the text is a number of that form beyond -2147483647..2147483647,
 // whole or decimal (so refused, rather than written as some other value).
 bool coordinateBeyondRange(std::string_view text);

@@ -18,8 +18,8 @@ ModelSpellings GameModels::spellings(std::string_view folder, int32_t shown, con
             counted = {path, stamp, {}};
             if (stamp) {
                 const FileText read = readFileText(path);
-                for (const SceneObject& o : readSceneObjects(read.text).objects)
-                    if (o.hasModel && !o.model.empty()) ++counted.models[Text(o.model)];
+                for (const auto& [model, times] : modelUses(readSceneObjects(read.text)))
+                    counted.models[Text(model)] += times;
             }
         }
         for (const auto& [model, times] : counted.models) out.add(model, times);

@@ -1,7 +1,6 @@
 #include "core/object_edit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -36,12 +35,6 @@ std::optional<std::array<std::string_view, count>> numbersAfter(std::string_view
     }
     if (n != count) return std::nullopt;
     return out;
-}
-
-double numberValue(std::string_view s) {
-    double v = NAN;
-    std::from_chars(s.data(), s.data() + s.size(), v);
-    return v;
 }
 
 bool oneLine(std::string_view s) {
@@ -129,29 +122,31 @@ std::string applied(std::string_view text, std::vector<Replacement> replacements
 
 std::optional<std::string_view> quaternionLineOf(std::string_view text, const SceneObject& object) {
     // The first line of the block that starts with the label, as the reader
-    // takes the first Position line.
-    for (size_t start = object.begin; start < object.end;) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos || end > object.end) end = object.end;
-        std::string_view line = text.substr(start, end - start);
-        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-        if (line.substr(0, kQuaternion.size()) == kQuaternion) {
-            line.remove_prefix(kQuaternion.size());
-            if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-            return line;
-        }
-        start = end + 1;
+    // takes the first Position line. The label is looked for, not each line:
+    // it is rare in a block but for its own line, and this runs for every
+    // object of a map.
+    const std::string_view block = text.substr(object.begin, object.end - object.begin);
+    for (size_t at = block.find(kQuaternion); at != std::string_view::npos; at = block.find(kQuaternion, at + 1)) {
+        size_t lineStart = at;
+        while (lineStart > 0 && isBlank(block[lineStart - 1])) --lineStart;
+        if (lineStart > 0 && block[lineStart - 1] != '\n') continue;
+        const size_t end = std::min(block.find('\n', at), block.size());
+        std::string_view line = block.substr(at + kQuaternion.size(), end - at - kQuaternion.size());
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
     }
     return std::nullopt;
 }
 
+std::optional<std::array<std::string_view, 4>> quaternionNumbers(std::string_view line) { return numbersAfter<4>(line); }
+
 std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view text, const SceneObject& object) {
     const std::optional<std::string_view> line = quaternionLineOf(text, object);
-    return line ? numbersAfter<4>(*line) : std::nullopt;
+    return line ? quaternionNumbers(*line) : std::nullopt;
 }
 
 std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_view y, std::string_view z) {
-    const double vw = numberValue(w), vx = numberValue(x), vy = numberValue(y), vz = numberValue(z);
+    const double vw = decimalValue(w), vx = decimalValue(x), vy = decimalValue(y), vz = decimalValue(z);
     if (std::isnan(vw) || std::isnan(vx) || std::isnan(vy) || std::isnan(vz)) return std::nullopt;
     if (std::abs(vx) >= 0.0005 || std::abs(vz) >= 0.0005) return std::nullopt;
     double degrees = 2 * std::atan2(-vy, -vw) * 180 / kPi;

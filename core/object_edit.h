@@ -102,5 +102,7 @@ std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view tex
 // The rest of the block's first Quaternion line after its label, whatever it
 // holds; nothing without such a line.
 std::optional<std::string_view> quaternionLineOf(std::string_view text, const SceneObject& object);
+// The four numbers of such a rest; nothing unless it is exactly four.
+std::optional<std::array<std::string_view, 4>> quaternionNumbers(std::string_view line);
 
 }  // namespace core

@@ -1,11 +1,11 @@
 #include "core/object_list.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "core/coordinate.h"
 #include "core/object_edit.h"
 
 namespace core {
@@ -15,13 +15,6 @@ using namespace textfile;
 namespace {
 
 constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
-
-// A number the reader accepted (-?digits(.digits)?), locale-free.
-double numberOf(std::string_view text) {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() ? value : kAbsent;
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -63,9 +56,9 @@ void ObjectList::load(Text sceneText) {
     for (size_t i = 0; i < read_.objects.size(); ++i) {
         const SceneObject& o = read_.objects[i];
         if (!o.hasPosition) continue;
-        positions_[i * 3] = numberOf(o.x);
-        positions_[i * 3 + 1] = numberOf(o.y);
-        positions_[i * 3 + 2] = numberOf(o.z);
+        positions_[i * 3] = decimalValue(o.x);
+        positions_[i * 3 + 1] = decimalValue(o.y);
+        positions_[i * 3 + 2] = decimalValue(o.z);
     }
     arrange();
 }
@@ -184,12 +177,12 @@ bool ObjectList::position(uint32_t object, double out[3]) const {
 }
 
 bool fitsCoordinateBox(std::string_view text) {
-    const double rounded = std::round(numberOf(text));
+    const double rounded = std::round(decimalValue(text));
     return rounded >= static_cast<double>(INT32_MIN) && rounded <= static_cast<double>(INT32_MAX);
 }
 
 Text roundedCoordinate(std::string_view text) {
-    const double value = numberOf(text);
+    const double value = decimalValue(text);
     if (std::isnan(value)) return "0";
     const double rounded = std::round(value);  // halves away from zero
     const double held = std::clamp(rounded, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));

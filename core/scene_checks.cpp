@@ -1,12 +1,12 @@
 #include "core/scene_checks.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <tuple>
+#include <optional>
+#include <utility>
 
+#include "core/coordinate.h"
 #include "core/object_edit.h"
 
 namespace core {
@@ -48,142 +48,329 @@ FindingKind kindOfProblem(SceneProblemKind p) {
     return FindingKind::countMismatch;
 }
 
-double numberOf(std::string_view text) {
-    double value = std::numeric_limits<double>::quiet_NaN();
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Two positions agree within 0.01 on an axis; the small margin keeps 0.01
 // written apart (12.00 and 12.01) agreeing, as it reads.
 constexpr double kDoubledWithin = 0.01 + 1e-9;
 
-struct Placed {
-    const SceneObject* object;
-    double x, y, z;
+// An object's position as numbers (NaN where the reader found none).
+struct Position {
+    double v[3];
 };
 
-// Cells 0.02 wide along X, one row per model: two positions within 0.01 on
-// X lie in the same cell or in neighbouring ones. Sorted by model, cell and
-// Y, each cell is a run of the array, and three windows that only move
-// forward find the candidates within 0.01 on Y: one sort and one sweep,
-// with no table to look things up in.
-struct Entry {
-    uint32_t model;
-    int64_t cell;
-    double x, y, z;
-    uint32_t line;
-};
+Position positionOf(const SceneObject& o) {
+    if (!o.hasPosition) return {{NAN, NAN, NAN}};
+    return {{decimalValue(o.x), decimalValue(o.y), decimalValue(o.z)}};
+}
 
-int64_t cellOf(double x) {
-    // Beyond this a coordinate has no hundredths left to compare: its cell
-    // is the value itself (only equal values then meet).
-    constexpr double kFar = 1e15;
-    if (!(std::abs(x) < kFar)) {
+bool samePlace(const Position& a, const Position& b) {
+    return std::abs(a.v[0] - b.v[0]) <= kDoubledWithin && std::abs(a.v[1] - b.v[1]) <= kDoubledWithin &&
+           std::abs(a.v[2] - b.v[2]) <= kDoubledWithin;
+}
+
+// Cells a quarter unit wide on each axis, centred on multiples of 0.25, so
+// whole and half numbers lie in the middle of theirs. Two positions that
+// agree lie in one cell, or in neighbouring ones with both within 0.01 of
+// the border between them: only a position that near a border looks beyond
+// its own cell.
+constexpr double kCell = 0.25;
+// Beyond this a coordinate has no hundredths left to compare: its cell is
+// the value itself (only equal values then meet).
+constexpr double kFar = 1e15;
+
+int64_t cellOf(double v) {
+    if (!(std::abs(v) < kFar)) {
         int64_t bits = 0;
-        std::memcpy(&bits, &x, sizeof bits);
+        std::memcpy(&bits, &v, sizeof bits);
         return bits;
     }
-    return static_cast<int64_t>(std::floor(x / 0.02));
+    // A floor without a library call: the value is well inside int64_t.
+    const double at = v / kCell + 0.5;
+    const auto whole = static_cast<int64_t>(at);
+    return static_cast<double>(whole) > at ? whole - 1 : whole;
 }
 
-void findDoubled(const std::vector<Placed>& placed, std::vector<Finding>& out) {
-    std::unordered_map<std::string_view, uint32_t> models;
-    std::vector<Entry> entries;
-    entries.reserve(placed.size());
-    for (const Placed& p : placed) {
-        const std::string_view name = p.object->hasModel ? p.object->model : std::string_view{};
-        const uint32_t model = models.try_emplace(name, static_cast<uint32_t>(models.size())).first->second;
-        entries.push_back({model, cellOf(p.x), p.x, p.y, p.z, p.object->line});
+// -1 or +1 toward the neighbouring cell a value is within 0.01 of, 0 for none.
+int nearBorder(double v, int64_t cell) {
+    if (!(std::abs(v) < kFar)) return 0;
+    const double c = static_cast<double>(cell);
+    if (v - (c - 0.5) * kCell <= kDoubledWithin) return -1;
+    if ((c + 0.5) * kCell - v <= kDoubledWithin) return 1;
+    return 0;
+}
+
+uint64_t mixed(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+// A cell of one model, as the 32 bits a sort key holds (equal cells, equal
+// bits; unequal ones rarely, and then only a little more is compared).
+uint32_t cellHash(uint32_t model, int64_t x, int64_t y, int64_t z) {
+    const uint64_t h = (static_cast<uint64_t>(x) * 0x9e3779b97f4a7c15ull) ^ (static_cast<uint64_t>(y) * 0xc2b2ae3d27d4eb4full) ^
+                       (static_cast<uint64_t>(z) * 0x165667b19e3779f9ull) ^ (uint64_t{model} * 0xff51afd7ed558ccdull);
+    return static_cast<uint32_t>(mixed(h) >> 32);
+}
+
+uint64_t hashOfBytes(std::string_view s) {
+    uint64_t h = s.size() * 0x9e3779b97f4a7c15ull;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, s.data() + i, 8);
+        h = (h ^ word) * 0xff51afd7ed558ccdull;
     }
-    const auto key = [](const Entry& e) { return std::tuple(e.model, e.cell, e.y); };
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) { return key(a) < key(b); });
-    const size_t n = entries.size();
-    // The runs of one model and cell.
-    std::vector<size_t> runStart;
-    for (size_t i = 0; i < n; ++i)
-        if (i == 0 || entries[i].model != entries[i - 1].model || entries[i].cell != entries[i - 1].cell)
-            runStart.push_back(i);
-    runStart.push_back(n);
-    for (size_t r = 0; r + 1 < runStart.size(); ++r) {
-        const size_t begin = runStart[r], end = runStart[r + 1];
-        const Entry& head = entries[begin];
-        // This run and the runs of the cells on either side, where they exist.
-        std::vector<std::pair<size_t, size_t>> near{{begin, end}};
-        if (r > 0) {
-            const Entry& before = entries[runStart[r - 1]];
-            if (before.model == head.model && before.cell == head.cell - 1) near.push_back({runStart[r - 1], begin});
-        }
-        if (r + 2 < runStart.size()) {
-            const Entry& after = entries[end];
-            if (after.model == head.model && after.cell == head.cell + 1) near.push_back({end, runStart[r + 2]});
-        }
-        std::vector<size_t> from;
-        for (const auto& range : near) from.push_back(range.first);
-        for (size_t i = begin; i < end; ++i) {
-            const Entry& p = entries[i];
-            uint32_t first = 0;
-            for (size_t w = 0; w < near.size(); ++w) {
-                size_t& j = from[w];
-                while (j < near[w].second && entries[j].y < p.y - kDoubledWithin) ++j;
-                for (size_t k = j; k < near[w].second && entries[k].y <= p.y + kDoubledWithin; ++k) {
-                    const Entry& q = entries[k];
-                    if (q.line < p.line && std::abs(q.x - p.x) <= kDoubledWithin &&
-                        std::abs(q.z - p.z) <= kDoubledWithin && (first == 0 || q.line < first))
-                        first = q.line;
+    uint64_t rest = 0;
+    for (; i < s.size(); ++i) rest = rest << 8 | static_cast<unsigned char>(s[i]);
+    return mixed(h ^ rest);
+}
+
+// Each object's model as a small number, the same for the same bytes (none
+// for an object without a model or with an empty one). One look-up in a
+// small open table an object: a map uses a few hundred models at most,
+// while it may hold hundreds of thousands of objects.
+constexpr uint32_t kNoModel = UINT32_MAX;
+
+class ModelTable {
+public:
+    uint32_t idOf(const SceneObject& o) {
+        if (!o.hasModel || o.model.empty()) return kNoModel;
+        const uint64_t hash = hashOfBytes(o.model);
+        size_t at = hash & (slots_.size() - 1);
+        for (; slots_[at].id != kNoModel; at = (at + 1) & (slots_.size() - 1))
+            if (slots_[at].hash == hash && models_[slots_[at].id] == o.model) return slots_[at].id;
+        const auto id = static_cast<uint32_t>(models_.size());
+        models_.push_back(o.model);
+        slots_[at] = {hash, id};
+        if (2 * models_.size() > slots_.size()) {  // kept at most half full
+            std::vector<Slot> old(slots_.size() * 2);
+            old.swap(slots_);
+            for (const Slot& slot : old)
+                if (slot.id != kNoModel) {
+                    size_t to = slot.hash & (slots_.size() - 1);
+                    while (slots_[to].id != kNoModel) to = (to + 1) & (slots_.size() - 1);
+                    slots_[to] = slot;
                 }
-            }
-            if (first) out.push_back({FindingKind::doubled, p.line, first, {}});
         }
+        return id;
+    }
+    const std::vector<std::string_view>& models() const { return models_; }
+
+private:
+    struct Slot {
+        uint64_t hash = 0;
+        uint32_t id = kNoModel;
+    };
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
+    std::vector<std::string_view> models_;
+};
+
+// The lines of the objects of each model, from their ids.
+ModelLines linesByModel(const SceneObjects& read, const ModelTable& table, const std::vector<uint32_t>& ids) {
+    std::vector<std::vector<uint32_t>> lines(table.models().size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] != kNoModel) lines[ids[i]].push_back(read.objects[i].line);
+    ModelLines out;
+    for (size_t id = 0; id < lines.size(); ++id) out.emplace(textfile::Text(table.models()[id]), std::move(lines[id]));
+    return out;
+}
+
+// Sorts keys by their upper 32 bits, keeping the order of keys alike there
+// (a radix sort, three passes of 11 bits: several times a general sort's speed).
+void sortByUpperHalf(std::vector<uint64_t>& keys) {
+    std::vector<uint64_t> other(keys.size());
+    for (const int shift : {32, 43, 54}) {
+        size_t counts[2048] = {};
+        for (const uint64_t k : keys) ++counts[k >> shift & 2047];
+        size_t at = 0;
+        for (size_t& c : counts) at += std::exchange(c, at);
+        for (const uint64_t k : keys) other[counts[k >> shift & 2047]++] = k;
+        keys.swap(other);
     }
 }
 
-void findStrays(const std::vector<Placed>& placed, std::vector<Finding>& out) {
-    if (placed.size() < kStrayMinimumObjects) return;
-    // Per axis the two smallest and two largest: the box of all the others
-    // is then known for each object without going over them again.
-    struct Extremes {
-        double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
-        void take(double v) {
-            if (v < low[0]) low[1] = low[0], low[0] = v;
-            else if (v < low[1]) low[1] = v;
-            if (v > high[0]) high[1] = high[0], high[0] = v;
-            else if (v > high[1]) high[1] = v;
-        }
-    } axes[3];
-    for (const Placed& p : placed) {
-        axes[0].take(p.x);
-        axes[1].take(p.y);
-        axes[2].take(p.z);
+// Per axis the two smallest and two largest values, and which objects hold
+// the smallest and the largest: the box of all the objects but one is then
+// known without going over them again.
+struct Extremes {
+    double low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
+    uint32_t lowest = 0, highest = 0;
+    void take(double v, uint32_t object) {
+        if (v < low[0]) low[1] = low[0], low[0] = v, lowest = object;
+        else if (v < low[1]) low[1] = v;
+        if (v > high[0]) high[1] = high[0], high[0] = v, highest = object;
+        else if (v > high[1]) high[1] = v;
     }
-    for (const Placed& p : placed) {
-        const double values[3] = {p.x, p.y, p.z};
-        bool stray = false;
-        for (int a = 0; a < 3 && !stray; ++a) {
-            const double v = values[a];
-            const double low = v == axes[a].low[0] ? axes[a].low[1] : axes[a].low[0];
-            const double high = v == axes[a].high[0] ? axes[a].high[1] : axes[a].high[0];
-            const double margin = std::max((high - low) / 2, 100.0);
-            stray = v < low - margin || v > high + margin;
-        }
-        if (stray) out.push_back({FindingKind::stray, p.object->line, 0, {}});
-    }
-}
+};
 
 // Not an orientation: a Quaternion line that is not four numbers of a
 // rotation (a block without the line has none to judge).
-bool badOrientation(std::string_view text, const SceneObject& o) {
-    const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, o);
-    if (!q) return quaternionLineOf(text, o).has_value();
+bool badOrientation(std::string_view line) {
+    const std::optional<std::array<std::string_view, 4>> q = quaternionNumbers(line);
+    if (!q) return true;
     double sum = 0;
     for (const std::string_view n : *q) {
-        const double v = numberOf(n);
+        const double v = decimalValue(n);
         sum += v * v;
     }
     return !(std::abs(sum - 1) <= 0.01 + 1e-9);
 }
+
+// What comparing the objects needs, gathered in the one pass that also
+// judges each object alone: a map may hold hundreds of thousands, and each
+// pass over them costs about as much as going over the file's bytes again.
+struct Gathered {
+    ModelTable models;
+    std::vector<uint32_t> modelOf;  // per object
+    // Per object with a position: its cell's hash above its own index.
+    std::vector<uint64_t> keys;
+    // Per object, toward which neighbouring cell on each axis it lies within
+    // 0.01 of the border: 2 bits an axis (0 none, 1 below, 2 above).
+    std::vector<uint8_t> near;
+    Extremes axes[3];
+};
+
+Gathered gather(std::string_view text, const SceneObjects& read, std::vector<Finding>& out) {
+    Gathered g;
+    const size_t n = read.objects.size();
+    g.modelOf.resize(n);
+    g.keys.reserve(n);
+    g.near.resize(n);
+    // Most objects share their orientation's text with the one before (an
+    // add writes the same one each time): it is judged once a run.
+    std::optional<std::string_view> lastOrientation;
+    bool lastBad = false;
+    for (uint32_t i = 0; i < n; ++i) {
+        const SceneObject& o = read.objects[i];
+        if (o.name.empty() || (o.hasModel && o.model.empty()))
+            out.push_back({FindingKind::emptyField, o.line, 0, {}});
+        if (o.hasModel && !o.model.empty() && (isBlank(o.model.front()) || isBlank(o.model.back())))
+            out.push_back({FindingKind::modelSpacing, o.line, 0, {}});
+        const std::optional<std::string_view> orientation = quaternionLineOf(text, o);
+        if (orientation && orientation != lastOrientation) lastOrientation = orientation, lastBad = badOrientation(*orientation);
+        if (orientation && lastBad) out.push_back({FindingKind::orientation, o.line, 0, {}});
+        g.modelOf[i] = g.models.idOf(o);
+        if (!o.hasPosition) continue;
+        const Position p = positionOf(o);
+        int64_t c[3];
+        uint8_t toward = 0;
+        for (size_t a = 0; a < 3; ++a) {
+            c[a] = cellOf(p.v[a]);
+            const int side = nearBorder(p.v[a], c[a]);
+            if (side) toward |= static_cast<uint8_t>((side < 0 ? 1 : 2) << (2 * a));
+            g.axes[a].take(p.v[a], i);
+        }
+        g.near[i] = toward;
+        g.keys.push_back(uint64_t{cellHash(g.modelOf[i], c[0], c[1], c[2])} << 32 | i);
+    }
+    return g;
+}
+
+// Sorted, the keys make each cell a run in line order, so the first position
+// of a cell that agrees with a later one is the earliest. Of positions that
+// are exactly alike only the first is kept to compare with (the others agree
+// with whatever it agrees with, and come later): thousands of copies in one
+// place cost no more than one. One sort and two sweeps; no table to look
+// things up in.
+void findDoubled(const SceneObjects& read, Gathered& g, std::vector<Finding>& out) {
+    std::vector<uint64_t>& keys = g.keys;
+    sortByUpperHalf(keys);
+    const auto indexOf = [](uint64_t key) { return static_cast<uint32_t>(key); };
+    // Positions are read again only for the few compared.
+    const auto agree = [&](uint32_t earlier, uint32_t later) {
+        return g.modelOf[earlier] == g.modelOf[later] &&
+               samePlace(positionOf(read.objects[earlier]), positionOf(read.objects[later]));
+    };
+    const auto exactlyAlike = [&](uint32_t a, uint32_t b) {
+        const Position p = positionOf(read.objects[a]), q = positionOf(read.objects[b]);
+        return p.v[0] == q.v[0] && p.v[1] == q.v[1] && p.v[2] == q.v[2];
+    };
+
+    // Within each cell: the earliest earlier object that agrees, and the
+    // positions kept to compare with (written over the keys already passed,
+    // so they stay sorted).
+    std::vector<uint32_t> earliest(read.objects.size(), UINT32_MAX);
+    size_t kept = 0;
+    for (size_t runBegin = 0; runBegin < keys.size();) {
+        const uint64_t cell = keys[runBegin] >> 32;
+        const size_t keptBegin = kept;
+        size_t i = runBegin;
+        for (; i < keys.size() && keys[i] >> 32 == cell; ++i) {
+            const uint64_t key = keys[i];
+            const uint32_t p = indexOf(key);
+            bool alike = false;
+            for (size_t k = keptBegin; k < kept; ++k)
+                if (agree(indexOf(keys[k]), p)) {
+                    earliest[p] = indexOf(keys[k]);
+                    alike = exactlyAlike(earliest[p], p);
+                    break;
+                }
+            if (!alike) keys[kept++] = key;
+        }
+        runBegin = i;
+    }
+    keys.resize(kept);
+    // Near a border: the neighbouring cells too.
+    for (uint32_t p = 0; p < read.objects.size(); ++p) {
+        const uint8_t near = g.near[p];
+        if (near == 0) continue;
+        const Position position = positionOf(read.objects[p]);
+        for (int pick = 1; pick < 8; ++pick) {
+            int64_t c[3];
+            bool exists = true;
+            for (size_t a = 0; a < 3; ++a) {
+                const int toward = near >> (2 * a) & 3;
+                c[a] = cellOf(position.v[a]);
+                if (pick >> a & 1) {
+                    exists = exists && toward != 0;
+                    c[a] += toward == 1 ? -1 : 1;
+                }
+            }
+            if (!exists) continue;
+            const uint64_t hash = cellHash(g.modelOf[p], c[0], c[1], c[2]);
+            for (auto k = std::lower_bound(keys.begin(), keys.end(), hash << 32);
+                 k != keys.end() && *k >> 32 == hash && indexOf(*k) < p; ++k)
+                if (agree(indexOf(*k), p)) {
+                    earliest[p] = std::min(earliest[p], indexOf(*k));
+                    break;
+                }
+        }
+    }
+    for (uint32_t p = 0; p < read.objects.size(); ++p)
+        if (earliest[p] != UINT32_MAX)
+            out.push_back({FindingKind::doubled, read.objects[p].line, read.objects[earliest[p]].line, {}});
+}
+
+// Only an object that alone holds the smallest or the largest value on an
+// axis can lie outside the box of the others: at most six are judged.
+void findStrays(const SceneObjects& read, const Gathered& g, std::vector<Finding>& out) {
+    if (g.keys.size() < kStrayMinimumObjects) return;
+    std::vector<uint32_t> judged;
+    for (const Extremes& axis : g.axes) {
+        if (axis.low[0] < axis.low[1]) judged.push_back(axis.lowest);
+        if (axis.high[0] > axis.high[1]) judged.push_back(axis.highest);
+    }
+    std::sort(judged.begin(), judged.end());
+    judged.erase(std::unique(judged.begin(), judged.end()), judged.end());
+    for (const uint32_t object : judged) {
+        const Position p = positionOf(read.objects[object]);
+        bool stray = false;
+        for (int a = 0; a < 3 && !stray; ++a) {
+            const Extremes& axis = g.axes[a];
+            const double v = p.v[a];
+            const double low = v == axis.low[0] ? axis.low[1] : axis.low[0];
+            const double high = v == axis.high[0] ? axis.high[1] : axis.high[0];
+            const double margin = std::max((high - low) / 2, 100.0);
+            stray = v < low - margin || v > high + margin;
+        }
+        if (stray) out.push_back({FindingKind::stray, read.objects[object].line, 0, {}});
+    }
+}
+
 
 }  // namespace
 
@@ -225,12 +412,26 @@ textfile::Text foldedModel(std::string_view model) {
     return out;
 }
 
-void ModelSpellings::count(const SceneObjects& read) {
-    // By the model's own bytes first: folding each use would cost a copy a use.
+std::unordered_map<std::string_view, int64_t> modelUses(const SceneObjects& read) {
+    ModelTable table;
+    std::vector<int64_t> times;
+    for (const SceneObject& o : read.objects) {
+        const uint32_t id = table.idOf(o);
+        if (id == kNoModel) continue;
+        if (id >= times.size()) times.resize(id + 1);
+        ++times[id];
+    }
     std::unordered_map<std::string_view, int64_t> uses;
-    for (const SceneObject& o : read.objects)
-        if (o.hasModel && !o.model.empty()) ++uses[o.model];
-    for (const auto& [model, times] : uses) add(model, times);
+    for (size_t id = 0; id < times.size(); ++id) uses.emplace(table.models()[id], times[id]);
+    return uses;
+}
+
+void ModelSpellings::count(const SceneObjects& read) {
+    for (const auto& [model, times] : modelUses(read)) add(model, times);
+}
+
+void ModelSpellings::count(const ModelLines& models) {
+    for (const auto& [model, lines] : models) add(model, static_cast<int64_t>(lines.size()));
 }
 
 void ModelSpellings::add(std::string_view model, int64_t times) {
@@ -251,10 +452,10 @@ std::optional<std::string_view> ModelSpellings::moreCommon(std::string_view mode
 }
 
 ModelLines modelLinesOf(const SceneObjects& read) {
-    ModelLines out;
-    for (const SceneObject& o : read.objects)
-        if (o.hasModel && !o.model.empty()) out[textfile::Text(o.model)].push_back(o.line);
-    return out;
+    ModelTable table;
+    std::vector<uint32_t> ids(read.objects.size());
+    for (size_t i = 0; i < ids.size(); ++i) ids[i] = table.idOf(read.objects[i]);
+    return linesByModel(read, table, ids);
 }
 
 std::vector<Finding> modelCaseFindings(const ModelLines& models, const ModelSpellings& spellings) {
@@ -265,22 +466,19 @@ std::vector<Finding> modelCaseFindings(const ModelLines& models, const ModelSpel
     return out;
 }
 
-std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read, const ModelSpellings* spellings) {
+std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read, const ModelSpellings* spellings,
+                                ModelLines* models) {
     std::vector<Finding> out;
     for (const SceneProblem& p : read.problems) out.push_back({kindOfProblem(p.kind), p.line, 0, {}});
-    std::vector<Placed> placed;
-    for (const SceneObject& o : read.objects) {
-        if (o.name.empty() || (o.hasModel && o.model.empty()))
-            out.push_back({FindingKind::emptyField, o.line, 0, {}});
-        if (o.hasModel && !o.model.empty() && (isBlank(o.model.front()) || isBlank(o.model.back())))
-            out.push_back({FindingKind::modelSpacing, o.line, 0, {}});
-        if (badOrientation(text, o)) out.push_back({FindingKind::orientation, o.line, 0, {}});
-        if (o.hasPosition) placed.push_back({&o, numberOf(o.x), numberOf(o.y), numberOf(o.z)});
+    Gathered gathered = gather(text, read, out);
+    findStrays(read, gathered, out);
+    findDoubled(read, gathered, out);
+    if (spellings || models) {
+        ModelLines lines = linesByModel(read, gathered.models, gathered.modelOf);
+        if (spellings)
+            for (Finding& f : modelCaseFindings(lines, *spellings)) out.push_back(std::move(f));
+        if (models) *models = std::move(lines);
     }
-    findDoubled(placed, out);
-    findStrays(placed, out);
-    if (spellings)
-        for (Finding& f : modelCaseFindings(modelLinesOf(read), *spellings)) out.push_back(std::move(f));
     std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
     return out;
 }

@@ -1,6 +1,10 @@
 // Coordinates as the command line takes them, and their exact sums.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "core/coordinate.h"
 
 namespace {
@@ -59,3 +63,17 @@ TEST(Coordinate, TimesAWholeFactorIsExact) {
 }
 
 }  // namespace
+
+TEST(Coordinate, DecimalValueTakesOnlyTheNumbersOfAScene) {
+    const struct {
+        const char* text;
+        double value;
+    } numbers[] = {{"0", 0}, {"7", 7}, {"12.5", 12.5}, {"-3.25", -3.25}, {"0.1", 0.1}, {"007.010", 7.01},
+                   {"-2147483648.999", -2147483648.999}, {"123456789012345678901234567890", 1.2345678901234568e29}};
+    for (const auto& n : numbers) EXPECT_EQ(core::decimalValue(n.text), n.value) << n.text;
+    EXPECT_TRUE(std::signbit(core::decimalValue("-0")));
+    for (const std::string& other : std::vector<std::string>{"", "-", ".5", "5.", "-.5", "1.2.3", "1e3", "+1", " 1", "1 ", "0x10", "1,5", "--1",
+                                    "inf", "-inf", "nan", "-" + std::string(400, '9')}) {
+        EXPECT_TRUE(std::isnan(core::decimalValue(other))) << other;
+    }
+}

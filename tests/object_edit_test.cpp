@@ -126,6 +126,35 @@ TEST(ObjectEdit, YawReadAndWritten) {
     EXPECT_EQ(yawOf("-0.9", "0.3", "0", "0"), std::nullopt);
 }
 
+// The block's first line that starts with the label after spaces and tabs;
+// the label elsewhere in a line does not count.
+TEST(ObjectEdit, TheOrientationLineOfABlock) {
+    const struct {
+        const char* block;
+        const char* rest;  // nullptr: none
+    } cases[] = {
+        {"Object a\r\n{\r\n  Quaternion: 1 0 0 0\r\n}", " 1 0 0 0"},
+        {"Object a\n{\n\t \tQuaternion:0 0 0 1\n}", "0 0 0 1"},
+        {"Object Quaternion: 9\r\n{\r\n  model=Quaternion: 8\r\n  xQuaternion: 7\r\n}", nullptr},
+        {"Object Quaternion: 9\r\n{\r\n  model=Quaternion: 8\r\n  Quaternion: 1 0 0 0\r\n  Quaternion: 2\r\n}",
+         " 1 0 0 0"},
+        {"Object a\r\n{\r\n  {\r\n    Quaternion:\r\n  }\r\n}", ""},  // nested, and nothing after the label
+        {"Object a\r\n{\r\n  Position: 1 2 3\r\n}", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string scene = "DummeyObjects 2\r\n" + composeObjectEntry("before", "0", "0", "0", "m") + "\r\n" +
+                                  c.block + "\r\nQuaternion: 5 5 5 5";
+        const SceneObjects read = readSceneObjects(scene);
+        ASSERT_EQ(read.objects.size(), 2u) << c.block;
+        const std::optional<std::string_view> rest = quaternionLineOf(scene, read.objects[1]);
+        if (!c.rest) {
+            EXPECT_EQ(rest, std::nullopt) << c.block;
+        } else {
+            EXPECT_EQ(rest, std::optional<std::string_view>(c.rest)) << c.block;
+        }
+    }
+}
+
 // K copies appended as an add appends entries, each moved and turned i times;
 // taking them out again gives back the bytes before.
 TEST(ObjectEdit, ARowOfCopies) {

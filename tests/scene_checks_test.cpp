@@ -3,6 +3,11 @@
 // GBK names where only ASCII letters fold.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
 #include "core/entry_template.h"
 #include "core/scene_checks.h"
 
@@ -49,6 +54,10 @@ TEST(SceneChecks, EachCheckAtItsEdges) {
     strayOf19.push_back({"far", "100000", "0", "0", "m.mdl"});
     strayOf20.push_back({"far", "100000", "0", "0", "m.mdl"});
     // On a map that is all at Y 0, a lamp raised a little is no stray.
+    std::vector<Object> twoFar = strayOf20, belowAndAbove = row(25);
+    twoFar.push_back({"far too", "100000", "5", "0", "m.mdl"});  // each within the box of the others
+    belowAndAbove.push_back({"deep", "50", "-5000", "0", "m.mdl"});
+    belowAndAbove.push_back({"high", "50", "0", "9000", "m.mdl"});
     std::vector<Object> raised = row(25);
     raised.push_back({"lamp", "50", "60", "0", "m.mdl"});
     const struct Case {
@@ -60,6 +69,9 @@ TEST(SceneChecks, EachCheckAtItsEdges) {
          sceneOf({{"a", "10", "2", "3", "m"}, {"b", "10.01", "2", "2.99", "m"}}),
          {{FindingKind::doubled, lineOf(1)}}},
         {"0.011 apart", sceneOf({{"a", "10", "2", "3", "m"}, {"b", "10.011", "2", "3", "m"}}), {}},
+        {"within 0.01 across a border on every axis",
+         sceneOf({{"a", "0.12", "-0.13", "100.37", "m"}, {"b", "0.13", "-0.12", "100.38", "m"}}),
+         {{FindingKind::doubled, lineOf(1)}}},
         {"another model", sceneOf({{"a", "10", "2", "3", "m"}, {"b", "10", "2", "3", "n"}}), {}},
         {"three in one place: the later two",
          sceneOf({{"a", "1", "1", "1", "m"}, {"b", "1", "1", "1", "m"}, {"c", "1", "1", "1", "m"}}),
@@ -71,6 +83,9 @@ TEST(SceneChecks, EachCheckAtItsEdges) {
         {"a stray on 19 objects", sceneOf(strayOf19), {}},
         {"a stray on 20 objects", sceneOf(strayOf20), {{FindingKind::stray, lineOf(19)}}},
         {"raised a little", sceneOf(raised), {}},
+        {"two far ones together", sceneOf(twoFar), {}},
+        {"one below, one far along Z", sceneOf(belowAndAbove),
+         {{FindingKind::stray, lineOf(25)}, {FindingKind::stray, lineOf(26)}}},
         {"count mismatch stays a problem", "SceneName t\r\nDummeyObjects 3\r\n" + core::composeObjectEntry("a", "1", "2", "3", "m"),
          {{FindingKind::countMismatch, 2}}},
     };
@@ -82,6 +97,50 @@ TEST(SceneChecks, EachCheckAtItsEdges) {
     EXPECT_EQ(doubled[0].otherLine, lineOf(0));
     EXPECT_TRUE(core::isWarning(FindingKind::doubled));
     EXPECT_FALSE(core::isWarning(FindingKind::countMismatch));
+}
+
+// Positions crowded near cell borders, copies by the hundred in two places
+// close together, two models: each doubled object must name exactly the
+// earliest earlier one that agrees, as comparing every pair finds it.
+TEST(SceneChecks, DoubledAsComparingEveryPairFindsIt) {
+    std::mt19937 random(27);
+    for (int round = 0; round < 20; ++round) {
+        std::vector<Object> objects;
+        const auto coordinate = [&] {
+            // Steps of 0.004 across one of three cell borders, now and then far away.
+            if (random() % 50 == 0) return std::to_string(static_cast<int>(random() % 2000) - 1000);
+            const double bases[] = {0.105, -0.145, 0.355};
+            const double v = bases[random() % 3] + 0.004 * static_cast<double>(random() % 11);
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f", v);
+            return std::string(text);
+        };
+        for (int i = 0; i < 300; ++i) {
+            if (i > 0 && random() % 4 == 0) {  // a copy of an earlier one
+                objects.push_back(objects[random() % objects.size()]);
+                continue;
+            }
+            objects.push_back({"o", coordinate(), coordinate(), coordinate(), random() % 3 ? "m.mdl" : "n.mdl"});
+        }
+        for (int i = 0; i < 200; ++i) objects.push_back(objects[round % 7]);
+        for (int i = 0; i < 200; ++i) objects.push_back(objects[round % 7 + 1]);
+
+        const auto value = [](const std::string& t) { return std::strtod(t.c_str(), nullptr); };
+        std::vector<std::pair<uint32_t, uint32_t>> want;
+        for (size_t j = 0; j < objects.size(); ++j)
+            for (size_t i = 0; i < j; ++i) {
+                const Object &a = objects[i], &b = objects[j];
+                if (a.model == b.model && std::abs(value(a.x) - value(b.x)) <= 0.01 + 1e-9 &&
+                    std::abs(value(a.y) - value(b.y)) <= 0.01 + 1e-9 && std::abs(value(a.z) - value(b.z)) <= 0.01 + 1e-9) {
+                    want.emplace_back(lineOf(j), lineOf(i));
+                    break;
+                }
+            }
+        std::vector<std::pair<uint32_t, uint32_t>> got;
+        for (const Finding& f : check(sceneOf(objects)))
+            if (f.kind == FindingKind::doubled) got.emplace_back(f.line, f.otherLine);
+        ASSERT_EQ(got, want) << "round " << round;
+    }
 }
 
 TEST(SceneChecks, AnOrientationMustBeFourNumbersOfARotation) {
