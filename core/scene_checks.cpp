@@ -285,33 +285,43 @@ void findDoubled(const SceneObjects& read, Gathered& g, std::vector<Finding>& ou
         return g.modelOf[earlier] == g.modelOf[later] &&
                samePlace(positionOf(read.objects[earlier]), positionOf(read.objects[later]));
     };
-    const auto exactlyAlike = [&](uint32_t a, uint32_t b) {
-        const Position p = positionOf(read.objects[a]), q = positionOf(read.objects[b]);
-        return p.v[0] == q.v[0] && p.v[1] == q.v[1] && p.v[2] == q.v[2];
-    };
 
     // Within each cell: the earliest earlier object that agrees, and the
     // positions kept to compare with (written over the keys already passed,
-    // so they stay sorted).
+    // so they stay sorted). A cell of one position, the most common, is
+    // kept as it is.
     std::vector<uint32_t> earliest(read.objects.size(), UINT32_MAX);
+    std::vector<Position> keptHere;  // the positions kept of the cell being passed
     size_t kept = 0;
     for (size_t runBegin = 0; runBegin < keys.size();) {
         const uint64_t cell = keys[runBegin] >> 32;
+        size_t runEnd = runBegin + 1;
+        while (runEnd < keys.size() && keys[runEnd] >> 32 == cell) ++runEnd;
+        if (runEnd == runBegin + 1) {
+            keys[kept++] = keys[runBegin];
+            runBegin = runEnd;
+            continue;
+        }
         const size_t keptBegin = kept;
-        size_t i = runBegin;
-        for (; i < keys.size() && keys[i] >> 32 == cell; ++i) {
+        keptHere.clear();
+        for (size_t i = runBegin; i < runEnd; ++i) {
             const uint64_t key = keys[i];
             const uint32_t p = indexOf(key);
+            const Position at = positionOf(read.objects[p]);
             bool alike = false;
-            for (size_t k = keptBegin; k < kept; ++k)
-                if (agree(indexOf(keys[k]), p)) {
-                    earliest[p] = indexOf(keys[k]);
-                    alike = exactlyAlike(earliest[p], p);
-                    break;
-                }
-            if (!alike) keys[kept++] = key;
+            for (size_t k = 0; k < keptHere.size(); ++k) {
+                const uint32_t q = indexOf(keys[keptBegin + k]);
+                if (g.modelOf[q] != g.modelOf[p] || !samePlace(keptHere[k], at)) continue;
+                earliest[p] = q;
+                alike = keptHere[k].v[0] == at.v[0] && keptHere[k].v[1] == at.v[1] && keptHere[k].v[2] == at.v[2];
+                break;
+            }
+            if (!alike) {
+                keys[kept++] = key;
+                keptHere.push_back(at);
+            }
         }
-        runBegin = i;
+        runBegin = runEnd;
     }
     keys.resize(kept);
     // Near a border: the neighbouring cells too.
