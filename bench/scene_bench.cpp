@@ -154,7 +154,8 @@ const Text& checkedScene() {
 // memory holds one), as check does them: each map read once, its findings
 // and its models counted, then the letter case over the models of all;
 // beside reading the 22 maps' objects alone in the same iteration (goal:
-// ratio_to_reader, the check over the reading, at most 1.5).
+// ratio_to_reader, the check with its reading over the reading alone, at
+// most 1.3: the checks cost less than a third of a read).
 void BM_CheckAll22Maps(benchmark::State& state) {
     const Text& scene = checkedScene();
     using Clock = std::chrono::steady_clock;

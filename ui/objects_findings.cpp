@@ -7,7 +7,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "core/messages.h"
 #include "ui/gbk_text.h"
@@ -71,9 +70,12 @@ void ObjectsWindow::showFindings() {
     SendMessageW(findingsList_, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(findingsList_);
     const core::SceneObjects& read = objects_.read();
-    std::unordered_map<uint32_t, std::string_view> names;
-    if (!findings_.empty())
-        for (const core::SceneObject& o : read.objects) names.emplace(o.line, o.name);
+    // The objects are in the order of their lines: each finding's is looked up.
+    const auto nameAt = [&read](uint32_t line) {
+        const auto o = std::lower_bound(read.objects.begin(), read.objects.end(), line,
+                                        [](const core::SceneObject& a, uint32_t l) { return a.line < l; });
+        return o != read.objects.end() && o->line == line ? o->name : std::string_view();
+    };
     for (size_t k = 0; k < findings_.size(); ++k) {
         const core::Finding& f = findings_[k];
         if (core::isWarning(f.kind) && !showWarnings_) continue;
@@ -87,8 +89,7 @@ void ObjectsWindow::showFindings() {
         ListView_InsertItem(findingsList_, &item);
         std::wstring line = std::to_wstring(f.line);
         ListView_SetItemText(findingsList_, row, lineColumn, line.data());
-        const auto named = names.find(f.line);
-        std::wstring name = named == names.end() ? std::wstring() : shownText(named->second);
+        std::wstring name = shownText(nameAt(f.line));
         ListView_SetItemText(findingsList_, row, objectColumn, name.data());
         std::wstring text = shownText(core::findingText(f, read));
         ListView_SetItemText(findingsList_, row, messageColumn, text.data());

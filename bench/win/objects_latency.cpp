@@ -2,7 +2,8 @@
 // about 400,000 objects: opening it (list and plan shown), and then each of
 // scrolling the list a page, sorting by a column, filtering, zooming and
 // panning the plan, from the event to everything redrawn and the window idle.
-// Goals: open within 1 s, each of the others within 100 ms. Then editing: a
+// Goals: open within 1 s, each of the others (the checks that follow each
+// read among them) within 100 ms. Then editing: a
 // dot dragged (each mouse move redrawn within 30 ms), a nudge of 1,000
 // selected objects shown at once (100 ms), and the write when that run of
 // nudges ends, against an add of one object (the least such a write needs:
@@ -29,6 +30,7 @@
 #include "core/scene_change.h"
 #include "textfile/files.h"
 #include "ui/main_window_binding.h"
+#include "ui/objects_window_ids.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -70,13 +72,15 @@ int main() {
         if (!binding.create(GetModuleHandleW(nullptr))) return 1;
         drain();
         ui::ObjectsWindow& objects = binding.objectsWindow();
-        std::vector<double> open, scroll, sort, filter, zoom, pan, drag, nudge, runWritten, addWritten;
+        std::vector<double> open, checks, scroll, sort, filter, zoom, pan, drag, nudge, runWritten, addWritten;
         const std::string scene = (root / "game" / "sn01" / "sn01.des").string();
         size_t rows = 0;
         for (int round = 0; round < 5; ++round) {
             open.push_back(timed(binding.window(), [&] { binding.openObjectsWindow(); }));
             HWND window = objects.window(), list = objects.list(), plan = objects.plan();
             rows = static_cast<size_t>(ListView_GetItemCount(list));
+            // The checks that follow each read, run again as a read has them run.
+            checks.push_back(timed(window, [&] { SendMessageW(window, ui::kFindingsDue, 0, 0); }));
             scroll.push_back(timed(window, [&] { SendMessageW(list, LVM_SCROLL, 0, 400); }));
             // What the list tells its window when a column's header is clicked.
             NMLISTVIEW click{};
@@ -137,7 +141,8 @@ int main() {
             const char* what;
             const std::vector<double>& ms;
             double goal;
-        } figures[] = {{"open (list and plan shown)", open, 1000}, {"scroll a page", scroll, 100},
+        } figures[] = {{"open (list and plan shown)", open, 1000}, {"the checks after a read", checks, 100},
+                       {"scroll a page", scroll, 100},
                        {"sort by a column", sort, 100},         {"filter", filter, 100},
                        {"zoom", zoom, 100},                     {"pan", pan, 100},
                        {"drag a dot, each move", drag, 30},     {"nudge 1,000 selected", nudge, 100}};
