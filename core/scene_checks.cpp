@@ -461,13 +461,6 @@ std::optional<std::string_view> ModelSpellings::moreCommon(std::string_view mode
     return std::string_view(best->first);
 }
 
-ModelLines modelLinesOf(const SceneObjects& read) {
-    ModelTable table;
-    std::vector<uint32_t> ids(read.objects.size());
-    for (size_t i = 0; i < ids.size(); ++i) ids[i] = table.idOf(read.objects[i]);
-    return linesByModel(read, table, ids);
-}
-
 std::vector<Finding> modelCaseFindings(const ModelLines& models, const ModelSpellings& spellings) {
     std::vector<Finding> out;
     for (const auto& [model, lines] : models)

@@ -55,14 +55,15 @@ struct Finding {
 // How many objects use each model, by its own bytes (empty ones left out).
 std::unordered_map<std::string_view, int64_t> modelUses(const SceneObjects& read);
 
-// The lines of a scene's objects by model (modelLinesOf, below).
+// The lines of a scene's objects by model: the letter case is judged once a
+// model, however many objects use it.
 using ModelLines = std::unordered_map<textfile::Text, std::vector<uint32_t>>;
 
 // How often each model is written each way, over the maps of a game folder.
 class ModelSpellings {
 public:
     void count(const SceneObjects& read);
-    void count(const ModelLines& models);  // as modelLinesOf gives them: one pass less
+    void count(const ModelLines& models);  // as checkScene gives them: one pass less
     void add(std::string_view model, int64_t times);
     // The spelling of this model's letters used most, when it is used more
     // often than this one; nothing otherwise.
@@ -76,15 +77,12 @@ private:
 // second bytes, which may look like letters) stay as they are.
 textfile::Text foldedModel(std::string_view model);
 
-// The lines of a scene's objects by model: the letter case is judged once
-// a model, however many objects use it.
-ModelLines modelLinesOf(const SceneObjects& read);
-// The letter-case findings of those objects (unsorted).
+// The letter-case findings of a scene's objects by their model lines (unsorted).
 std::vector<Finding> modelCaseFindings(const ModelLines& models, const ModelSpellings& spellings);
 
 // The findings of one scene, in the order of their lines. `spellings` counts
 // the models of all the maps (this one included); none: no letter-case check.
-// `models`, when given, receives what modelLinesOf gives, from the same pass
+// `models`, when given, receives the scene's model lines from the same pass
 // (to judge the letter case once every map is counted).
 std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read, const ModelSpellings* spellings,
                                 ModelLines* models = nullptr);
