@@ -188,7 +188,9 @@ int runCheck(const Arguments& a, Console& console) {
     if (a.dryRun) throw WrongUsage(utf8(core::kFixNeedsMap));
     const Text folder = gameFolder(a);
     const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
-    const std::optional<int32_t> only = a.map.empty() ? std::nullopt : std::optional<int32_t>(requiredMap(a));
+    // Every map, or the one asked about.
+    const int32_t only = a.map.empty() ? -1 : requiredMap(a);
+    const auto asked = [only](int32_t map) { return only < 0 || only == map; };
 
     // Every map is read once: the maps asked about are checked, and the
     // models of all are counted for the letter case.
@@ -201,7 +203,7 @@ int runCheck(const Arguments& a, Console& console) {
         c.state = scene.state;
         if (!scene.state.empty()) continue;
         const core::SceneObjects read = core::readSceneObjects(scene.bytes);
-        if (only && *only != map) {
+        if (!asked(map)) {
             spellings.count(read);
             continue;
         }
@@ -214,7 +216,7 @@ int runCheck(const Arguments& a, Console& console) {
     std::string said;
     bool problems = false, warnings = false;
     for (int32_t map = 0; map < core::kMapCount; ++map) {
-        if (only && *only != map) continue;
+        if (!asked(map)) continue;
         CheckedMap& c = checked[static_cast<size_t>(map)];
         for (const core::Finding& f : core::modelCaseFindings(c.models, spellings))
             c.said.push_back({f.line, f.kind, 0, core::findingText(f, {})});

@@ -4,13 +4,10 @@ namespace core {
 
 using namespace textfile;
 
-ModelSpellings GameModels::spellings(std::string_view folder, int32_t shown, const SceneObjects* shownRead) {
+ModelSpellings GameModels::spellings(std::string_view folder, int32_t leftOut) {
     ModelSpellings out;
     for (int32_t map = 0; map < kMapCount; ++map) {
-        if (map == shown && shownRead) {
-            out.count(*shownRead);
-            continue;
-        }
+        if (map == leftOut) continue;
         Counted& counted = maps_[static_cast<size_t>(map)];
         const Text path = sceneFilePath(folder, mapIdForIndex(map));
         const std::optional<FileStamp> stamp = stampOfFile(path);

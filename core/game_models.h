@@ -16,9 +16,9 @@ namespace core {
 
 class GameModels {
 public:
-    // The spellings over every map of the folder; the map `shown` (an index,
-    // or -1 for none) is counted from `shownRead`, which the caller has read.
-    ModelSpellings spellings(std::string_view folder, int32_t shown = -1, const SceneObjects* shownRead = nullptr);
+    // The spellings over every map of the folder but `leftOut` (an index, or
+    // -1 for none): the caller counts that one from what it has read.
+    ModelSpellings spellings(std::string_view folder, int32_t leftOut = -1);
 
 private:
     struct Counted {

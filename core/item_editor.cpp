@@ -614,8 +614,8 @@ WindowChange ItemEditor::afterWindowChange(const Text& path, SceneChangeOutcome&
     return WindowChange::done;
 }
 
-ModelSpellings ItemEditor::modelSpellings(const SceneObjects& shownRead) {
-    return gameModels_.spellings(view_.folderText(), view_.selectedMapIndex(), &shownRead);
+ModelSpellings ItemEditor::otherMapsSpellings() {
+    return gameModels_.spellings(view_.folderText(), view_.selectedMapIndex());
 }
 
 WindowChange ItemEditor::fixFindings(const std::vector<FindingKind>& kinds, std::optional<uint32_t> line,

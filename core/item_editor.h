@@ -110,10 +110,10 @@ public:
     // where the first copy begins.
     WindowChange duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies, const ObjectChange& change,
                                   const textfile::Digest& seen, std::string_view oneName);
-    // The models of every map of the game folder, the map shown counted from
-    // `shownRead`: what the letter-case check compares with. Maps are read
-    // again only when their files change.
-    ModelSpellings modelSpellings(const SceneObjects& shownRead);
+    // The models of every other map of the game folder than the one shown
+    // (which the checks count from what they read): what the letter-case
+    // check compares with. Maps are read again only when their files change.
+    ModelSpellings otherMapsSpellings();
     // Fixes what the checks find of these kinds (on `line` alone when given)
     // in the text whose digest is `seen`: one write with the backup, one undo
     // step. Nothing is said when it goes through.

@@ -382,6 +382,11 @@ void findStrays(const SceneObjects& read, const Gathered& g, std::vector<Finding
 }
 
 
+// Findings of one line keep the order they were found in.
+void sortByLine(std::vector<Finding>& findings) {
+    std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+}
+
 }  // namespace
 
 std::string_view findingKindName(FindingKind kind) {
@@ -482,7 +487,16 @@ std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read,
             for (Finding& f : modelCaseFindings(lines, *spellings)) out.push_back(std::move(f));
         if (models) *models = std::move(lines);
     }
-    std::stable_sort(out.begin(), out.end(), [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    sortByLine(out);
+    return out;
+}
+
+std::vector<Finding> checkSceneAmong(std::string_view text, const SceneObjects& read, ModelSpellings& otherMaps) {
+    ModelLines models;
+    std::vector<Finding> out = checkScene(text, read, nullptr, &models);
+    otherMaps.count(models);
+    for (Finding& f : modelCaseFindings(models, otherMaps)) out.push_back(std::move(f));
+    sortByLine(out);
     return out;
 }
 

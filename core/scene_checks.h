@@ -87,6 +87,11 @@ std::vector<Finding> modelCaseFindings(const ModelLines& models, const ModelSpel
 std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read, const ModelSpellings* spellings,
                                 ModelLines* models = nullptr);
 
+// The same findings for one map when the others' models are counted in
+// `otherMaps`: this map's are added to it from the checks' own pass (so it
+// then counts every map, as a fix of the letter case needs).
+std::vector<Finding> checkSceneAmong(std::string_view text, const SceneObjects& read, ModelSpellings& otherMaps);
+
 // Fewer than this many objects with positions: no object is taken as a stray.
 inline constexpr size_t kStrayMinimumObjects = 20;
 

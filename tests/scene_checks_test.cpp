@@ -192,3 +192,47 @@ TEST(SceneChecks, ModelCaseFoldsOnlyAsciiLetters) {
     ASSERT_EQ(kindsAndLines(found), (std::vector<std::pair<FindingKind, uint32_t>>{{FindingKind::modelCase, lineOf(0)}}));
     EXPECT_EQ(found[0].spelling, stoneLower);
 }
+
+// The map shown is checked against the other maps' models, its own added from
+// the checks' pass: counted once, as when every map is counted first.
+TEST(SceneChecks, AMapCheckedAmongTheOthersCountsItsOwnModelsOnce) {
+    const auto objects = [](std::initializer_list<const char*> models) {
+        std::vector<Object> out;
+        for (const char* m : models) out.push_back({"o", std::to_string(out.size() * 10), "0", "0", m});
+        return out;
+    };
+    const Text other = sceneOf(objects({"lamp.mdl", "lamp.mdl"}));
+    const struct Case {
+        const char* name;
+        Text shown;
+        std::vector<uint32_t> lines;  // the model-case findings
+        const char* spelling;
+    } cases[] = {
+        // 2 against 3 (as 4 against 4, counted twice, it would be the other way).
+        {"its own tip the balance", sceneOf(objects({"Lamp.mdl", "Lamp.mdl", "lamp.mdl"})), {lineOf(0), lineOf(1)},
+         "lamp.mdl"},
+        // 3 against 3: neither is more common (left out, 0 against 2, the
+        // capitals would be).
+        {"a tie", sceneOf(objects({"Lamp.mdl", "Lamp.mdl", "Lamp.mdl", "lamp.mdl"})), {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::SceneObjects read = core::readSceneObjects(c.shown);
+        core::ModelSpellings all, others;
+        all.count(core::readSceneObjects(other));
+        others.count(core::readSceneObjects(other));
+        all.count(read);
+        const std::vector<Finding> found = core::checkSceneAmong(c.shown, read, others);
+        std::vector<uint32_t> lines;
+        for (const Finding& f : found) {
+            EXPECT_EQ(f.kind, FindingKind::modelCase);
+            EXPECT_EQ(f.spelling, c.spelling);
+            lines.push_back(f.line);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(kindsAndLines(found), kindsAndLines(check(c.shown, &all)));
+        // What it was given now counts every map, as a fix of the letter case needs.
+        EXPECT_EQ(others.moreCommon("lamp.mdl"), all.moreCommon("lamp.mdl"));
+        EXPECT_EQ(others.moreCommon("Lamp.mdl"), all.moreCommon("Lamp.mdl"));
+    }
+}

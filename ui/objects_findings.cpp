@@ -59,8 +59,8 @@ void ObjectsWindow::layOutFindings(int left, int top, int width, int height) {
 void ObjectsWindow::fillFindings() {
     findings_.clear();
     if (readable_) {
-        spellings_ = editor_.modelSpellings(objects_.read());
-        findings_ = core::checkScene(objects_.text(), objects_.read(), &spellings_);
+        spellings_ = editor_.otherMapsSpellings();
+        findings_ = core::checkSceneAmong(objects_.text(), objects_.read(), spellings_);
     }
     showFindings();
 }
