@@ -329,12 +329,13 @@ void findDoubled(const SceneObjects& read, Gathered& g, std::vector<Finding>& ou
         const uint8_t near = g.near[p];
         if (near == 0) continue;
         const Position position = positionOf(read.objects[p]);
+        const int64_t own[3] = {cellOf(position.v[0]), cellOf(position.v[1]), cellOf(position.v[2])};
         for (int pick = 1; pick < 8; ++pick) {
             int64_t c[3];
             bool exists = true;
             for (size_t a = 0; a < 3; ++a) {
                 const int toward = near >> (2 * a) & 3;
-                c[a] = cellOf(position.v[a]);
+                c[a] = own[a];
                 if (pick >> a & 1) {
                     exists = exists && toward != 0;
                     c[a] += toward == 1 ? -1 : 1;

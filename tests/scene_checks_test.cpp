@@ -53,11 +53,11 @@ TEST(SceneChecks, EachCheckAtItsEdges) {
     std::vector<Object> strayOf19 = row(18), strayOf20 = row(19);
     strayOf19.push_back({"far", "100000", "0", "0", "m.mdl"});
     strayOf20.push_back({"far", "100000", "0", "0", "m.mdl"});
-    // On a map that is all at Y 0, a lamp raised a little is no stray.
     std::vector<Object> twoFar = strayOf20, belowAndAbove = row(25);
     twoFar.push_back({"far too", "100000", "5", "0", "m.mdl"});  // each within the box of the others
     belowAndAbove.push_back({"deep", "50", "-5000", "0", "m.mdl"});
     belowAndAbove.push_back({"high", "50", "0", "9000", "m.mdl"});
+    // On a map that is all at Y 0, a lamp raised a little is no stray.
     std::vector<Object> raised = row(25);
     raised.push_back({"lamp", "50", "60", "0", "m.mdl"});
     const struct Case {
