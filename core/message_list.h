@@ -258,7 +258,8 @@ MESSAGE(kCliUsage,
     "list     列出地图中的物品：序号、名称、X、Y、Z、模型、所在行；--json 输出 JSON（含文件摘要、朝向和发现的问题）；\n"
     "         --csv 输出 add --from 能读的表格（含朝向 yaw 与行号 line 两列；默认带 BOM 的 UTF-8，--encoding gbk 则为 GBK）。\n"
     "check    检查地图（不给 --map 则检查全部 22 张）：计数行、物品块、Position 与 model；有问题时退出状态为 1。\n"
-    "         另有提示：重合的物品（doubled）、模型名前后有空格（model-spacing）、模型名大小写与常用写法不同\n"
+    "         另有提示：重合的物品（doubled，除名称与坐标外逐字节相同）、重叠的物品（overlap，模型相同而朝向或内容不同）、\n"
+    "         模型名前后有空格（model-spacing）、模型名大小写与常用写法不同\n"
     "         （model-case）、远离其他物品（stray）、Quaternion 不是旋转（orientation）、名称或模型为空（empty-field）；\n"
     "         提示不影响退出状态，除非给出 --strict。--fix 修复所给种类（doubled 删除后一个、model-spacing 去掉空格、\n"
     "         model-case 改为常用写法、count-mismatch 改正计数行），一次写入，原文件保存为 snNN.des.bak。\n"
@@ -441,6 +442,8 @@ MESSAGE(kMoreChangesClosing, " 个更改")
 // "与第 N 行的物品重合"
 MESSAGE(kDoubledOpening, "与第 ")
 MESSAGE(kDoubledClosing, " 行的物品重合")
+// "与第 N 行的物品重叠（模型相同，朝向或其他内容不同）": kept, only shown.
+MESSAGE(kOverlapClosing, " 行的物品重叠（模型相同，朝向或其他内容不同）")
 MESSAGE(kModelSpacingWarning, "模型名前后有空格或制表符")
 // Followed by the spelling used more often.
 MESSAGE(kModelCaseWarning, "模型名只有大小写与其他地图中更常用的写法不同：")

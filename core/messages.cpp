@@ -243,6 +243,8 @@ Text findingText(const Finding& f, const SceneObjects& read) {
     switch (f.kind) {
     case FindingKind::doubled:
         return concatTexts({kDoubledOpening, numberToText(static_cast<int32_t>(f.otherLine)), kDoubledClosing});
+    case FindingKind::overlap:
+        return concatTexts({kDoubledOpening, numberToText(static_cast<int32_t>(f.otherLine)), kOverlapClosing});
     case FindingKind::modelSpacing: return Text(kModelSpacingWarning);
     case FindingKind::modelCase: return concatTexts({kModelCaseWarning, f.spelling});
     case FindingKind::stray: return Text(kStrayWarning);

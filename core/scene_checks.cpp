@@ -1,6 +1,7 @@
 #include "core/scene_checks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -19,6 +20,7 @@ struct KindName {
 };
 constexpr KindName kKindNames[] = {
     {FindingKind::doubled, "doubled"},
+    {FindingKind::overlap, "overlap"},
     {FindingKind::modelSpacing, "model-spacing"},
     {FindingKind::modelCase, "model-case"},
     {FindingKind::stray, "stray"},
@@ -226,6 +228,7 @@ bool badOrientation(std::string_view line) {
 struct Gathered {
     ModelTable models;
     std::vector<uint32_t> modelOf;  // per object
+    std::vector<Position> positions;  // per object (NaN without one)
     // Per object with a position: its cell's hash above its own index.
     std::vector<uint64_t> keys;
     // Per object, toward which neighbouring cell on each axis it lies within
@@ -238,6 +241,7 @@ Gathered gather(std::string_view text, const SceneObjects& read, std::vector<Fin
     Gathered g;
     const size_t n = read.objects.size();
     g.modelOf.resize(n);
+    g.positions.resize(n, Position{{NAN, NAN, NAN}});
     g.keys.reserve(n);
     g.near.resize(n);
     // Most objects share their orientation's text with the one before (an
@@ -255,7 +259,7 @@ Gathered gather(std::string_view text, const SceneObjects& read, std::vector<Fin
         if (orientation && lastBad) out.push_back({FindingKind::orientation, o.line, 0, {}});
         g.modelOf[i] = g.models.idOf(o);
         if (!o.hasPosition) continue;
-        const Position p = positionOf(o);
+        const Position p = g.positions[i] = positionOf(o);
         int64_t c[3];
         uint8_t toward = 0;
         for (size_t a = 0; a < 3; ++a) {
@@ -270,90 +274,84 @@ Gathered gather(std::string_view text, const SceneObjects& read, std::vector<Fin
     return g;
 }
 
-// Sorted, the keys make each cell a run in line order, so the first position
-// of a cell that agrees with a later one is the earliest. Of positions that
-// are exactly alike only the first is kept to compare with (the others agree
-// with whatever it agrees with, and come later): thousands of copies in one
-// place cost no more than one. One sort and two sweeps; no table to look
-// things up in.
-void findDoubled(const SceneObjects& read, Gathered& g, std::vector<Finding>& out) {
+// The bytes of a block that must be alike for two objects to be the same
+// object: all but the Object line and the three Position numbers.
+std::array<std::string_view, 4> bodyOf(std::string_view text, const SceneObject& o) {
+    const size_t bodyAt = std::min<size_t>(text.find('\n', o.begin) + 1, o.end);
+    const auto at = [&text](std::string_view part) { return static_cast<size_t>(part.data() - text.data()); };
+    const size_t x = at(o.x), y = at(o.y), z = at(o.z);
+    return {text.substr(bodyAt, x - bodyAt), text.substr(x + o.x.size(), y - x - o.x.size()),
+            text.substr(y + o.y.size(), z - y - o.y.size()), text.substr(z + o.z.size(), o.end - z - o.z.size())};
+}
+
+bool sameBody(std::string_view text, const SceneObject& a, const SceneObject& b) {
+    return bodyOf(text, a) == bodyOf(text, b);
+}
+
+// Down the file, each object is compared with the kept objects (those not
+// doubled) of its own cell and, near a border, of the neighbouring cells.
+// Sorted, the keys make each cell a run; each run keeps a list of its kept
+// objects in line order, so the first that agrees is the earliest. Kept
+// objects never agree with one another: thousands of copies in one place
+// are each compared with the one kept, not with every copy before them.
+void findDoubled(std::string_view text, const SceneObjects& read, Gathered& g, std::vector<Finding>& out) {
     std::vector<uint64_t>& keys = g.keys;
     sortByUpperHalf(keys);
-    const auto indexOf = [](uint64_t key) { return static_cast<uint32_t>(key); };
-    // Positions are read again only for the few compared.
-    const auto agree = [&](uint32_t earlier, uint32_t later) {
-        return g.modelOf[earlier] == g.modelOf[later] &&
-               samePlace(positionOf(read.objects[earlier]), positionOf(read.objects[later]));
-    };
-
-    // Within each cell: the earliest earlier object that agrees, and the
-    // positions kept to compare with (written over the keys already passed,
-    // so they stay sorted). A cell of one position, the most common, is
-    // kept as it is.
-    std::vector<uint32_t> earliest(read.objects.size(), UINT32_MAX);
-    std::vector<Position> keptHere;  // the positions kept of the cell being passed
-    size_t kept = 0;
+    constexpr uint32_t kNone = UINT32_MAX;
+    const size_t n = read.objects.size();
+    std::vector<uint32_t> runOf(n, kNone);  // per object: where its cell's run starts in the keys
     for (size_t runBegin = 0; runBegin < keys.size();) {
-        const uint64_t cell = keys[runBegin] >> 32;
         size_t runEnd = runBegin + 1;
-        while (runEnd < keys.size() && keys[runEnd] >> 32 == cell) ++runEnd;
-        if (runEnd == runBegin + 1) {
-            keys[kept++] = keys[runBegin];
-            runBegin = runEnd;
-            continue;
-        }
-        const size_t keptBegin = kept;
-        keptHere.clear();
-        for (size_t i = runBegin; i < runEnd; ++i) {
-            const uint64_t key = keys[i];
-            const uint32_t p = indexOf(key);
-            const Position at = positionOf(read.objects[p]);
-            bool alike = false;
-            for (size_t k = 0; k < keptHere.size(); ++k) {
-                const uint32_t q = indexOf(keys[keptBegin + k]);
-                if (g.modelOf[q] != g.modelOf[p] || !samePlace(keptHere[k], at)) continue;
-                earliest[p] = q;
-                alike = keptHere[k].v[0] == at.v[0] && keptHere[k].v[1] == at.v[1] && keptHere[k].v[2] == at.v[2];
-                break;
-            }
-            if (!alike) {
-                keys[kept++] = key;
-                keptHere.push_back(at);
-            }
-        }
+        while (runEnd < keys.size() && keys[runEnd] >> 32 == keys[runBegin] >> 32) ++runEnd;
+        for (size_t i = runBegin; i < runEnd; ++i) runOf[static_cast<uint32_t>(keys[i])] = static_cast<uint32_t>(runBegin);
         runBegin = runEnd;
     }
-    keys.resize(kept);
-    // Near a border: the neighbouring cells too.
-    for (uint32_t p = 0; p < read.objects.size(); ++p) {
-        const uint8_t near = g.near[p];
-        if (near == 0) continue;
-        const Position position = positionOf(read.objects[p]);
-        const int64_t own[3] = {cellOf(position.v[0]), cellOf(position.v[1]), cellOf(position.v[2])};
-        for (int pick = 1; pick < 8; ++pick) {
-            int64_t c[3];
-            bool exists = true;
-            for (size_t a = 0; a < 3; ++a) {
-                const int toward = near >> (2 * a) & 3;
-                c[a] = own[a];
-                if (pick >> a & 1) {
-                    exists = exists && toward != 0;
-                    c[a] += toward == 1 ? -1 : 1;
-                }
+    // Per run its kept objects, a list through `next`.
+    std::vector<uint32_t> first(keys.size(), kNone), last(keys.size(), kNone), next(n, kNone);
+    for (uint32_t p = 0; p < n; ++p) {
+        if (runOf[p] == kNone) continue;
+        const Position& at = g.positions[p];
+        uint32_t doubledWith = kNone, overlapping = kNone;
+        const auto compareWith = [&](uint32_t run) {
+            for (uint32_t q = first[run]; q != kNone; q = next[q]) {
+                if (g.modelOf[q] != g.modelOf[p] || !samePlace(g.positions[q], at)) continue;
+                if (sameBody(text, read.objects[q], read.objects[p])) doubledWith = std::min(doubledWith, q);
+                else if (g.modelOf[p] != kNoModel) overlapping = std::min(overlapping, q);
             }
-            if (!exists) continue;
-            const uint64_t hash = cellHash(g.modelOf[p], c[0], c[1], c[2]);
-            for (auto k = std::lower_bound(keys.begin(), keys.end(), hash << 32);
-                 k != keys.end() && *k >> 32 == hash && indexOf(*k) < p; ++k)
-                if (agree(indexOf(*k), p)) {
-                    earliest[p] = std::min(earliest[p], indexOf(*k));
-                    break;
+        };
+        compareWith(runOf[p]);
+        if (const uint8_t near = g.near[p]) {
+            int64_t own[3];
+            for (size_t a = 0; a < 3; ++a) own[a] = cellOf(at.v[a]);
+            for (int pick = 1; pick < 8; ++pick) {
+                int64_t c[3];
+                bool exists = true;
+                for (size_t a = 0; a < 3; ++a) {
+                    const int toward = near >> (2 * a) & 3;
+                    c[a] = own[a];
+                    if (pick >> a & 1) {
+                        exists = exists && toward != 0;
+                        c[a] += toward == 1 ? -1 : 1;
+                    }
                 }
+                if (!exists) continue;
+                const uint64_t hash = cellHash(g.modelOf[p], c[0], c[1], c[2]);
+                const auto k = std::lower_bound(keys.begin(), keys.end(), hash << 32);
+                const auto run = static_cast<uint32_t>(k - keys.begin());
+                // A cell whose hash meets the object's own is its own run, already compared.
+                if (k != keys.end() && *k >> 32 == hash && run != runOf[p]) compareWith(run);
+            }
         }
+        if (doubledWith != kNone) {
+            out.push_back({FindingKind::doubled, read.objects[p].line, read.objects[doubledWith].line, {}});
+            continue;
+        }
+        const uint32_t run = runOf[p];
+        (last[run] == kNone ? first[run] : next[last[run]]) = p;
+        last[run] = p;
+        if (overlapping != kNone)
+            out.push_back({FindingKind::overlap, read.objects[p].line, read.objects[overlapping].line, {}});
     }
-    for (uint32_t p = 0; p < read.objects.size(); ++p)
-        if (earliest[p] != UINT32_MAX)
-            out.push_back({FindingKind::doubled, read.objects[p].line, read.objects[earliest[p]].line, {}});
 }
 
 // Only an object that alone holds the smallest or the largest value on an
@@ -481,7 +479,7 @@ std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read,
     for (const SceneProblem& p : read.problems) out.push_back({kindOfProblem(p.kind), p.line, 0, {}});
     Gathered gathered = gather(text, read, out);
     findStrays(read, gathered, out);
-    findDoubled(read, gathered, out);
+    findDoubled(text, read, gathered, out);
     if (spellings || models) {
         ModelLines lines = linesByModel(read, gathered.models, gathered.modelOf);
         if (spellings)

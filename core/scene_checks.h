@@ -19,7 +19,8 @@ namespace core {
 
 enum class FindingKind {
     // Warnings.
-    doubled,       // same model, positions within 0.01 on every axis: the later one
+    doubled,       // the same object twice: the later one (see checkScene)
+    overlap,       // same model within 0.01 of a kept object, but turned or otherwise other
     modelSpacing,  // spaces or tabs before or after the model
     modelCase,     // the model differs only in ASCII letter case from one used more often
     stray,         // a coordinate far outside the box of all the other objects
@@ -48,7 +49,7 @@ bool hasFix(FindingKind kind);
 struct Finding {
     FindingKind kind;
     uint32_t line = 0;       // the object's line (or the problem's)
-    uint32_t otherLine = 0;  // doubled: the earlier object's line
+    uint32_t otherLine = 0;  // doubled, overlap: the earlier object's line
     textfile::Text spelling; // model case: the spelling used more often
 };
 
@@ -80,7 +81,14 @@ textfile::Text foldedModel(std::string_view model);
 // The letter-case findings of a scene's objects by their model lines (unsorted).
 std::vector<Finding> modelCaseFindings(const ModelLines& models, const ModelSpellings& spellings);
 
-// The findings of one scene, in the order of their lines. `spellings` counts
+// The findings of one scene, in the order of their lines.
+// Doubled means the same object twice, since its fix deletes: two objects
+// agree when their blocks are byte for byte the same but for the Object line
+// and the three Position numbers, and the positions are within 0.01 on every
+// axis. Going down the file, an object is doubled when it agrees with an
+// earlier object that is kept (not itself doubled), and names the earliest
+// such: taking out every doubled object leaves no two that agree, and never
+// one whose only partner went too. `spellings` counts
 // the models of all the maps (this one included); none: no letter-case check.
 // `models`, when given, receives the scene's model lines from the same pass
 // (to judge the letter case once every map is counted).

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
+#include <tuple>
 
 #include "core/entry_template.h"
 #include "core/scene_checks.h"
@@ -19,11 +21,21 @@ namespace {
 
 struct Object {
     std::string name, x, y, z, model;
+    std::string quaternion = "";  // another Quaternion line than the entry's own
 };
+
+constexpr std::string_view kDefaultQuaternion = "Quaternion: -1.000 0.000 0.000 0.000";
+constexpr std::string_view kTurnedQuaternion = "Quaternion: -0.707 0.000 -0.707 0.000";
+
+Text entryOf(const Object& o) {
+    Text entry = core::composeObjectEntry(o.name, o.x, o.y, o.z, o.model);
+    if (!o.quaternion.empty()) entry.replace(entry.find(kDefaultQuaternion), kDefaultQuaternion.size(), o.quaternion);
+    return entry;
+}
 
 Text sceneOf(const std::vector<Object>& objects, const std::string& extra = "") {
     Text scene = "SceneName t\r\nDummeyObjects " + std::to_string(objects.size());
-    for (const Object& o : objects) scene += "\r\n" + core::composeObjectEntry(o.name, o.x, o.y, o.z, o.model);
+    for (const Object& o : objects) scene += "\r\n" + entryOf(o);
     return scene + extra;
 }
 
@@ -99,10 +111,55 @@ TEST(SceneChecks, EachCheckAtItsEdges) {
     EXPECT_FALSE(core::isWarning(FindingKind::countMismatch));
 }
 
+// The fix deletes what is doubled, so doubled must mean the same object
+// twice: a turned copy, another kind of object without a model, or a post
+// that is near only a deleted one are kept.
+TEST(SceneChecks, DoubledIsTheSameObjectTwice) {
+    const std::string turned(kTurnedQuaternion);
+    const Text sound = "Object sound\r\n{\r\n  Position: 5 0 5\r\n  Range: 30\r\n}";
+    const Text light = "Object light\r\n{\r\n  Position: 5 0 5\r\n  Colour: 255 200 120\r\n}";
+    const Text soundTwice = sound + "\r\n" + sound;
+    using Found = std::vector<std::pair<FindingKind, uint32_t>>;
+    const struct Case {
+        const char* name;
+        Text scene;
+        Found want;
+        std::vector<uint32_t> others;  // the line each finding names
+    } cases[] = {
+        {"a corner: one wall turned", sceneOf({{"wall", "10", "0", "10", "wall.mdl"}, {"wall", "10", "0", "10", "wall.mdl", turned}}),
+         {{FindingKind::overlap, lineOf(1)}}, {lineOf(0)}},
+        {"a sound and a light, no model", "SceneName t\r\nDummeyObjects 2\r\n" + sound + "\r\n" + light, {}, {}},
+        {"the same sound twice, no model", "SceneName t\r\nDummeyObjects 2\r\n" + soundTwice,
+         {{FindingKind::doubled, 8}}, {3}},
+        {"posts at 50, 50.01 and 50.02",
+         sceneOf({{"post", "50", "0", "0", "post.mdl"}, {"post", "50.01", "0", "0", "post.mdl"}, {"post", "50.02", "0", "0", "post.mdl"}}),
+         {{FindingKind::doubled, lineOf(1)}}, {lineOf(0)}},
+        {"three copies at one spot",
+         sceneOf({{"a", "1", "1", "1", "m"}, {"a", "1", "1", "1", "m"}, {"a", "1", "1", "1", "m"}}),
+         {{FindingKind::doubled, lineOf(1)}, {FindingKind::doubled, lineOf(2)}}, {lineOf(0), lineOf(0)}},
+        {"copies differing only in the name", sceneOf({{"lamp_1", "3", "0", "3", "lamp.mdl"}, {"lamp_2", "3", "0", "3", "lamp.mdl"}}),
+         {{FindingKind::doubled, lineOf(1)}}, {lineOf(0)}},
+        {"a copy beside a turned one", sceneOf({{"w", "0", "0", "0", "w.mdl"}, {"w", "0", "0", "0", "w.mdl", turned}, {"w", "0", "0", "0", "w.mdl"}}),
+         {{FindingKind::overlap, lineOf(1)}, {FindingKind::doubled, lineOf(2)}}, {lineOf(0), lineOf(0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Finding> found = check(c.scene);
+        std::erase_if(found, [](const Finding& f) { return f.kind != FindingKind::doubled && f.kind != FindingKind::overlap; });
+        EXPECT_EQ(kindsAndLines(found), c.want);
+        std::vector<uint32_t> others;
+        for (const Finding& f : found) others.push_back(f.otherLine);
+        EXPECT_EQ(others, c.others);
+    }
+    EXPECT_TRUE(core::isWarning(FindingKind::overlap));
+    EXPECT_FALSE(core::hasFix(FindingKind::overlap));
+}
+
 // Positions crowded near cell borders, copies by the hundred in two places
-// close together, two models: each doubled object must name exactly the
-// earliest earlier one that agrees, as comparing every pair finds it.
-TEST(SceneChecks, DoubledAsComparingEveryPairFindsIt) {
+// close together, two models, some turned: going down the file, each object
+// must be doubled exactly when it agrees with an earlier kept one, naming
+// the earliest, as comparing with every kept object finds it.
+TEST(SceneChecks, DoubledAsComparingWithEveryKeptObjectFindsIt) {
     std::mt19937 random(27);
     for (int round = 0; round < 20; ++round) {
         std::vector<Object> objects;
@@ -120,25 +177,39 @@ TEST(SceneChecks, DoubledAsComparingEveryPairFindsIt) {
                 objects.push_back(objects[random() % objects.size()]);
                 continue;
             }
-            objects.push_back({"o", coordinate(), coordinate(), coordinate(), random() % 3 ? "m.mdl" : "n.mdl"});
+            objects.push_back({"o" + std::to_string(random() % 2), coordinate(), coordinate(), coordinate(),
+                               random() % 3 ? "m.mdl" : "n.mdl", random() % 5 ? "" : std::string(kTurnedQuaternion)});
         }
         for (int i = 0; i < 200; ++i) objects.push_back(objects[round % 7]);
         for (int i = 0; i < 200; ++i) objects.push_back(objects[round % 7 + 1]);
 
         const auto value = [](const std::string& t) { return std::strtod(t.c_str(), nullptr); };
-        std::vector<std::pair<uint32_t, uint32_t>> want;
-        for (size_t j = 0; j < objects.size(); ++j)
-            for (size_t i = 0; i < j; ++i) {
-                const Object &a = objects[i], &b = objects[j];
-                if (a.model == b.model && std::abs(value(a.x) - value(b.x)) <= 0.01 + 1e-9 &&
-                    std::abs(value(a.y) - value(b.y)) <= 0.01 + 1e-9 && std::abs(value(a.z) - value(b.z)) <= 0.01 + 1e-9) {
-                    want.emplace_back(lineOf(j), lineOf(i));
-                    break;
+        const auto near = [&](const Object& a, const Object& b) {
+            return a.model == b.model && std::abs(value(a.x) - value(b.x)) <= 0.01 + 1e-9 &&
+                   std::abs(value(a.y) - value(b.y)) <= 0.01 + 1e-9 && std::abs(value(a.z) - value(b.z)) <= 0.01 + 1e-9;
+        };
+        std::vector<std::tuple<FindingKind, uint32_t, uint32_t>> want;
+        std::vector<size_t> kept;
+        for (size_t j = 0; j < objects.size(); ++j) {
+            std::optional<size_t> doubled, overlap;
+            for (const size_t i : kept) {
+                if (!near(objects[i], objects[j])) continue;
+                if (objects[i].quaternion == objects[j].quaternion) {
+                    if (!doubled) doubled = i;
+                } else if (!overlap) {
+                    overlap = i;
                 }
             }
-        std::vector<std::pair<uint32_t, uint32_t>> got;
+            if (doubled) {
+                want.emplace_back(FindingKind::doubled, lineOf(j), lineOf(*doubled));
+                continue;
+            }
+            kept.push_back(j);
+            if (overlap) want.emplace_back(FindingKind::overlap, lineOf(j), lineOf(*overlap));
+        }
+        std::vector<std::tuple<FindingKind, uint32_t, uint32_t>> got;
         for (const Finding& f : check(sceneOf(objects)))
-            if (f.kind == FindingKind::doubled) got.emplace_back(f.line, f.otherLine);
+            if (f.kind == FindingKind::doubled || f.kind == FindingKind::overlap) got.emplace_back(f.kind, f.line, f.otherLine);
         ASSERT_EQ(got, want) << "round " << round;
     }
 }

@@ -93,3 +93,50 @@ TEST(SceneFix, TheCountLineIsMadeTheNumberOfObjectsAndOneFindingAlone) {
     EXPECT_EQ(fixed, 1u);
     EXPECT_EQ(readRaw(file), replaced(kScene, " tree.mdl\t", "tree.mdl"));
 }
+
+// The fix deletes only the same object twice: a turned wall, a light beside
+// a sound, a post near only a deleted one stay; afterwards the check finds
+// nothing doubled.
+TEST(SceneFix, DoubledTakesOutOnlyTheSameObjectTwice) {
+    const auto entry = [](const char* name, const char* x, const char* model) {
+        return core::composeObjectEntry(name, x, "0", "10", model);
+    };
+    const Text wall = entry("wall", "10", "wall.mdl");
+    const Text turnedWall = replaced(wall, "Quaternion: -1.000 0.000 0.000 0.000", "Quaternion: -0.707 0.000 -0.707 0.000");
+    const Text sound = "Object sound\r\n{\r\n  Position: 5 0 5\r\n  Range: 30\r\n}";
+    const Text light = "Object light\r\n{\r\n  Position: 5 0 5\r\n  Colour: 255 200 120\r\n}";
+    const Text post = entry("post", "50", "post.mdl"), post1 = entry("post", "50.01", "post.mdl"),
+               post2 = entry("post", "50.02", "post.mdl");
+    const Text lamp = entry("lamp_1", "3", "lamp.mdl"), lampRenamed = entry("lamp_2", "3", "lamp.mdl");
+    const struct Case {
+        const char* name;
+        std::vector<Text> entries;
+        std::vector<size_t> kept;
+    } cases[] = {
+        {"a corner", {wall, turnedWall}, {0, 1}},
+        {"a sound and a light", {sound, light}, {0, 1}},
+        {"posts at 50, 50.01, 50.02", {post, post1, post2}, {0, 2}},
+        {"three copies", {wall, wall, wall}, {0}},
+        {"copies but for the name", {lamp, lampRenamed}, {0}},
+    };
+    const auto sceneOf = [](const std::vector<Text>& entries) {
+        Text scene = "SceneName t\r\nDummeyObjects " + std::to_string(entries.size());
+        for (const Text& e : entries) scene += "\r\n" + e;
+        return scene;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder dir;
+        const fs::path file = dir.path() / "sn01.des";
+        const Text path = dir.gbk() + "\\sn01.des";
+        writeRaw(file, sceneOf(c.entries));
+        ASSERT_EQ(core::fixFindingsInSceneFile(path, {FindingKind::doubled}, nullptr, {}).refusal,
+                  core::ChangeRefusal::none);
+        std::vector<Text> kept;
+        for (const size_t k : c.kept) kept.push_back(c.entries[k]);
+        const Text after = readRaw(file);
+        EXPECT_EQ(after, sceneOf(kept));
+        for (const core::Finding& f : core::checkScene(after, core::readSceneObjects(after), nullptr))
+            EXPECT_NE(f.kind, FindingKind::doubled) << f.line;
+    }
+}
