@@ -81,6 +81,7 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     const ReplaceResult result = writeWholeFileKeepingBackup(path, made.text, concatTexts({path, kBackupSuffix}),
                                                              readOutcome == ReadOutcome::read ? &stamp : nullptr);
     if (!result.written) {
+        if (options.history) recordVersionNotWritten(path, recorded);
         out.refusal = result.error.step == FileStep::checkUnchanged && result.error.code == 0
                           ? ChangeRefusal::changedMeanwhile
                           : ChangeRefusal::writeFailed;

@@ -59,6 +59,22 @@ std::optional<uint64_t> wholeNumber(std::string_view text) {
     return value;
 }
 
+// The version a file of the folder holds, by its name ("000012.des" whole,
+// "000012.diff" a difference); nothing for any other file.
+struct VersionFile {
+    uint64_t id;
+    bool whole;
+};
+std::optional<VersionFile> versionFileNamed(std::string_view name) {
+    const size_t dot = name.find('.');
+    if (dot < 6 || dot == std::string_view::npos) return std::nullopt;
+    const std::string_view suffix = name.substr(dot);
+    if (suffix != ".des" && suffix != ".diff") return std::nullopt;
+    const std::optional<uint64_t> id = wholeNumber(name.substr(0, dot));
+    if (!id || *id == 0) return std::nullopt;
+    return VersionFile{*id, suffix == ".des"};
+}
+
 // A journal line: the fields, a tab, and the first 8 hex digits of the
 // fields' digest, so a line half written (or half overwritten) is not read.
 Text journalLine(const std::vector<Text>& fields) {
@@ -171,7 +187,11 @@ SceneHistory readSceneHistory(std::string_view scenePath, const std::optional<Di
         history.keepDays = static_cast<uint32_t>(std::min<uint64_t>(*days, 100000));
     std::vector<SceneVersion> all;
     std::set<uint64_t> vouched;  // done, or named by a later record: it was the file
-    for (const TextList& record : journalRecords(readText(inFolder(scenePath, kJournalName)))) {
+    WholeFile journal = readWholeFileShared(inFolder(scenePath, kJournalName));
+    history.readable = journal.outcome != ReadOutcome::refused;
+    const Text records(journal.bytes.begin(), journal.bytes.end());
+    Bytes().swap(journal.bytes);
+    for (const TextList& record : journalRecords(records)) {
         if (std::optional<SceneVersion> v = versionOf(record)) {
             // Ids only grow; a record out of order is not this journal's.
             if (!all.empty() && v->id <= all.back().id) continue;
@@ -425,20 +445,43 @@ VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const File
         out.error = {FileStep::appendRecord, 3};  // the path was not found
         return out;
     }
+    // A file cut at a terminator byte is still kept whole, by its bytes: a
+    // revert or a restore over it must not leave it nowhere.
+    std::optional<Digest> fileDigest = readDigest;
+    uint64_t fileSize = read.text.size();
+    if (!fileDigest && read.outcome == ReadOutcome::read && read.cut) {
+        WholeFile whole = readWholeFileShared(scenePath);
+        if (whole.outcome != ReadOutcome::read) {
+            out.error = {FileStep::read, 0};
+            return out;
+        }
+        fileDigest = digestOf(std::string_view(reinterpret_cast<const char*>(whole.bytes.data()), whole.bytes.size()));
+        fileSize = whole.bytes.size();
+    }
     const Text journal = inFolder(scenePath, kJournalName);
+    SceneHistory history = readSceneHistory(scenePath, fileDigest);
+    // A journal that cannot be read is no empty history: numbering from 1
+    // again would write over the versions it names.
+    const std::optional<std::vector<Text>> names = filesInFolder(folder);
+    if (!history.readable || !names) {
+        out.error = {FileStep::read, 0};
+        return out;
+    }
+    // Ids never take the number of a file already in the folder, named or not.
+    for (const Text& name : *names)
+        if (const std::optional<VersionFile> f = versionFileNamed(name)) history.nextId = std::max(history.nextId, f->id + 1);
     // A last record torn by a kill must not run into this one.
     Text lead;
     {
         const Text before = readText(journal);
         if (!before.empty() && before.back() != '\n') lead = "\r\n";
     }
-    SceneHistory history = readSceneHistory(scenePath, readDigest);
     const Text time = journalTime(historyNow());
     uint64_t from = 0;
-    const bool known = !history.versions.empty() && readDigest && history.versions.back().digest == *readDigest;
+    const bool known = !history.versions.empty() && fileDigest && history.versions.back().digest == *fileDigest;
     if (known) {
         from = history.versions.back().id;
-    } else if (readDigest) {
+    } else if (fileDigest) {
         // Another program's version (or the file before the first change):
         // kept whole before it is written over.
         SceneVersion found;
@@ -447,10 +490,11 @@ VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const File
         found.kind = VersionKind::found;
         found.objects = Text(history.versions.empty() ? kFirstFoundWhat : kOutsideFoundWhat);
         found.count = readObjectCount(read.text);
-        found.size = read.text.size();
-        found.digest = *readDigest;
+        found.size = fileSize;
+        found.digest = *fileDigest;
         found.whole = true;
         if ((out.error = keepCopyOf(scenePath, versionPath(scenePath, found.id, true))).failed()) return out;
+        out.foundId = found.id;
         if ((out.error = appendAndFlush(journal, concatTexts({lead, versionLine(found)}))).failed()) return out;
         lead.clear();
         from = found.id;
@@ -477,13 +521,12 @@ VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const File
     made.size = newText.size();
     made.digest = newDigest;
     made.from = from;
-    // Without a version to start from (the file was missing or cut), the
-    // new one is kept whole.
-    made.whole = from == 0;
+    // Without a version to start from (the file was missing), or from one
+    // whose bytes are not the text read (cut at a terminator byte), the new
+    // one is kept whole.
+    made.whole = from == 0 || read.cut;
     const Text stored = made.whole ? Text(newText) : deltaFileText(deltaBetween(read.text, newText));
-    const Text path = versionPath(scenePath, made.id, made.whole);
-    removeFileAt(path);
-    if ((out.error = appendAndFlush(path, stored)).failed()) return out;
+    if ((out.error = appendAndFlush(versionPath(scenePath, made.id, made.whole), stored)).failed()) return out;
     if ((out.error = appendAndFlush(journal, concatTexts({lead, versionLine(made)}))).failed()) return out;
     out.id = made.id;
     return out;
@@ -491,46 +534,100 @@ VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const File
 
 namespace {
 
+// When each version was made, for pruning, as far as its stamp can be
+// trusted: ids give the order, stamps only the time. A stamp later than now,
+// or earlier than the trusted stamp before it (a clock set wrong for a
+// while), is not trusted and takes the time of the trusted one before it
+// (the first trusted one, or now, for those at the start). The times then
+// never fall along the versions, so the old ones are those at the start.
+std::vector<int64_t> trustedMinutes(const std::vector<SceneVersion>& all, int64_t now) {
+    std::vector<std::optional<int64_t>> stamps;
+    for (const SceneVersion& v : all) stamps.push_back(utcMinutes(v.time));
+    std::vector<int64_t> out(all.size(), now);
+    std::optional<int64_t> last;
+    size_t leading = 0;  // versions before the first trusted one
+    for (size_t k = 0; k < all.size(); ++k) {
+        const std::optional<int64_t>& t = stamps[k];
+        if (t && *t <= now && (!last || *t >= *last)) last = t;
+        if (last) out[k] = *last;
+        else ++leading;
+    }
+    const int64_t firstTrusted = leading < out.size() ? out[leading] : now;
+    std::fill(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(leading), firstTrusted);
+    return out;
+}
+
 // Versions past the limit go, oldest first, never the newest ones kept
 // always; the oldest kept one is then kept whole if it was a difference.
-void pruneOldVersions(std::string_view scenePath, std::string_view currentText, const Digest& currentDigest) {
-    const SceneHistory history = readSceneHistory(scenePath, currentDigest);
+// Gives the history as it is afterwards.
+SceneHistory pruneOldVersions(std::string_view scenePath, std::string_view currentText, const Digest& currentDigest) {
+    SceneHistory history = readSceneHistory(scenePath, currentDigest);
     const std::vector<SceneVersion>& all = history.versions;
-    if (all.size() <= kVersionsAlwaysKept) return;
+    if (all.size() <= kVersionsAlwaysKept) return history;
     const LocalTime now = historyNow();
     const std::optional<int64_t> nowMinutes = utcMinutes(journalTime(now));
-    if (!nowMinutes) return;
+    if (!nowMinutes) return history;
     const int64_t limit = *nowMinutes - static_cast<int64_t>(history.keepDays) * 1440;
+    const std::vector<int64_t> made = trustedMinutes(all, *nowMinutes);
     size_t old = 0;
-    while (old < all.size() - kVersionsAlwaysKept) {
-        const std::optional<int64_t> t = utcMinutes(all[old].time);
-        if (!t || *t >= limit) break;
-        ++old;
-    }
+    while (old < all.size() - kVersionsAlwaysKept && made[old] < limit) ++old;
     const SceneVersion& first = all[old];
-    if (old == 0 || (!first.whole && old < kPruneBatch)) return;
+    if (old == 0 || (!first.whole && old < kPruneBatch)) return history;
     SceneVersion kept = first;
     if (!first.whole) {
         const std::optional<Text> text =
             rebuiltVersion(scenePath, history, first.id, {currentText, currentDigest});
         const Text wholePath = versionPath(scenePath, first.id, true);
-        if (!text || !writeWholeFileKeepingBackup(wholePath, *text, {}).written) return;  // keep them all rather than lose one
+        if (!text || !writeWholeFileKeepingBackup(wholePath, *text, {}).written) return history;  // keep them all rather than lose one
         kept.whole = true;
         kept.from = 0;
     }
     Text journal = versionLine(kept);
     for (size_t k = old + 1; k < all.size(); ++k) journal += versionLine(all[k]);
     for (size_t k = old; k < all.size(); ++k) journal += doneLine(all[k].id);
-    if (!writeWholeFileKeepingBackup(inFolder(scenePath, kJournalName), journal, {}).written) return;
-    for (size_t k = 0; k < old; ++k) removeFileAt(versionPath(scenePath, all[k].id, all[k].whole));
-    if (!first.whole) removeFileAt(versionPath(scenePath, first.id, false));
+    if (!writeWholeFileKeepingBackup(inFolder(scenePath, kJournalName), journal, {}).written) return history;
+    // The files of the versions dropped go with the folder's other unnamed files.
+    history.versions.erase(history.versions.begin(), history.versions.begin() + static_cast<std::ptrdiff_t>(old));
+    history.versions.front() = kept;
+    return history;
+}
+
+// Takes out the version files no version kept names: a refused or failed
+// write's, a stopped prune's.
+void removeUnnamedFiles(std::string_view scenePath, const SceneHistory& history) {
+    const std::optional<std::vector<Text>> names = filesInFolder(historyFolderOf(scenePath));
+    if (!names) return;
+    std::set<std::pair<uint64_t, bool>> named;
+    for (const SceneVersion& v : history.versions) named.emplace(v.id, v.whole);
+    for (const Text& name : *names)
+        if (const std::optional<VersionFile> f = versionFileNamed(name); f && !named.count({f->id, f->whole}))
+            removeFileAt(inFolder(scenePath, name));
 }
 
 }  // namespace
 
 void recordVersionWritten(std::string_view scenePath, uint64_t id, std::string_view newText, const Digest& newDigest) {
     if (appendAndFlush(inFolder(scenePath, kJournalName), doneLine(id)).failed()) return;
-    pruneOldVersions(scenePath, newText, newDigest);
+    const SceneHistory history = pruneOldVersions(scenePath, newText, newDigest);
+    if (history.readable) removeUnnamedFiles(scenePath, history);
+}
+
+void recordVersionNotWritten(std::string_view scenePath, const VersionRecording& recorded) {
+    if (!recorded.foundId) return;
+    const Text path = versionPath(scenePath, recorded.foundId, true);
+    WholeFile found = readWholeFileShared(path);
+    // Replaced by its own bytes, a file of its own: no longer the scene file.
+    if (found.outcome == ReadOutcome::read &&
+        writeWholeFileKeepingBackup(path, Text(found.bytes.begin(), found.bytes.end()), {}).written)
+        return;
+    const Text journal = inFolder(scenePath, kJournalName);
+    Text kept;
+    for (const TextList& record : journalRecords(readText(journal))) {
+        const std::optional<SceneVersion> v = versionOf(record);
+        if (v && v->id >= recorded.foundId) continue;
+        kept += journalLine(record);
+    }
+    if (writeWholeFileKeepingBackup(journal, kept, {}).written) removeFileAt(path);
 }
 
 }  // namespace core

@@ -56,6 +56,10 @@ struct SceneHistory {
     std::vector<SceneVersion> versions;  // oldest first: each was the file at some time
     uint64_t nextId = 1;
     uint32_t keepDays = kDefaultKeepDays;
+    // False when the journal is there but could not be read (held by another
+    // program, no permission, a folder of that name): then nothing may be
+    // recorded, lest new versions take the numbers of the unread ones.
+    bool readable = true;
 };
 
 // The scene's path and ".history".
@@ -116,16 +120,22 @@ std::optional<HistoryUndo> historyUndoOffer(const SceneHistory& history, const s
 // the error that stopped it (then nothing may be written).
 struct VersionRecording {
     uint64_t id = 0;
+    uint64_t foundId = 0;  // the file as found, when it was kept (as a second name where links work)
     textfile::FileError error;
 };
 VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const textfile::FileText& read,
                                           const std::optional<textfile::Digest>& readDigest, std::string_view newText,
                                           const textfile::Digest& newDigest, std::optional<int32_t> newCount,
                                           const VersionNote& note);
-// After the write: the version is marked done and old versions are pruned
-// (kept whole where the oldest kept one needs it). Best effort: the write
-// has happened.
+// After the write: the version is marked done, old versions are pruned
+// (kept whole where the oldest kept one needs it), and files of the folder
+// that no version kept names (left by a refused write or a stopped prune)
+// are removed. Best effort: the write has happened.
 void recordVersionWritten(std::string_view scenePath, uint64_t id, std::string_view newText,
                           const textfile::Digest& newDigest);
+// After a write that did not happen: a found version kept as a second name
+// of the file, which another program may still write in place, becomes a
+// copy of its own (or, failing that, is taken out of the history).
+void recordVersionNotWritten(std::string_view scenePath, const VersionRecording& recorded);
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include "core/scene_change.h"
 #include "core/scene_history.h"
 #include "core/scene_objects.h"
+#include "support/history_files.h"
 #include "support/replace_stops.h"
 #include "support/temp_folder.h"
 
@@ -44,6 +45,12 @@ struct ClockScope {
 };
 
 bool failLinks(textfile::FileStep step, void*) { return step != textfile::FileStep::linkVersion; }
+
+// The scene file's rename fails (the game's editor holds it, say); later
+// renames work.
+bool failFirstRenameOver(textfile::FileStep step, void* context) {
+    return step != textfile::FileStep::renameOver || (*static_cast<int*>(context))++ > 0;
+}
 
 }  // namespace
 
@@ -261,4 +268,120 @@ TEST(SceneHistory, WhenAVersionWasMade) {
     };
     for (const auto& c : cases) EXPECT_EQ(core::versionWhen(c.time, now), c.want) << c.time;
     EXPECT_EQ(core::journalTime({2026, 1, 2, 3, 4, 5, -330}), "2026-01-02T03:04:05-05:30");
+}
+
+// A journal that is there but cannot be read is no empty history: the change
+// is refused and nothing of the history is written over; once it reads
+// again, numbering goes on after every file in the folder.
+TEST(SceneHistory, AJournalThatCannotBeReadRefusesTheChange) {
+    Map map;
+    writeRaw(map.file, "SceneName t\r\nDummeyObjects 0");
+    for (int n = 1; n <= 3; ++n)
+        ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(n)}, {}).refusal, core::ChangeRefusal::none);
+    const std::string before = readRaw(map.file), found = readRaw(map.history / "000001.des"),
+                      second = readRaw(map.history / "000002.diff");
+    const fs::path journal = map.history / "versions.txt", aside = map.history / "aside";
+    fs::rename(journal, aside);
+    fs::create_directory(journal);  // there, and no file to read
+    const core::SceneChangeOutcome refused = core::addEntriesToSceneFile(map.path, {numberedEntry(4)}, {});
+    EXPECT_EQ(refused.refusal, core::ChangeRefusal::historyFailed);
+    EXPECT_EQ(readRaw(map.file), before);
+    EXPECT_EQ(readRaw(map.history / "000001.des"), found);
+    EXPECT_EQ(readRaw(map.history / "000002.diff"), second);
+    fs::remove(journal);
+    fs::rename(aside, journal);
+    ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(4)}, {}).refusal, core::ChangeRefusal::none);
+    const core::SceneHistory history = map.read();
+    ASSERT_EQ(history.versions.size(), 5u);
+    EXPECT_EQ(history.versions.back().id, 5u);
+    const std::string file = readRaw(map.file);
+    for (const bool ok : core::versionsRebuildable(map.path, history, {file, textfile::digestOf(file)})) EXPECT_TRUE(ok);
+
+    // A file no record names keeps its number from being used again.
+    writeRaw(map.history / "000009.diff", "left behind");
+    ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(5)}, {}).refusal, core::ChangeRefusal::none);
+    EXPECT_EQ(map.read().versions.back().id, 10u);
+    expectOnlyNamedFiles(map.file, map.path);  // and it is gone after the change
+}
+
+// A write that fails after the file as found was kept as a second name of
+// it: another program's save in place must not change the kept version.
+TEST(SceneHistory, AFailedWriteLeavesNoSecondNameOfTheFile) {
+    Map map;
+    writeRaw(map.file, "SceneName t\r\nDummeyObjects 0");
+    ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(1)}, {}).refusal, core::ChangeRefusal::none);
+    std::string saved = readRaw(map.file);
+    saved.replace(10, 1, "u");
+    writeRaw(map.file, saved);  // another program's save: found by the next change
+    int renames = 0;
+    textfile::setReplaceStepHook(failFirstRenameOver, &renames);
+    const core::SceneChangeOutcome failed = core::addEntriesToSceneFile(map.path, {numberedEntry(2)}, {});
+    textfile::setReplaceStepHook(nullptr, nullptr);
+    ASSERT_EQ(failed.refusal, core::ChangeRefusal::writeFailed);
+    std::string savedAgain = saved;
+    savedAgain.replace(10, 1, "v");
+    writeRaw(map.file, savedAgain);  // in place again
+    ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(3)}, {}).refusal, core::ChangeRefusal::none);
+    const core::SceneHistory history = map.read();
+    const std::string file = readRaw(map.file);
+    const std::vector<bool> rebuilt = core::versionsRebuildable(map.path, history, {file, textfile::digestOf(file)});
+    for (size_t k = 0; k < rebuilt.size(); ++k) EXPECT_TRUE(rebuilt[k]) << "version " << history.versions[k].id;
+    for (const std::string& text : {saved, savedAgain})
+        EXPECT_TRUE(std::any_of(history.versions.begin(), history.versions.end(),
+                                [&](const SceneVersion& v) { return v.digest == textfile::digestOf(text); }));
+    expectOnlyNamedFiles(map.file, map.path);
+}
+
+// A file holding a terminator byte is kept whole by its bytes before a
+// revert writes over it, so its bytes are never lost.
+TEST(SceneHistory, AFileCutByATerminatorIsKeptWholeBeforeItIsWrittenOver) {
+    Map map;
+    writeRaw(map.file, "SceneName t\r\nDummeyObjects 0");
+    ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(1)}, {}).refusal, core::ChangeRefusal::none);
+    const std::string precious = readRaw(map.file) + std::string("\x1A") + "\r\nObject precious";
+    writeRaw(map.file, precious);
+    ASSERT_EQ(core::revertSceneToVersion(map.path, 1, {}).refusal, core::ChangeRefusal::none);
+    ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(2)}, {}).refusal, core::ChangeRefusal::none);
+    const core::SceneHistory history = map.read();
+    const auto kept = std::find_if(history.versions.begin(), history.versions.end(),
+                                   [&](const SceneVersion& v) { return v.digest == textfile::digestOf(precious); });
+    ASSERT_NE(kept, history.versions.end());
+    EXPECT_EQ(kept->kind, VersionKind::found);
+    const std::string file = readRaw(map.file);
+    EXPECT_EQ(core::rebuiltVersion(map.path, history, kept->id, {file, textfile::digestOf(file)}), precious);
+    for (const bool ok : core::versionsRebuildable(map.path, history, {file, textfile::digestOf(file)})) EXPECT_TRUE(ok);
+    // And written back exactly.
+    ASSERT_EQ(core::revertSceneToVersion(map.path, kept->id, {}).refusal, core::ChangeRefusal::none);
+    EXPECT_EQ(readRaw(map.file), precious);
+}
+
+// One version stamped by a wrong clock, in the future or long past, neither
+// stops pruning nor makes newer versions old.
+TEST(SceneHistory, AWrongStampNeitherStopsPruningNorDropsNewerVersions) {
+    ClockScope clock;
+    const struct Case {
+        const char* name;
+        textfile::LocalTime wrong;
+        textfile::LocalTime others;
+        size_t left;
+    } cases[] = {
+        {"stamped in 2036 among old ones", {2036, 5, 1, 9, 0, 0, 480}, {2026, 1, 2, 9, 0, 0, 480}, core::kVersionsAlwaysKept},
+        {"stamped in 1990 among recent ones", {1990, 5, 1, 9, 0, 0, 480}, {2026, 12, 1, 9, 0, 0, 480}, 47},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Map map;
+        writeRaw(map.file, "SceneName t\r\nDummeyObjects 0");
+        for (int n = 1; n <= 45; ++n) {
+            fixedNow = n == 10 ? c.wrong : c.others;
+            ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(n)}, {}).refusal, core::ChangeRefusal::none);
+        }
+        fixedNow = {2026, 12, 13, 14, 3, 5, 480};
+        ASSERT_EQ(core::addEntriesToSceneFile(map.path, {numberedEntry(46)}, {}).refusal, core::ChangeRefusal::none);
+        const core::SceneHistory history = map.read();
+        EXPECT_EQ(history.versions.size(), c.left);
+        const std::string file = readRaw(map.file);
+        for (const bool ok : core::versionsRebuildable(map.path, history, {file, textfile::digestOf(file)})) EXPECT_TRUE(ok);
+        expectOnlyNamedFiles(map.file, map.path);
+    }
 }

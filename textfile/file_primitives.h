@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "textfile/files.h"
 
@@ -78,6 +79,9 @@ void carryOver(const OpenFile& file, std::string_view path, const Kept* kept);
 uint32_t removeStale(std::string_view path);
 uint32_t removeFile(std::string_view path);
 
+// The names of the files (not folders) in a folder, as GBK texts; a name
+// GBK cannot hold is left out.
+uint32_t filesInFolder(std::string_view path, std::vector<Text>& out);
 // A folder; 0 also when it is there already.
 uint32_t makeFolder(std::string_view path);
 // Opens (making it when missing) for appending at its end.

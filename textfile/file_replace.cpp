@@ -138,6 +138,12 @@ bool makeFolder(std::string_view path) { return !path.empty() && os::makeFolder(
 
 bool removeFileAt(std::string_view path) { return !path.empty() && os::removeFile(path) == 0; }
 
+std::optional<std::vector<Text>> filesInFolder(std::string_view path) {
+    std::vector<Text> names;
+    if (path.empty() || os::filesInFolder(path, names) != 0) return std::nullopt;
+    return names;
+}
+
 FileError keepCopyOf(std::string_view path, std::string_view keptPath) {
     if (path.empty() || keptPath.empty()) return {FileStep::path, 0};
     // Whatever a writer that died left under these names is of no use.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textfile/text.h"
 
@@ -227,6 +228,10 @@ FileError keepCopyOf(std::string_view path, std::string_view keptPath);
 // Appends the bytes at the end of the file (made when missing) and flushes
 // them to disk before returning.
 FileError appendAndFlush(std::string_view path, std::string_view bytes);
+
+// The names of the files in a folder (its folders left out), GBK; nothing
+// when it cannot be listed.
+std::optional<std::vector<Text>> filesInFolder(std::string_view path);
 
 // Removes a file; true when it is gone (or never was).
 bool removeFileAt(std::string_view path);

@@ -1,6 +1,7 @@
 // POSIX file routines: GBK paths become UTF-8 with "/" separators here. The
 // Windows sharing rules map onto advisory locks (flock) and leases, the
 // nearest equivalents POSIX has.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -371,6 +372,22 @@ uint32_t removeFile(std::string_view path) {
     std::string host;
     if (const uint32_t e = toHost(path, host)) return e;
     return ::unlink(host.c_str()) == 0 || errno == ENOENT ? 0 : lastError();
+}
+
+uint32_t filesInFolder(std::string_view path, std::vector<Text>& out) {
+    std::string host;
+    if (const uint32_t e = toHost(path, host)) return e;
+    DIR* folder = ::opendir(host.c_str());
+    if (!folder) return lastError();
+    while (const dirent* entry = ::readdir(folder)) {
+        struct stat st {};
+        std::string name;
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            utf8ToGbk(entry->d_name, name))
+            out.push_back(std::move(name));
+    }
+    ::closedir(folder);
+    return 0;
 }
 
 uint32_t makeFolder(std::string_view path) {

@@ -440,6 +440,25 @@ uint32_t removeStale(std::string_view path) {
 
 uint32_t removeFile(std::string_view path) { return removeStale(path); }
 
+uint32_t filesInFolder(std::string_view path, std::vector<Text>& out) {
+    std::wstring host;
+    if (const uint32_t e = toHost(concatTexts({path, "\\*"}), host)) return e;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(host.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        return err == ERROR_FILE_NOT_FOUND ? 0 : err;
+    }
+    do {
+        std::string name;
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && wideToGbk(found.cFileName, name))
+            out.push_back(std::move(name));
+    } while (FindNextFileW(search, &found));
+    const DWORD err = GetLastError();
+    FindClose(search);
+    return err == ERROR_NO_MORE_FILES ? 0 : err;
+}
+
 uint32_t makeFolder(std::string_view path) {
     std::wstring host;
     if (const uint32_t e = toHost(path, host)) return e;

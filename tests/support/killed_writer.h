@@ -13,6 +13,7 @@
 #include "core/scene_change.h"
 #include "core/scene_history.h"
 #include "core/scene_objects.h"
+#include "support/history_files.h"
 #include "support/replace_stops.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
@@ -146,6 +147,7 @@ inline void checkEveryStoppedStep(const std::function<void(const textfile::Text&
             expectHistoryWhole(path, want, {"SceneName t\r\nDummeyObjects 0", v1, v2, v2now, now, want},
                                c.outside ? 2 : 1);
             EXPECT_TRUE(noTemporaryLeft(dir.path() / "sn01.des.history"));
+            expectOnlyNamedFiles(file, path);
         }
     }
 }
