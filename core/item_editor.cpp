@@ -391,9 +391,12 @@ bool ItemEditor::revertToVersion(uint64_t id) {
     const Text shownPath = resolvedPath(path);
     std::optional<ObjectDifference> difference;
     Text question;
+    // The file the question describes: going back writes over that one only.
+    std::optional<Digest> described;
     {
         const FileText now = readFileText(path);
         const std::optional<Digest> digest = digestIfWhole(now);
+        described = digest;
         const SceneHistory history = readSceneHistory(path, digest);
         const SceneVersion* version = versionWithId(history, id);
         if (!version) {
@@ -433,7 +436,8 @@ bool ItemEditor::revertToVersion(uint64_t id) {
     }
     if (!view_.askYesNo(question)) return false;
     releaseText(sceneText_);
-    SceneChangeOutcome reverted = revertSceneToVersion(path, id, {.write = true, .digest = true});
+    SceneChangeOutcome reverted =
+        revertSceneToVersion(path, id, {.write = true, .digest = true, .onlyIfDigest = described});
     const bool done = reverted.refusal == ChangeRefusal::none;
     if (done) {
         if (reverted.written)
@@ -442,6 +446,8 @@ bool ItemEditor::revertToVersion(uint64_t id) {
         view_.showMessage(changeMessage(
             concatTexts({kRevertedOpening, std::to_string(id), kColonClosing}), reverted.backedUp,
             concatTexts({"\r\n", shownPath}), mapId_));
+    } else if (reverted.refusal == ChangeRefusal::notTheFileSeen) {
+        view_.showMessage(concatTexts({kRevertChangedMeanwhileMessage, "\r\n", shownPath}));
     } else {
         view_.showMessage(refusalText(refusalMessage(reverted.refusal), shownPath, reverted.error));
     }

@@ -414,6 +414,8 @@ MESSAGE(kWhenClosing, "）")
 MESSAGE(kUndoChangedElsewhereCaption, "撤销：场景文件已不是最后记录的版本(&U)\tCtrl+Z")
 // An undone revert, followed by the path.
 MESSAGE(kUndoneRevertMessage, "已撤销回到版本：")
+// Another program saved the file while the question before going back was open.
+MESSAGE(kRevertChangedMeanwhileMessage, "场景文件在询问之后已被其他程序修改，未回到该版本，请重新查看历史版本后再试：")
 MESSAGE(kHistoryUndoChangedMessage, "场景文件已不是最后记录的版本（可能被其他程序修改），无法撤销：")
 // The history window.
 MESSAGE(kHistoryMenuText, "历史版本…(&H)")

@@ -795,6 +795,16 @@ TEST_F(Editor, GoingBackToAVersionAsksAndCanBeUndone) {
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), added);
     editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
+    // Another program's save while the question is open: refused, nothing written.
+    const std::string savedElsewhere = kScene + "\r\n";
+    view.answers = {true};
+    view.whileAsking = [&] { writeRaw(scenePath(game, "sn01"), savedElsewhere); };
+    view.messages.clear();
+    EXPECT_FALSE(editor.revertToVersion(history.rows[1].id));
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), savedElsewhere);
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back().find(kRevertChangedMeanwhileMessage), 0u) << view.messages.back();
+    writeRaw(scenePath(game, "sn01"), kScene);
     // The version the file holds: nothing to write, nothing asked.
     view.questions.clear();
     EXPECT_FALSE(editor.revertToVersion(history.rows[2].id));

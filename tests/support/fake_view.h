@@ -4,7 +4,9 @@
 // and filling the map list raise nothing. Every call is logged.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/editor_view.h"
@@ -27,6 +29,7 @@ public:
     bool fits = true;
     core::Text preview;
     std::vector<core::Text> messages;
+    std::function<void()> whileAsking;  // run once, while the next question is open
     core::ExecutablePathChoice nextChoice{"Zarvok.exe", false};
     std::vector<std::string> log;
 
@@ -72,6 +75,7 @@ public:
     bool askYesNo(const core::Text& t) override {
         questions.push_back(t);
         log.push_back("question");
+        if (whileAsking) std::exchange(whileAsking, nullptr)();  // another program, while the question is open
         if (answers.empty()) return false;
         const bool answer = answers.front();
         answers.erase(answers.begin());
