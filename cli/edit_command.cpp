@@ -84,9 +84,8 @@ struct ObjectsNow {
         : file(textfile::readFileText(path)), read(core::readSceneObjects(file.text)) {}
     std::string nameOn(uint32_t line, const core::ObjectChange& change, bool dryRun) const {
         if (dryRun && change.name) return utf8(*change.name);
-        for (const core::SceneObject& o : read.objects)
-            if (o.line == line) return utf8(o.name);
-        return {};
+        const core::SceneObject* o = core::objectOnLine(read, line);
+        return o ? utf8(o->name) : std::string();
     }
 };
 
@@ -217,11 +216,19 @@ int runApply(const Arguments& a, Console& console) {
     };
     // Every row naming no object, said at once, from the file as it is now.
     const textfile::FileText now = textfile::readFileText(path);
+    // Rows name objects by line, and lines move: a table from another
+    // version of the file would change other objects.
+    std::optional<textfile::Digest> guard = digestGiven(a);
+    if (table.digest) {
+        if (now.outcome == textfile::ReadOutcome::read && !now.cut && textfile::digestOf(now.text) != *table.digest)
+            throw Refused(utf8(core::kStaleTableOpening) + textfile::digestHex(textfile::digestOf(now.text)) + "\n" +
+                          shownPath(path));
+        if (!guard) guard = table.digest;
+    }
     const core::SceneObjects read = core::readSceneObjects(now.text);
     std::vector<std::string> problems;
     for (const core::ObjectChangeRow& row : table.rows)
-        if (std::none_of(read.objects.begin(), read.objects.end(),
-                         [&](const core::SceneObject& o) { return o.line == row.line; }))
+        if (!core::objectOnLine(read, row.line))
             problems.push_back(atTableLine(row.line, message(core::objectChangeRefusalMessage(
                                                           core::ChangeRefusal::notAnObject, {}, row.line))));
     if (now.outcome == textfile::ReadOutcome::read && !now.cut && !problems.empty())
@@ -229,7 +236,7 @@ int runApply(const Arguments& a, Console& console) {
 
     std::vector<core::ObjectChangeRow> made;
     const core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
-        path, table.rows, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)}, &made);
+        path, table.rows, {.write = !a.dryRun, .onlyIfDigest = guard}, &made);
     if (done.refusal == core::ChangeRefusal::notAnObject || done.refusal == core::ChangeRefusal::objectRefused)
         throw Refused(atTableLine(done.refusedLine, whyRefused(done, path)));
     if (done.refusal != core::ChangeRefusal::none)

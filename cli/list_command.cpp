@@ -58,14 +58,16 @@ std::string csvField(std::string_view text) {
 // not GBK (a damaged file) cannot be written as it is: refused, naming its line.
 std::string csvTable(std::string_view text, const core::SceneObjects& read, bool gbk) {
     std::string out = gbk ? "" : "\xEF\xBB\xBF";
-    out += "name,x,y,z,model,yaw,line\r\n";
+    out += "name,x,y,z,model,yaw,line,digest\r\n";
     const std::string_view sceneText = text;
+    // On every row, so rows kept apart in a spreadsheet still say which file they came from.
+    const std::string digest = textfile::digestHex(textfile::digestOf(text));
     const auto textOf = [gbk](std::string_view field) { return gbk ? std::string(field) : utf8(field); };
     for (const core::SceneObject& o : read.objects) {
         if (!gbk && !(isGbk(o.name) && isGbk(o.model)))
             throw Refused(message(core::sceneLineText(o.line, core::kNotGbkForCsvMessage)));
         out += csvField(textOf(o.name)) + "," + std::string(o.x) + "," + std::string(o.y) + "," + std::string(o.z) + "," +
-               csvField(textOf(o.model)) + "," + core::yawText(core::shownYaw(sceneText, o)) + "," + std::to_string(o.line) + "\r\n";
+               csvField(textOf(o.model)) + "," + core::yawText(core::shownYaw(sceneText, o)) + "," + std::to_string(o.line) + "," + digest + "\r\n";
     }
     return out;
 }

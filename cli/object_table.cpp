@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 
 #include "cli/output.h"
 #include "core/coordinate.h"
@@ -239,23 +240,33 @@ void readRows(const std::string& body, TableEncoding encoding, ObjectTable& tabl
     }
 }
 
-using ChangeReader = io::CSVReader<7, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
+using ChangeReader = io::CSVReader<8, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
                                    io::empty_line_comment>;
 
 void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable& table) {
     ChangeReader in("", body.data(), body.data() + body.size());
-    in.read_header(io::ignore_extra_column | io::ignore_missing_column, "line", "name", "x", "y", "z", "model", "yaw");
+    in.read_header(io::ignore_extra_column | io::ignore_missing_column, "line", "name", "x", "y", "z", "model", "yaw",
+                   "digest");
     if (!in.has_column("line")) {
         table.problems.push_back(utf8(core::kMissingColumn) + "line");
         return;
     }
-    std::string line, name, x, y, z, model, yaw;
-    std::vector<uint32_t> seen;
+    std::string line, name, x, y, z, model, yaw, digest;
+    std::unordered_map<uint32_t, size_t> seen;  // each object line with the table line that named it
     for (;;) {
-        const RowRead r = readRow(in, table.problems, line, name, x, y, z, model, yaw);
+        const RowRead r = readRow(in, table.problems, line, name, x, y, z, model, yaw, digest);
         if (r == RowRead::end) break;
         if (r == RowRead::bad) continue;
         const size_t at = static_cast<size_t>(in.get_file_line());
+        if (in.has_column("digest")) {
+            // One file's rows: a digest that is not one, or another file's, is refused.
+            const std::optional<textfile::Digest> d = textfile::digestFromHex(digest);
+            if (!d || (table.digest && *table.digest != *d)) {
+                table.problems.push_back(atLine(at, utf8(core::kBadDigestCellMessage) + digest));
+                continue;
+            }
+            table.digest = d;
+        }
         const bool digits =
             !line.empty() && line.size() <= 9 && line.find_first_not_of("0123456789") == std::string::npos;
         const uint32_t object = digits ? static_cast<uint32_t>(std::stoul(line)) : 0;
@@ -263,11 +274,11 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
             table.problems.push_back(atLine(at, utf8(core::kBadLineMessage) + line));
             continue;
         }
-        if (std::find(seen.begin(), seen.end(), object) != seen.end()) {
-            table.problems.push_back(atLine(at, utf8(core::kLineTwiceMessage) + line));
+        if (const auto [first, added] = seen.emplace(object, at); !added) {
+            table.problems.push_back(atLine(at, utf8(core::kLineTwiceMessage) + line + utf8(core::kLineTwiceAlsoOpening) +
+                                                    std::to_string(first->second) + utf8(core::kLineTwiceAlsoClosing)));
             continue;
         }
-        seen.push_back(object);
         core::ObjectChange change;
         std::string why;
         for (const auto& [cell, field] : {std::pair{&name, &change.name}, std::pair{&model, &change.model}}) {

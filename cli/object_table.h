@@ -10,12 +10,14 @@
 // else is GBK when valid GBK.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/object_fields.h"
 #include "core/object_edit.h"
+#include "textfile/digest.h"
 #include "textfile/text.h"
 
 namespace cli {
@@ -37,10 +39,13 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
 
 // A table of changes for apply: a "line" column naming each object by the
 // line its "Object" line is on, and any of name, x, y, z, model and yaw; an
-// empty cell leaves its field. Same header and encoding rules as above.
+// empty cell leaves its field. A "digest" column (as list --csv writes it)
+// names the file the lines were read from: every row must name the same one.
+// Same header and encoding rules as above.
 struct ChangeTable {
     std::vector<core::ObjectChangeRow> rows;  // in table order
     std::vector<size_t> tableLines;           // each row's line in the table
+    std::optional<textfile::Digest> digest;   // the file the rows came from, when the table says
     std::vector<std::string> problems;        // UTF-8, each naming its table line
     bool wrongUsage = false;
     std::vector<std::string> ignored;         // columns not used (UTF-8)

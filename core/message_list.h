@@ -81,6 +81,7 @@ MESSAGE(kBadNumberForChange, "坐标或偏移不是数（整数或小数，可�
 MESSAGE(kNoPositionForChange, "物品没有三个数的 Position: 行，无法移动")
 MESSAGE(kBeyondRangeForChange, "坐标将超出 -2147483647 到 2147483647")
 MESSAGE(kNoOrientationForChange, "物品没有四个数的 Quaternion: 行，无法设定朝向")
+MESSAGE(kNamedTwiceForChange, "同一物品给了两次不同的更改")
 MESSAGE(kTiltedForChange, "物品不是直立的（Quaternion 的 x、z 不为零），无法按角度转动")
 MESSAGE(kObjectChangeClosing, "，未做任何更改：")
 // A change to placed objects (edit, move, turn, copies) that could not be
@@ -155,10 +156,18 @@ MESSAGE(kBadEncodingOption, "--encoding 只能是 utf-8 或 gbk")
 MESSAGE(kEncodingOnlyWithTable, "--encoding 只用于 --from 或 --csv")
 // Followed by the line.
 MESSAGE(kLineTwiceMessage, "同一行给了两次：")
+// After the line twice: "（另见表格第 N 行）", the row that named it first.
+MESSAGE(kLineTwiceAlsoOpening, "（另见表格第 ")
+MESSAGE(kLineTwiceAlsoClosing, " 行）")
 // Followed by the value.
 MESSAGE(kBadLineMessage, "--line 须为正整数：")
 // Followed by the value.
 MESSAGE(kBadDigestMessage, "--if-digest 须为 32 位十六进制数：")
+// A table's digest cell: not a digest, or not the one of the rows before it.
+MESSAGE(kBadDigestCellMessage, "digest 须为同一个 32 位十六进制数（表格应来自同一次 list --csv）：")
+// apply of a table whose digest column names another version of the file;
+// followed by the digest the file has now, then the path.
+MESSAGE(kStaleTableOpening, "表格不是从场景文件现在的内容导出的（行号可能已变），未做任何更改，请重新导出表格。文件现在的摘要：")
 // Followed by the value.
 MESSAGE(kBadByMessage, "--by 须为用逗号隔开的三个坐标（如 1,0,-2.5）：")
 // Followed by the option and its value.
@@ -276,6 +285,8 @@ MESSAGE(kCliUsage,
     "duplicate 把物品块原样复制 K 份追加到文件末尾，计数加 K；第 i 份移动 i 倍的 --by、转动 i 倍的 --turn。\n"
     "apply    按表格更改物品：line 列为物品所在行，另有 name、x、y、z、model、yaw 任意几列；空格子不改，\n"
     "         与文件相同的值不写（数按数值比较）；所以 list --csv 导出、在表格软件中改几格、再 apply，只写改过的格子。\n"
+    "         行号会随增删而变：list --csv 导出的 digest 列记下导出时的文件，文件已变时 apply 拒绝整张表格，\n"
+    "         以免改到别的物品；没有 digest 列的表格照样应用，请确保导出之后文件未变。\n"
     "--if-digest 只在场景文件的摘要（list --json 的 digest）仍是所给值时才写入（edit、duplicate、remove）。\n"
     "\n"
     "地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。\n"

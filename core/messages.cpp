@@ -134,6 +134,7 @@ Text objectChangeRefusalMessage(ChangeRefusal refusal, ObjectChangeRefusal why, 
     case ObjectChangeRefusal::beyondRange: detail = kBeyondRangeForChange; break;
     case ObjectChangeRefusal::noOrientation: detail = kNoOrientationForChange; break;
     case ObjectChangeRefusal::tilted: detail = kTiltedForChange; break;
+    case ObjectChangeRefusal::namedTwice: detail = kNamedTwiceForChange; break;
     case ObjectChangeRefusal::notAnObject:
     case ObjectChangeRefusal::none: break;
     }

@@ -49,12 +49,6 @@ struct Replacement {
 
 size_t offsetIn(std::string_view text, std::string_view part) { return static_cast<size_t>(part.data() - text.data()); }
 
-const SceneObject* objectOn(const SceneObjects& read, uint32_t line) {
-    const auto found = std::find_if(read.objects.begin(), read.objects.end(),
-                                    [line](const SceneObject& o) { return o.line == line; });
-    return found == read.objects.end() ? nullptr : &*found;
-}
-
 // The replacements that make `change` (offset and turn taken `times` times)
 // on one object; offsets are in `text`.
 ObjectChangeRefusal replacementsFor(std::string_view text, const SceneObject& o, const ObjectChange& change,
@@ -177,7 +171,7 @@ ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint3
     const SceneObjects read = readSceneObjects(text);
     std::vector<Replacement> replacements;
     for (const uint32_t line : lines) {
-        const SceneObject* o = objectOn(read, line);
+        const SceneObject* o = objectOnLine(read, line);
         out.refusal = o ? replacementsFor(text, *o, change, 1, replacements) : ObjectChangeRefusal::notAnObject;
         if (out.refusal != ObjectChangeRefusal::none) {
             out.line = line;
@@ -210,10 +204,18 @@ ObjectChange onlyWhatDiffers(std::string_view text, const SceneObject& o, const 
 
 ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<ObjectChangeRow>& rows) {
     ChangedObjects out;
+    std::vector<uint32_t> lines;
+    for (const ObjectChangeRow& row : rows) lines.push_back(row.line);
+    std::sort(lines.begin(), lines.end());
+    if (const auto twice = std::adjacent_find(lines.begin(), lines.end()); twice != lines.end()) {
+        out.refusal = ObjectChangeRefusal::namedTwice;
+        out.line = *twice;
+        return out;
+    }
     const SceneObjects read = readSceneObjects(text);
     std::vector<Replacement> replacements;
     for (const ObjectChangeRow& row : rows) {
-        const SceneObject* o = objectOn(read, row.line);
+        const SceneObject* o = objectOnLine(read, row.line);
         if (!o) {
             out.refusal = ObjectChangeRefusal::notAnObject;
             out.line = row.line;
@@ -235,7 +237,7 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
 DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change) {
     DuplicatedObject out;
     const SceneObjects read = readSceneObjects(text);
-    const SceneObject* o = objectOn(read, line);
+    const SceneObject* o = objectOnLine(read, line);
     if (!o) {
         out.refusal = ObjectChangeRefusal::notAnObject;
         return out;

@@ -38,6 +38,7 @@ enum class ObjectChangeRefusal {
     beyondRange,    // a coordinate that would pass ±2147483647
     noOrientation,  // a yaw or turn on a block without a Quaternion line of four numbers
     tilted,         // a turn on an object that is not upright (it has no yaw)
+    namedTwice,     // two rows of their own changes for one object: which one is meant?
 };
 
 // One object's own change.
@@ -57,7 +58,9 @@ struct ChangedObjects {
 ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint32_t>& lines,
                                   const ObjectChange& change);
 
-// Each object's own change, in one text; each change first keeps only what
+// Each object's own change, in one text (an object in two rows is refused,
+// namedTwice: a list of lines takes each once, but two changes of one object
+// cannot both be made); each change first keeps only what
 // differs from the object as it is (onlyWhatDiffers), so a row that matches
 // the file changes nothing.
 ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<ObjectChangeRow>& rows);

@@ -185,6 +185,12 @@ SceneObjects readSceneObjects(std::string_view text) {
 
 namespace core {
 
+const SceneObject* objectOnLine(const SceneObjects& read, uint32_t line) {
+    const auto found = std::lower_bound(read.objects.begin(), read.objects.end(), line,
+                                        [](const SceneObject& o, uint32_t l) { return o.line < l; });
+    return found != read.objects.end() && found->line == line ? &*found : nullptr;
+}
+
 RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint32_t>& givenLines) {
     RemovedObjects out;
     // Each line once, however often it was given.
@@ -208,9 +214,8 @@ RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint3
     const SceneObjects read = readSceneObjects(text);
     std::vector<std::pair<size_t, size_t>> cuts;  // byte ranges to take out
     for (const uint32_t line : lines) {
-        const auto found = std::find_if(read.objects.begin(), read.objects.end(),
-                                        [line](const SceneObject& o) { return o.line == line; });
-        if (found == read.objects.end()) {
+        const SceneObject* found = objectOnLine(read, line);
+        if (!found) {
             out.refusal = RemoveRefusal::notAnObject;
             out.line = line;
             return out;

@@ -67,6 +67,10 @@ struct SceneObjects {
 
 SceneObjects readSceneObjects(std::string_view text);
 
+// The object whose "Object" line is `line`, found by its line in the objects
+// read (they are in the order of their lines); none when no block starts there.
+const SceneObject* objectOnLine(const SceneObjects& read, uint32_t line);
+
 }  // namespace core
 
 namespace core {

@@ -1154,4 +1154,45 @@ TEST_F(CommandLine, ApplyWritesOnlyTheCellsChanged) {
     EXPECT_EQ(readRaw(scene("sn06")), want);
 }
 
+// Rows name objects by line and lines move: a table listed before a remove
+// is refused whole, naming the digest the file has now, rather than change
+// whatever object now stands on the row's line.
+TEST_F(CommandLine, ApplyRefusesATableFromAnotherVersionOfTheFile) {
+    std::string placed = "SceneName t\r\nDummeyObjects 3";
+    for (const char* name : {"tree", "lamp_10", "rock_11"}) placed += "\r\n" + entry(name, "1", "2", "3", "m.mdl");
+    writeScene("sn06", placed);
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "6", "--csv"}), cli::kDone);
+    std::string table = result.out_;
+    ASSERT_NE(table.find("line,digest\r\n"), std::string::npos) << table;
+    // Only the lamp's row, one cell changed.
+    const size_t lamp = table.find("lamp_10");
+    std::string row = table.substr(lamp, table.find("\r\n", lamp) + 2 - lamp);
+    row.replace(row.find(",2,"), 3, ",7,");
+    writeRaw(work.path() / "lamp.csv", table.substr(0, table.find("\r\n") + 2) + row);
+    ASSERT_EQ(run({"remove", "--game", gameArgument(), "--map", "6", "--line", "3"}), cli::kDone) << result.err_;
+    const std::string afterRemove = readRaw(scene("sn06"));
+    EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "lamp.csv"}), cli::kRefused);
+    EXPECT_EQ(readRaw(scene("sn06")), afterRemove);
+    EXPECT_NE(result.err_.find(textfile::digestHex(textfile::digestOf(afterRemove))), std::string::npos) << result.err_;
+
+    // Listed again, the same change goes to the lamp.
+    ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "6", "--csv"}), cli::kDone);
+    table = result.out_;
+    table.replace(table.find(",2,", table.find("lamp_10")), 3, ",7,");
+    writeRaw(work.path() / "lamp.csv", table);
+    ASSERT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "lamp.csv"}), cli::kDone) << result.err_;
+    const std::string applied = readRaw(scene("sn06"));
+    const core::SceneObjects read = core::readSceneObjects(applied);
+    ASSERT_EQ(read.objects.size(), 2u);
+    EXPECT_EQ(read.objects[0].name, "lamp_10");
+    EXPECT_EQ(read.objects[0].y, "7");
+    EXPECT_EQ(read.objects[1].y, "2");
+
+    // One object in two rows: refused, naming both table lines.
+    writeRaw(work.path() / "twice.csv", "line,x\n3,1\n13,1\n3,2\n");
+    EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "twice.csv"}), cli::kRefused);
+    EXPECT_NE(result.err_.find(line(4)), std::string::npos) << result.err_;
+    EXPECT_NE(result.err_.find("另见表格第 2 行"), std::string::npos) << result.err_;
+}
+
 }  // namespace

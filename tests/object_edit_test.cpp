@@ -207,6 +207,12 @@ TEST(ObjectEdit, EachObjectTakesOnlyWhatDiffers) {
     EXPECT_FALSE(one.made[0].change.name.has_value());
 
     EXPECT_EQ(withEachObjectChanged(kScene, {{kLamp, lamp}, {4, lamp}}).refusal, ObjectChangeRefusal::notAnObject);
+    // One object in two rows: which change is meant cannot be told; refused
+    // rather than both written over the same bytes.
+    const ChangedObjects twice = withEachObjectChanged(kScene, {{kLamp, lamp}, {kTree, same}, {kLamp, z}});
+    EXPECT_EQ(twice.refusal, ObjectChangeRefusal::namedTwice);
+    EXPECT_EQ(twice.line, kLamp);
+    EXPECT_TRUE(twice.text.empty());
 }
 
 }  // namespace

@@ -112,13 +112,11 @@ std::optional<LRESULT> ObjectsWindow::findingsNotify(const NMHDR* n) {
         EnableWindow(fixButton_, core::hasFix(f.kind));
         EnableWindow(fixAllButton_, core::hasFix(f.kind));
         // The object it is about, selected in the list and the plan, the plan centred on it.
-        const std::vector<core::SceneObject>& all = objects_.read().objects;
-        for (uint32_t o = 0; o < all.size(); ++o)
-            if (all[o].line == f.line) {
-                selectObjects({o}, true);
-                centreObject(o);
-                break;
-            }
+        if (const core::SceneObject* o = core::objectOnLine(objects_.read(), f.line)) {
+            const auto index = static_cast<uint32_t>(o - objects_.read().objects.data());
+            selectObjects({index}, true);
+            centreObject(index);
+        }
         return 0;
     }
     return std::nullopt;
