@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/object_table.h"
 #include "cli/output.h"
+#include "cli/written_hints.h"
 #include "core/map_catalogue.h"
 #include "core/messages.h"
 #include "core/scene_change.h"
@@ -71,7 +72,8 @@ int runAdd(const Arguments& a, Console& console) {
     const Text folder = gameFolder(a);
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(folder, mapId);
-    const core::SceneChangeOutcome added = core::addEntriesToSceneFile(path, objects.entries, {.write = !a.dryRun});
+    const core::SceneChangeOutcome added =
+        core::addEntriesToSceneFile(path, objects.entries, {.write = !a.dryRun, .keepText = true});
     if (added.refusal != core::ChangeRefusal::none)
         throw Refused(refusalText(core::refusalMessage(added.refusal), path, added.error));
 
@@ -98,6 +100,8 @@ int runAdd(const Arguments& a, Console& console) {
         if (!added.backedUp) done = textfile::concatTexts({done, "\r\n", core::noBackupLine(mapId)});
         console.err(message(done));
     }
+    const WrittenHints hints = wrote ? writtenHints(added.text, {}, objects.entries.size()) : WrittenHints{};
+    console.err(hints.said);
     if (!a.json) {
         console.out(std::to_string(count) + "\n");
         return kDone;
@@ -110,7 +114,8 @@ int runAdd(const Arguments& a, Console& console) {
                              {"count_before", count - static_cast<int32_t>(objects.entries.size())},
                              {"count", count},
                              {"added", objects.entries.size()},
-                             {"backup", wrote && added.backedUp}};
+                             {"backup", wrote && added.backedUp},
+                             {"hints", hints.json}};
     if (a.dryRun) {
         result["entries"] = entriesJson(objects);
         result["ignored_columns"] = objects.ignored;

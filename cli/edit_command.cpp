@@ -12,6 +12,7 @@
 #include "cli/object_fields.h"
 #include "cli/object_table.h"
 #include "cli/output.h"
+#include "cli/written_hints.h"
 #include "core/coordinate.h"
 #include "core/map_catalogue.h"
 #include "core/messages.h"
@@ -113,7 +114,8 @@ std::vector<std::string> fieldsOf(const core::ObjectChange& c) {
 
 // What is said once a change went through (or, for a dry run, would).
 int report(const Arguments& a, Console& console, int32_t map, const Text& path, const core::SceneChangeOutcome& done,
-           int32_t added, std::string_view doneMessage, const nlohmann::json& changed) {
+           int32_t added, std::string_view doneMessage, const nlohmann::json& changed,
+           const WrittenHints& hints = {}) {
     const Text mapId = core::mapIdForIndex(map);
     const int32_t count = done.count.value_or(0);
     if (a.dryRun) {
@@ -121,7 +123,7 @@ int report(const Arguments& a, Console& console, int32_t map, const Text& path, 
     } else {
         std::string said = message(doneMessage) + shownPath(path) + "\n";
         if (!done.backedUp) said += message(core::noBackupLine(mapId));
-        console.err(said);
+        console.err(said + hints.said);
     }
     if (!a.json) {
         console.out(std::to_string(count) + "\n");
@@ -135,7 +137,8 @@ int report(const Arguments& a, Console& console, int32_t map, const Text& path, 
                                    {"count_before", count - added},
                                    {"count", count},
                                    {"changed", changed},
-                                   {"backup", !a.dryRun && done.backedUp}};
+                                   {"backup", !a.dryRun && done.backedUp},
+                                   {"hints", hints.json}};
     console.out(result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     return kDone;
 }
@@ -156,7 +159,7 @@ int runEdit(const Arguments& a, Console& console) {
     if (change.empty()) throw WrongUsage(utf8(core::kNoChangeGiven));
     const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
     const core::SceneChangeOutcome done = core::changeObjectsInSceneFile(
-        path, lines, change, {.write = !a.dryRun, .onlyIfDigest = digestGiven(a)});
+        path, lines, change, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = digestGiven(a)});
     if (done.refusal != core::ChangeRefusal::none)
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
@@ -164,7 +167,8 @@ int runEdit(const Arguments& a, Console& console) {
     const ObjectsNow now(path);
     for (const uint32_t line : lines) changed.push_back(changedObject(now, line, change, a.dryRun, said));
     console.err(said);
-    return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed);
+    const WrittenHints hints = done.text.empty() ? WrittenHints{} : writtenHints(done.text, lines, 0);
+    return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed, hints);
 }
 
 int runDuplicate(const Arguments& a, Console& console) {
@@ -236,7 +240,7 @@ int runApply(const Arguments& a, Console& console) {
 
     std::vector<core::ObjectChangeRow> made;
     const core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
-        path, table.rows, {.write = !a.dryRun, .onlyIfDigest = guard}, &made);
+        path, table.rows, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = guard}, &made);
     if (done.refusal == core::ChangeRefusal::notAnObject || done.refusal == core::ChangeRefusal::objectRefused)
         throw Refused(atTableLine(done.refusedLine, whyRefused(done, path)));
     if (done.refusal != core::ChangeRefusal::none)
@@ -253,7 +257,10 @@ int runApply(const Arguments& a, Console& console) {
         return kDone;
     }
     console.err(said);
-    return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed);
+    std::vector<uint32_t> madeLines;
+    for (const core::ObjectChangeRow& row : made) madeLines.push_back(row.line);
+    const WrittenHints hints = done.text.empty() ? WrittenHints{} : writtenHints(done.text, madeLines, 0);
+    return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed, hints);
 }
 
 }  // namespace cli

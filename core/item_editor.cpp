@@ -281,7 +281,13 @@ void ItemEditor::addEntry() {
     if (added.written)
         history_.push_back({path, mapId_, ChangeKind::add, changeDescription(mapId_, view_.objectName()),
                             *added.written, added.writtenSize, std::move(added.change)});
-    view_.showMessage(changeMessage(kAddedMessage, added.backedUp, "", mapId_));
+    // Written as typed, and then said: an empty field, spaces around the
+    // model, or the same object twice (a second click on the button).
+    const SceneObjects read = readSceneObjects(sceneText_);
+    std::vector<uint32_t> addedLines;
+    if (!read.objects.empty()) addedLines.push_back(read.objects.back().line);
+    const Text hints = hintLines(writtenObjectHints(sceneText_, read, addedLines), read, added.written.has_value());
+    view_.showMessage(concatTexts({changeMessage(kAddedMessage, added.backedUp, "", mapId_), hints}));
     refreshPreview();  // after the message is closed, as a reload would be
 }
 

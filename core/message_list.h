@@ -466,6 +466,10 @@ MESSAGE(kEmptyFieldWarning, "名称或模型为空")
 // The severities, as the objects window's list and adder-cli check show them.
 MESSAGE(kProblemSeverity, "问题")
 MESSAGE(kWarningSeverity, "提示")
+// A write that went through, and what the checks would say of what it wrote:
+// "提示：与第 N 行的物品重合，可按 Ctrl+Z 撤销".
+MESSAGE(kHintOpening, "提示：")
+MESSAGE(kHintUndoClosing, "，可按 Ctrl+Z 撤销")
 MESSAGE(kFixVerb, "修复")
 // "修复 3 处": after the number of findings fixed.
 MESSAGE(kPlacesClosing, " 处")

@@ -258,6 +258,15 @@ Text findingText(const Finding& f, const SceneObjects& read) {
     return problem ? sceneProblemText({*problem, f.line}, read) : Text();
 }
 
+Text hintLines(const std::vector<Finding>& hints, const SceneObjects& read, bool undoable) {
+    Text out;
+    for (const Finding& f : hints) {
+        const bool undo = undoable && f.kind == FindingKind::doubled;
+        out = concatTexts({out, "\r\n", kHintOpening, findingText(f, read), undo ? std::string_view(kHintUndoClosing) : std::string_view()});
+    }
+    return out;
+}
+
 std::string_view severityText(FindingKind kind) { return isWarning(kind) ? kWarningSeverity : kProblemSeverity; }
 
 }  // namespace core

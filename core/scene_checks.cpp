@@ -222,6 +222,13 @@ bool badOrientation(std::string_view line) {
     return !(std::abs(sum - 1) <= 0.01 + 1e-9);
 }
 
+// An empty name or model; spaces or tabs around the model.
+void judgeFields(const SceneObject& o, std::vector<Finding>& out) {
+    if (o.name.empty() || (o.hasModel && o.model.empty())) out.push_back({FindingKind::emptyField, o.line, 0, {}});
+    if (o.hasModel && !o.model.empty() && (isBlank(o.model.front()) || isBlank(o.model.back())))
+        out.push_back({FindingKind::modelSpacing, o.line, 0, {}});
+}
+
 // What comparing the objects needs, gathered in the one pass that also
 // judges each object alone: a map may hold hundreds of thousands, and each
 // pass over them costs about as much as going over the file's bytes again.
@@ -250,10 +257,7 @@ Gathered gather(std::string_view text, const SceneObjects& read, std::vector<Fin
     bool lastBad = false;
     for (uint32_t i = 0; i < n; ++i) {
         const SceneObject& o = read.objects[i];
-        if (o.name.empty() || (o.hasModel && o.model.empty()))
-            out.push_back({FindingKind::emptyField, o.line, 0, {}});
-        if (o.hasModel && !o.model.empty() && (isBlank(o.model.front()) || isBlank(o.model.back())))
-            out.push_back({FindingKind::modelSpacing, o.line, 0, {}});
+        judgeFields(o, out);
         const std::optional<std::string_view> orientation = quaternionLineOf(text, o);
         if (orientation && orientation != lastOrientation) lastOrientation = orientation, lastBad = badOrientation(*orientation);
         if (orientation && lastBad) out.push_back({FindingKind::orientation, o.line, 0, {}});
@@ -288,6 +292,14 @@ bool sameBody(std::string_view text, const SceneObject& a, const SceneObject& b)
     return bodyOf(text, a) == bodyOf(text, b);
 }
 
+}  // namespace
+
+bool sameObjectTwice(std::string_view text, const SceneObject& a, const SceneObject& b) {
+    return a.hasPosition && b.hasPosition && samePlace(positionOf(a), positionOf(b)) && sameBody(text, a, b);
+}
+
+namespace {
+
 // Down the file, each object is compared with the kept objects (those not
 // doubled) of its own cell and, near a border, of the neighbouring cells.
 // Sorted, the keys make each cell a run; each run keeps a list of its kept
@@ -315,7 +327,7 @@ void findDoubled(std::string_view text, const SceneObjects& read, Gathered& g, s
         const auto compareWith = [&](uint32_t run) {
             for (uint32_t q = first[run]; q != kNone; q = next[q]) {
                 if (g.modelOf[q] != g.modelOf[p] || !samePlace(g.positions[q], at)) continue;
-                if (sameBody(text, read.objects[q], read.objects[p])) doubledWith = std::min(doubledWith, q);
+                if (sameObjectTwice(text, read.objects[q], read.objects[p])) doubledWith = std::min(doubledWith, q);
                 else if (g.modelOf[p] != kNoModel) overlapping = std::min(overlapping, q);
             }
         };
@@ -487,6 +499,35 @@ std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read,
         if (models) *models = std::move(lines);
     }
     sortByLine(out);
+    return out;
+}
+
+std::vector<Finding> writtenObjectHints(std::string_view text, const SceneObjects& read,
+                                        const std::vector<uint32_t>& lines) {
+    std::vector<Finding> out;
+    // Many objects: one check of the whole map beats comparing each with all.
+    constexpr size_t kComparedOneByOne = 16;
+    if (lines.size() > kComparedOneByOne) {
+        std::vector<uint32_t> sorted(lines);
+        std::sort(sorted.begin(), sorted.end());
+        const auto named = [&sorted](uint32_t line) { return std::binary_search(sorted.begin(), sorted.end(), line); };
+        for (const Finding& f : checkScene(text, read, nullptr)) {
+            const bool fields = f.kind == FindingKind::emptyField || f.kind == FindingKind::modelSpacing;
+            if ((fields && named(f.line)) || (f.kind == FindingKind::doubled && (named(f.line) || named(f.otherLine))))
+                out.push_back(f);
+        }
+        return out;
+    }
+    for (const uint32_t line : lines) {
+        const SceneObject* o = objectOnLine(read, line);
+        if (!o) continue;
+        judgeFields(*o, out);
+        for (const SceneObject& other : read.objects)
+            if (&other != o && sameObjectTwice(text, other, *o)) {
+                out.push_back({FindingKind::doubled, o->line, other.line, {}});
+                break;
+            }
+    }
     return out;
 }
 

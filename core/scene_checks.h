@@ -100,6 +100,16 @@ std::vector<Finding> checkScene(std::string_view text, const SceneObjects& read,
 // then counts every map, as a fix of the letter case needs).
 std::vector<Finding> checkSceneAmong(std::string_view text, const SceneObjects& read, ModelSpellings& otherMaps);
 
+// The same object twice, as the doubled check takes it: blocks alike but for
+// the Object line and the Position numbers, positions within 0.01 on every axis.
+bool sameObjectTwice(std::string_view text, const SceneObject& a, const SceneObject& b);
+
+// What a write is worth a word about in the objects it wrote (those on
+// `lines`): an empty name or model, spaces around the model, the same object
+// as another one on the map (naming the other's line). In the order of `lines`.
+std::vector<Finding> writtenObjectHints(std::string_view text, const SceneObjects& read,
+                                        const std::vector<uint32_t>& lines);
+
 // Fewer than this many objects with positions: no object is taken as a stray.
 inline constexpr size_t kStrayMinimumObjects = 20;
 

@@ -1195,4 +1195,31 @@ TEST_F(CommandLine, ApplyRefusesATableFromAnotherVersionOfTheFile) {
     EXPECT_NE(result.err_.find("另见表格第 2 行"), std::string::npos) << result.err_;
 }
 
+// What a write wrote as asked and the checks then warn about is said with
+// it, on standard error and in --json; the write stands and the exit is 0.
+TEST_F(CommandLine, AWriteSaysWhatTheChecksWouldWarnAbout) {
+    writeScene("sn06", "SceneName t\r\nDummeyObjects 0");
+    const std::vector<std::string> add = {"add", "--game", gameArgument(), "--map", "6", "--name", "lamp",
+                                          "--x", "1", "--y", "2", "--z", "3", "--model", "lamp.mdl"};
+    ASSERT_EQ(run(add), cli::kDone) << result.err_;
+    EXPECT_EQ(result.err_.find("提示"), std::string::npos) << result.err_;
+    std::vector<std::string> again = add;
+    again.push_back("--json");
+    ASSERT_EQ(run(again), cli::kDone) << result.err_;
+    EXPECT_NE(result.err_.find("提示：与第 3 行的物品重合"), std::string::npos) << result.err_;
+    const auto added = nlohmann::json::parse(result.out_);
+    ASSERT_EQ(added["hints"].size(), 1u);
+    EXPECT_EQ(added["hints"][0]["kind"], "doubled");
+    EXPECT_EQ(added["hints"][0]["line"], 13);
+    EXPECT_EQ(added["hints"][0]["other_line"], 3);
+    EXPECT_EQ(core::readObjectCount(readRaw(scene("sn06"))), 2);
+
+    // An edit that leaves spaces around a model.
+    ASSERT_EQ(run({"edit", "--game", gameArgument(), "--map", "6", "--line", "3", "--model", "lamp.mdl ", "--json"}),
+              cli::kDone)
+        << result.err_;
+    EXPECT_NE(result.err_.find("提示：模型名前后有空格"), std::string::npos) << result.err_;
+    EXPECT_EQ(nlohmann::json::parse(result.out_)["hints"][0]["kind"], "model-spacing");
+}
+
 }  // namespace

@@ -331,8 +331,24 @@ TEST_F(Editor, EveryAddKeepsTheBytesBeforeItAsBackup) {
     const std::string once = readRaw(scenePath(game, "sn01"));
     editor.addEntry();
     EXPECT_EQ(readRaw(backup), once);
-    EXPECT_EQ(view.messages, (std::vector<Text>{Text(kAddedMessage), Text(kAddedMessage)}));
+    // The second click wrote the same object again: said, with the way back.
+    const uint32_t first = core::readSceneObjects(once).objects.back().line;
+    EXPECT_EQ(view.messages, (std::vector<Text>{Text(kAddedMessage),
+                                                textfile::concatTexts({kAddedMessage, "\r\n", kHintOpening, kDoubledOpening,
+                                                                       std::to_string(first), kDoubledClosing,
+                                                                       kHintUndoClosing})}));
     EXPECT_TRUE(noTemporaryLeft(game.path() / "sn01"));
+}
+
+// What an add writes as typed and the checks then warn about is said with it.
+TEST_F(Editor, AnAddSaysWhatTheChecksWouldWarnAbout) {
+    writeScene(game, "sn01", kScene);
+    startIn(gameFolder());
+    typeObject();
+    view.model = "rock.mdl ";
+    editor.addEntry();
+    ASSERT_FALSE(view.messages.empty());
+    EXPECT_EQ(view.messages.back(), textfile::concatTexts({kAddedMessage, "\r\n", kHintOpening, kModelSpacingWarning}));
 }
 
 // A backup place that cannot be taken does not stop the add; the message

@@ -1,0 +1,25 @@
+#include "cli/written_hints.h"
+
+#include "cli/output.h"
+#include "core/messages.h"
+#include "core/scene_checks.h"
+
+namespace cli {
+
+WrittenHints writtenHints(std::string_view text, std::vector<uint32_t> lines, size_t appended) {
+    WrittenHints out;
+    const core::SceneObjects read = core::readSceneObjects(text);
+    for (size_t k = read.objects.size() - std::min(appended, read.objects.size()); k < read.objects.size(); ++k)
+        lines.push_back(read.objects[k].line);
+    for (const core::Finding& f : core::writtenObjectHints(text, read, lines)) {
+        const Text said = core::findingText(f, read);
+        out.said += message(textfile::concatTexts({core::kHintOpening, said}));
+        out.json.push_back({{"line", f.line},
+                            {"kind", std::string(core::findingKindName(f.kind))},
+                            {"message", utf8(said)},
+                            {"other_line", f.otherLine ? nlohmann::json(f.otherLine) : nlohmann::json()}});
+    }
+    return out;
+}
+
+}  // namespace cli
