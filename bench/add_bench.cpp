@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "bench/bench_scene.h"
+#include "bench/bench_timing.h"
 #include "cli/command_line.h"
 #include "cli/object_table.h"
 #include "core/editor_view.h"
@@ -55,7 +56,6 @@
 #include "textfile/files.h"
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 extern char** environ;
 
@@ -92,14 +92,6 @@ public:
 private:
     core::Text folder_;
 };
-
-std::string benchFolder() {
-    const char* given = std::getenv("ADDER_BENCH_DIR");
-    const fs::path root = given ? fs::path(given) : fs::temp_directory_path();
-    const fs::path dir = root / ("adder-add-bench-" + std::to_string(getpid()));
-    fs::create_directories(dir / "sn01");
-    return dir.string();
-}
 
 long statusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -220,15 +212,6 @@ long runProcess(const std::vector<std::string>& args) {
 }
 
 std::string selfPath() { return fs::read_symlink("/proc/self/exe").string(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double msSince(Clock::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
 
 void BM_AddSideBySide(benchmark::State& state) {
     const size_t size = static_cast<size_t>(state.range(0)) << 20;
@@ -365,9 +348,9 @@ void BM_HistoryFolderAfter100Adds(benchmark::State& state) {
 }
 
 // Changing placed objects on the same scene, beside the minimal whole-file
-// rewrite in the same iteration (goal: each within 1.15 times it): 0, one
-// edit (a move of an object in the middle); 1, one duplicate; 2, a row of
-// 1,000 copies.
+// rewrite and the core's own add (with its history record) in the same
+// iteration (goal: each within 1.15 times the add): 0, one edit (a move of an
+// object in the middle); 1, one duplicate; 2, a row of 1,000 copies.
 void BM_ChangeSideBySide(benchmark::State& state) {
     const std::string dir = benchFolder();
     const std::string folder = dir + "/sn01", scene = folder + "/sn01.des";
@@ -382,22 +365,29 @@ void BM_ChangeSideBySide(benchmark::State& state) {
     }
     core::ObjectChange change;
     change.by = {{"1", "0", "-0.5"}};
-    std::vector<double> changeMs, minimalMs;
+    std::vector<double> changeMs, addMs, minimalMs;
+    bool refused = false;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        refused |= core::addEntriesToSceneFile(scene, {entry}, {.digest = true}).refusal != core::ChangeRefusal::none;
+        addMs.push_back(msSince(t0));
+        t0 = Clock::now();
         const core::SceneChangeOutcome done =
             state.range(0) == 0 ? core::changeObjectsInSceneFile(scene, {line}, change, {.digest = true})
                                 : core::duplicateObjectsInSceneFile(scene, {line}, state.range(0) == 1 ? 1 : 1000, change,
                                                                    {.digest = true});
         changeMs.push_back(msSince(t0));
-        if (done.refusal != core::ChangeRefusal::none) state.SkipWithError("the change was refused");
+        refused |= done.refusal != core::ChangeRefusal::none;
         t0 = Clock::now();
         minimalAdd(scene, folder, entry, true);
         minimalMs.push_back(msSince(t0));
     }
-    const double c = median(changeMs), m = median(minimalMs);
+    if (refused) state.SkipWithError("a change was refused");
+    const double c = median(changeMs), a = median(addMs), m = median(minimalMs);
     state.counters["change_ms"] = c;
+    state.counters["add_ms"] = a;
     state.counters["minimal_ms"] = m;
+    state.counters["ratio_to_add"] = c / a;
     state.counters["ratio_to_minimal"] = c / m;
     state.SetLabel(state.range(0) == 0 ? "one edit" : state.range(0) == 1 ? "one duplicate" : "a row of 1,000 copies");
     std::error_code ec;
@@ -447,12 +437,6 @@ void BM_AddAsProcesses(benchmark::State& state) {
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
-
-class NoConsole : public cli::Console {
-public:
-    void out(std::string_view) override {}
-    void err(std::string_view) override {}
-};
 
 std::string objectTable(int rows) {
     std::string t = "name,x,y,z,model\r\n";

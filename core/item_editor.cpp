@@ -533,8 +533,10 @@ void ItemEditor::removeObjects(const std::vector<uint32_t>& lines) {
     Text question = concatTexts({kRemoveQuestion, "\r\n"});
     size_t named = 0;
     Text first;
+    std::vector<uint32_t> sorted(lines);
+    std::sort(sorted.begin(), sorted.end());
     for (const SceneObject& o : read.objects) {
-        if (std::find(lines.begin(), lines.end(), o.line) == lines.end()) continue;
+        if (!std::binary_search(sorted.begin(), sorted.end(), o.line)) continue;
         if (first.empty()) first = Text(o.name);
         if (named++ >= kObjectsNamed) continue;
         question = concatTexts({question, "\r\n", o.name});

@@ -97,9 +97,41 @@ ObjectChangeRefusal replacementsFor(std::string_view text, const SceneObject& o,
     return ObjectChangeRefusal::none;
 }
 
+// The whole lines the replacements touch (sorted, not overlapping), before
+// and after, one hunk a run of touched lines; lines whose replacements change
+// nothing leave no hunk.
+SceneDelta deltaOf(std::string_view text, const std::vector<Replacement>& sorted) {
+    const auto lineEnd = [&text](size_t at) { return std::min(text.find('\n', at), text.size()); };
+    SceneDelta delta;
+    for (size_t k = 0; k < sorted.size();) {
+        const size_t lf = sorted[k].at == 0 ? std::string_view::npos : text.rfind('\n', sorted[k].at - 1);
+        const size_t from = lf == std::string_view::npos ? 0 : lf + 1;
+        size_t end = lineEnd(sorted[k].at), cursor = from;
+        Text after;
+        bool differs = false;
+        for (; k < sorted.size() && sorted[k].at <= end; ++k) {
+            const Replacement& r = sorted[k];
+            after.append(text.substr(cursor, r.at - cursor));
+            after.append(r.with);
+            differs = differs || text.substr(r.at, r.size) != r.with;
+            cursor = r.at + r.size;
+            end = std::max(end, lineEnd(cursor));
+        }
+        after.append(text.substr(cursor, end - cursor));
+        if (differs) delta.hunks.push_back({from, Text(text.substr(from, end - from)), std::move(after)});
+    }
+    return delta;
+}
+
+// Objects are mostly changed in the order of the file: then nothing moves.
+void sortReplacements(std::vector<Replacement>& replacements) {
+    const auto before = [](const Replacement& a, const Replacement& b) { return a.at < b.at; };
+    if (!std::is_sorted(replacements.begin(), replacements.end(), before))
+        std::sort(replacements.begin(), replacements.end(), before);
+}
+
 std::string applied(std::string_view text, std::vector<Replacement> replacements) {
-    std::sort(replacements.begin(), replacements.end(),
-              [](const Replacement& a, const Replacement& b) { return a.at < b.at; });
+    sortReplacements(replacements);
     std::string out;
     out.reserve(text.size() + 64 * replacements.size());
     size_t at = 0;
@@ -178,6 +210,8 @@ ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint3
             return out;
         }
     }
+    sortReplacements(replacements);
+    out.delta = deltaOf(text, replacements);
     out.text = applied(text, std::move(replacements));
     return out;
 }
@@ -230,6 +264,8 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
         }
         out.made.push_back({row.line, change});
     }
+    sortReplacements(replacements);
+    out.delta = deltaOf(text, replacements);
     out.text = applied(text, std::move(replacements));
     return out;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/scene_delta.h"
 #include "core/scene_objects.h"
 #include "textfile/text.h"
 
@@ -51,6 +52,9 @@ struct ChangedObjects {
     ObjectChangeRefusal refusal = ObjectChangeRefusal::none;
     uint32_t line = 0;  // the object refused
     std::string text;   // the scene with the changes
+    // What differs, line by line: the lines the changes touched, before and
+    // after (a change knows its bytes; no comparing of two whole texts).
+    SceneDelta delta;
     std::vector<ObjectChangeRow> made;  // withEachObjectChanged: what each object took (none left out)
 };
 

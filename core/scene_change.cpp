@@ -67,7 +67,8 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     if (options.history) {
         const VersionNote note = options.note ? *options.note : made.note ? *made.note : VersionNote{};
         recorded = recordVersionBeforeWrite(path, read, readDigest, made.text, *writtenDigest,
-                                            made.count ? made.count : readObjectCount(made.text), note);
+                                            made.count ? made.count : readObjectCount(made.text), note,
+                                            made.delta ? &*made.delta : nullptr);
         if (recorded.error.failed()) {
             out.refusal = ChangeRefusal::historyFailed;
             out.error = recorded.error;
@@ -230,9 +231,14 @@ SceneEdit changedText(FileText& current, ChangedObjects& changed, bool keepWayBa
     SceneEdit made;
     made.count = readObjectCount(current.text);
     if (changed.refusal != ObjectChangeRefusal::none) return refusedFor(made, changed.refusal, changed.line);
-    made.unchanged = changed.text == current.text;
-    if (keepWayBack) made.change = changeBetween(current.text, changed.text);
+    // The changes know what they replaced: nothing before their first line differs.
+    made.unchanged = changed.delta.hunks.empty();
+    if (keepWayBack && !made.unchanged) {
+        const size_t at = changed.delta.hunks.front().at;
+        made.change = {current.text.size(), at, Text(std::string_view(current.text).substr(at)), changed.text.size() - at};
+    }
     made.text = std::move(changed.text);
+    made.delta = std::move(changed.delta);
     return made;
 }
 

@@ -12,6 +12,7 @@
 #include "core/change_history.h"
 #include "core/object_edit.h"
 #include "core/scene_checks.h"
+#include "core/scene_delta.h"
 #include "core/scene_difference.h"
 #include "core/scene_history.h"
 #include "core/scene_text.h"
@@ -90,6 +91,9 @@ struct SceneEdit {
     uint32_t refusedLine = 0;
     ObjectChangeRefusal objectRefusal = ObjectChangeRefusal::none;
     std::optional<VersionNote> note;  // the change's own default for the history, worked out from the text read
+    // What differs from the text read, when the change knows it from the
+    // bytes it replaced: the history keeps it without comparing two texts.
+    std::optional<SceneDelta> delta;
 };
 using SceneEditor = std::function<SceneEdit(textfile::FileText& read)>;
 

@@ -438,7 +438,7 @@ std::optional<HistoryUndo> historyUndoOffer(const SceneHistory& history, const s
 VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const FileText& read,
                                           const std::optional<Digest>& readDigest, std::string_view newText,
                                           const Digest& newDigest, std::optional<int32_t> newCount,
-                                          const VersionNote& note) {
+                                          const VersionNote& note, const SceneDelta* delta) {
     VersionRecording out;
     const Text folder = historyFolderOf(scenePath);
     if (!makeFolder(folder)) {
@@ -525,7 +525,7 @@ VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const File
     // whose bytes are not the text read (cut at a terminator byte), the new
     // one is kept whole.
     made.whole = from == 0 || read.cut;
-    const Text stored = made.whole ? Text(newText) : deltaFileText(deltaBetween(read.text, newText));
+    const Text stored = made.whole ? Text(newText) : deltaFileText(delta ? *delta : deltaBetween(read.text, newText));
     if ((out.error = appendAndFlush(versionPath(scenePath, made.id, made.whole), stored)).failed()) return out;
     if ((out.error = appendAndFlush(journal, concatTexts({lead, versionLine(made)}))).failed()) return out;
     out.id = made.id;

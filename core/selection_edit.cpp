@@ -133,13 +133,49 @@ ObjectChange NudgeRun::change() const {
     return out;
 }
 
+namespace {
+
+// A table by name that remembers the last name looked up: neighbouring
+// objects mostly share their name (a row of trees), so most objects of a
+// large map cost one comparison, not a hash.
+template <typename Value>
+class ByName {
+public:
+    Value& operator[](std::string_view name) {
+        if (!last_ || lastName_ != name) {
+            last_ = &table_[name];
+            lastName_ = name;
+        }
+        return *last_;
+    }
+    Value* find(std::string_view name) {
+        if (last_ && lastName_ == name) return last_;
+        const auto found = table_.find(name);
+        if (found == table_.end()) return nullptr;
+        lastName_ = name;
+        return last_ = &found->second;
+    }
+    std::unordered_map<std::string_view, Value>& all() { return table_; }
+
+private:
+    std::unordered_map<std::string_view, Value> table_;  // node-based: the last one stays where it is
+    std::string_view lastName_;
+    Value* last_ = nullptr;
+};
+
+}  // namespace
+
 std::vector<ObjectKey> keysOf(const SceneObjects& read, const std::set<uint32_t>& objects) {
     std::vector<ObjectKey> out;
     if (objects.empty()) return out;
-    std::unordered_map<std::string_view, uint32_t> seen;
-    for (uint32_t i = 0; i < read.objects.size(); ++i) {
+    out.reserve(objects.size());
+    ByName<uint32_t> seen;
+    auto next = objects.begin();
+    for (uint32_t i = 0; i < read.objects.size() && next != objects.end(); ++i) {
         const uint32_t occurrence = seen[read.objects[i].name]++;
-        if (objects.count(i)) out.push_back({Text(read.objects[i].name), occurrence});
+        if (*next != i) continue;
+        out.push_back({Text(read.objects[i].name), occurrence});
+        ++next;
     }
     return out;
 }
@@ -147,14 +183,23 @@ std::vector<ObjectKey> keysOf(const SceneObjects& read, const std::set<uint32_t>
 std::set<uint32_t> objectsWithKeys(const SceneObjects& read, const std::vector<ObjectKey>& keys) {
     std::set<uint32_t> out;
     if (keys.empty()) return out;
-    std::unordered_map<std::string_view, std::vector<uint32_t>> wanted;
-    for (const ObjectKey& k : keys) wanted[k.name].push_back(k.occurrence);
-    std::unordered_map<std::string_view, uint32_t> seen;
+    // Per name the occurrences wanted, in order, and the next one to meet:
+    // objects sharing a name are met in that order, so each is one step.
+    struct Wanted {
+        std::vector<uint32_t> occurrences;
+        size_t next = 0;
+        uint32_t seen = 0;
+    };
+    ByName<Wanted> wanted;
+    for (const ObjectKey& k : keys) wanted[k.name].occurrences.push_back(k.occurrence);
+    for (auto& [name, w] : wanted.all())
+        if (!std::is_sorted(w.occurrences.begin(), w.occurrences.end())) std::sort(w.occurrences.begin(), w.occurrences.end());
     for (uint32_t i = 0; i < read.objects.size(); ++i) {
-        const auto w = wanted.find(read.objects[i].name);
-        if (w == wanted.end()) continue;
-        const uint32_t occurrence = seen[read.objects[i].name]++;
-        if (std::find(w->second.begin(), w->second.end(), occurrence) != w->second.end()) out.insert(i);
+        Wanted* w = wanted.find(read.objects[i].name);
+        if (!w) continue;
+        const uint32_t occurrence = w->seen++;
+        while (w->next < w->occurrences.size() && w->occurrences[w->next] < occurrence) ++w->next;
+        if (w->next < w->occurrences.size() && w->occurrences[w->next] == occurrence) out.insert(out.end(), i);
     }
     return out;
 }

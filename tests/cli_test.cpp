@@ -1163,12 +1163,12 @@ TEST_F(CommandLine, ApplyRefusesATableFromAnotherVersionOfTheFile) {
     writeScene("sn06", placed);
     ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "6", "--csv"}), cli::kDone);
     std::string table = result.out_;
-    ASSERT_NE(table.find("line,digest\r\n"), std::string::npos) << table;
+    ASSERT_NE(table.find("line,digest"), std::string::npos) << table;
     // Only the lamp's row, one cell changed.
     const size_t lamp = table.find("lamp_10");
-    std::string row = table.substr(lamp, table.find("\r\n", lamp) + 2 - lamp);
+    std::string row = table.substr(lamp, table.find('\n', lamp) + 1 - lamp);
     row.replace(row.find(",2,"), 3, ",7,");
-    writeRaw(work.path() / "lamp.csv", table.substr(0, table.find("\r\n") + 2) + row);
+    writeRaw(work.path() / "lamp.csv", table.substr(0, table.find('\n') + 1) + row);
     ASSERT_EQ(run({"remove", "--game", gameArgument(), "--map", "6", "--line", "3"}), cli::kDone) << result.err_;
     const std::string afterRemove = readRaw(scene("sn06"));
     EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "lamp.csv"}), cli::kRefused);

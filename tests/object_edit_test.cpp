@@ -215,4 +215,28 @@ TEST(ObjectEdit, EachObjectTakesOnlyWhatDiffers) {
     EXPECT_TRUE(twice.text.empty());
 }
 
+// The difference a change gives of itself leads exactly from the text
+// before to the text after and back, in whole lines, a hunk a run of lines.
+TEST(ObjectEdit, TheChangesOwnDifferenceLeadsBothWays) {
+    ObjectChange move;
+    move.by = {{"1", "0", "-0.5"}};
+    ObjectChange rename;
+    rename.name = "renamed";
+    rename.yaw = 45;
+    ObjectChange same;
+    same.model = "tree.mdl";  // as it is: no difference at all
+    for (const ChangedObjects& changed :
+         {withObjectsChanged(kScene, {kTree, kLamp}, move), withObjectsChanged(kScene, {kLamp}, rename),
+          withEachObjectChanged(kScene, {{kTree, rename}, {kLamp, move}}), withObjectsChanged(kScene, {kTree}, same)}) {
+        ASSERT_EQ(changed.refusal, ObjectChangeRefusal::none);
+        EXPECT_EQ(core::appliedForward(kScene, changed.delta), changed.text);
+        EXPECT_EQ(core::appliedBackward(changed.text, changed.delta), kScene);
+        EXPECT_EQ(changed.delta.hunks.empty(), changed.text == kScene);
+        for (const core::DeltaHunk& h : changed.delta.hunks) {
+            EXPECT_TRUE(h.at == 0 || kScene[h.at - 1] == '\n') << h.at;
+            EXPECT_EQ(h.before.find('\n'), std::string::npos) << h.before;  // one line here: fields sit on their own
+        }
+    }
+}
+
 }  // namespace

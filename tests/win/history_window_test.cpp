@@ -57,7 +57,7 @@ TEST_F(HistoryWindow, AfterARestartCtrlZTakesBackTheLastAddAndTheHistoryGoesBack
     std::vector<std::string> kept{readRaw(scene("sn01"))};
     drive([&] {
         typeObjectAndAdd();  // a tree at (1, 2, 3)
-        EXPECT_EQ(dismissMessage(), wide(std::string(core::kAddedMessage)));
+        EXPECT_EQ(dismissMessage(), addedWithoutModel());
         kept.push_back(readRaw(scene("sn01")));
         for (const wchar_t* name : {L"lamp", L"rock"}) {  // beside it, under other names
             focusOn(nameBox);
@@ -65,7 +65,8 @@ TEST_F(HistoryWindow, AfterARestartCtrlZTakesBackTheLastAddAndTheHistoryGoesBack
             type(name);
             ASSERT_TRUE(eventually([&] { return text(nameBox) == name; }));
             click(control(addButton));
-            EXPECT_EQ(dismissMessage(), wide(std::string(core::kAddedMessage)));
+            // The same object but for its name: said to be doubled, and written.
+            EXPECT_EQ(dismissMessage().rfind(addedWithoutModel(), 0), 0u);
             kept.push_back(readRaw(scene("sn01")));
         }
     });

@@ -570,7 +570,7 @@ TEST_F(Window, CtrlZOutsideTheTextBoxesUndoesTheLastAdd) {
         settle();
         EXPECT_EQ(findDialog(kMessageTitle), nullptr);
     });
-    EXPECT_EQ(added, wide(std::string(core::kAddedMessage)));
+    EXPECT_EQ(added, addedWithoutModel());
     EXPECT_EQ(undone, kUndone + wide(folder()) + L"sn01\\sn01.des");
     EXPECT_EQ(readRaw(scene("sn01")), kScene1);
     EXPECT_EQ(readRaw(fs::path(scene("sn01")) += ".bak"), core::withEntryAdded(kScene1, 1, typedEntry()));
@@ -659,7 +659,7 @@ TEST_F(WindowInGameFolder, AddAfterBrowsingElsewhereAndCancellingWritesTheProgra
         typeObjectAndAdd();
         message = dismissMessage();
     });
-    EXPECT_EQ(message, wide(std::string(core::kAddedMessage)));
+    EXPECT_EQ(message, addedWithoutModel());
     EXPECT_EQ(readRaw(scene(program_, "sn01")), core::withEntryAdded(kScene1, 1, typedEntry()));
     EXPECT_EQ(readRaw(scene(other, "sn01")), kScene2);
 }
@@ -677,7 +677,7 @@ TEST_F(WindowWithEditedSettings, TrailingLineBreakInTheSettingsFileDoesNotStopAn
         typeObjectAndAdd();
         message = dismissMessage();
     });
-    EXPECT_EQ(message, wide(std::string(core::kAddedMessage)));
+    EXPECT_EQ(message, addedWithoutModel());
     EXPECT_EQ(readRaw(scene("sn01")), core::withEntryAdded(kScene1, 1, typedEntry()));
 }
 

@@ -301,6 +301,11 @@ protected:
             ASSERT_TRUE(eventually([&, box = box, value = value] { return text(box) == value; }));
         }
     }
+    // What an add of that object says: it leaves the model box empty, which
+    // the checks would warn about.
+    std::wstring addedWithoutModel() const {
+        return wide(textfile::concatTexts({core::kAddedMessage, "\r\n", core::kHintOpening, core::kEmptyFieldWarning}));
+    }
     void typeObjectAndAdd() {
         typeObject();
         click(control(addButton));
