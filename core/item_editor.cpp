@@ -579,11 +579,22 @@ WindowChange ItemEditor::changeEachObject(const std::vector<ObjectChangeRow>& ro
     const Text path = currentPath();
     releaseText(sceneText_);
     const Text subject = objectsSubject(rows.size(), oneName, 1);
+    std::vector<ObjectChangeRow> made;
     SceneChangeOutcome changed = changeEachObjectInSceneFile(
         path, rows,
         {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen,
-         .note = VersionNote{VersionKind::edit, subject}});
-    return afterWindowChange(path, changed, ChangeKind::edit, subject);
+         .note = VersionNote{VersionKind::edit, subject}},
+        &made);
+    const WindowChange outcome = afterWindowChange(path, changed, ChangeKind::edit, subject);
+    if (outcome != WindowChange::done) return outcome;
+    // The strip's own change writes what was typed, and then says what the
+    // checks would warn about in it (the only message a change here gives).
+    std::vector<uint32_t> lines;
+    for (const ObjectChangeRow& row : made) lines.push_back(row.line);
+    const SceneObjects read = readSceneObjects(sceneText_);
+    const Text hints = hintLines(writtenObjectHints(sceneText_, read, lines), read, true);
+    if (!hints.empty()) view_.showMessage(hints.substr(2));  // without the line break before the first
+    return outcome;
 }
 
 WindowChange ItemEditor::duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies,

@@ -25,6 +25,10 @@ MESSAGE(kWriteFailedMessage, "写入场景文件失败，文件保持原样，�
 // characters GBK cannot represent; the object was not added."
 MESSAGE(kNotGbkMessage, "输入框中含有 GBK 无法表示的字符，物品未添加。")
 
+// The balloon on a coordinate box that refused a key or a paste.
+MESSAGE(kRefusedKeyTitle, "不能接受的字符")
+MESSAGE(kCoordinateKeysTip, "这里只能输入整数：数字和开头的负号。")
+
 // The message box's title.
 MESSAGE(kMessageBoxTitle, "信息：")
 // The path chosen in the folder dialog holds a character GBK lacks; followed

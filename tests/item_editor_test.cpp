@@ -977,6 +977,17 @@ TEST_F(Editor, ObjectsWindowChangesAreOneUndoStepEach) {
     EXPECT_EQ(editor.changeEachObject({{9, same}}, seen, "tree"), WindowChange::unchanged);
     EXPECT_FALSE(editor.canUndo());
 
+    // The strip's change writes what was typed, then says what the checks
+    // would warn about in it; the only message such a change gives.
+    ObjectChange spaced;
+    spaced.model = "m.mdl ";
+    EXPECT_EQ(editor.changeEachObject({{9, spaced}}, seen, "tree"), WindowChange::done);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], textfile::concatTexts({kHintOpening, kModelSpacingWarning}));
+    editor.undoLastChange();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
+    view.messages.clear();
+
     // A file changed since the window read it: said, nothing written.
     const Text other = textfile::concatTexts({scene, "\r\n"});
     writeRaw(scenePath(game, "sn01"), other);

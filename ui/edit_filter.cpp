@@ -6,7 +6,9 @@
 #include "core/coordinate.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"
+#include "ui/window_messages.h"
 
+#include <commctrl.h>
 #include <imm.h>  // after windows.h, which it needs
 
 namespace ui {
@@ -50,7 +52,12 @@ LRESULT MainWindowBinding::editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CHAR:
     case WM_IME_CHAR:
-        if (coordinate && !core::coordinateBoxTakes(static_cast<unsigned>(wp))) return 0;
+        if (coordinate && !core::coordinateBoxTakes(static_cast<unsigned>(wp))) {
+            MessageBeep(MB_OK);
+            showRefusedTip(h);
+            return 0;
+        }
+        if (coordinate) hideRefusedTip();
         if (wp >= 32 && !fitsGbk(std::wstring(1, static_cast<wchar_t>(wp)))) {
             MessageBeep(MB_OK);
             return 0;
@@ -63,12 +70,23 @@ LRESULT MainWindowBinding::editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         break;
-    case WM_PASTE:
-        if (!fitsGbk(clipboardText(h))) {
+    case WM_PASTE: {
+        const std::wstring pasted = clipboardText(h);
+        if (!fitsGbk(pasted)) {
             MessageBeep(MB_OK);
             return 0;
         }
+        // A paste holding a character the box refuses is refused whole,
+        // never taken in part ("3.5" is not 35).
+        if (coordinate)
+            for (const wchar_t c : pasted)
+                if (!core::coordinateBoxTakes(c)) {
+                    MessageBeep(MB_OK);
+                    showRefusedTip(h);
+                    return 0;
+                }
         break;
+    }
     case WM_NCCALCSIZE:
         if (oneLine && wp) {
             const LRESULT r = CallWindowProcW(originalEditProc, h, msg, wp, lp);
@@ -87,8 +105,54 @@ LRESULT MainWindowBinding::editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         break;
     }
     const LRESULT r = CallWindowProcW(originalEditProc, h, msg, wp, lp);
+    if (msg == WM_KILLFOCUS && coordinate) hideRefusedTip();
     if (msg == WM_KILLFOCUS && coordinate && !eventsHeld_) normaliseCoordinate(h);
     return r;
+}
+
+namespace {
+// The old common controls' tool description: the window uses no newer ones.
+TOOLINFOW toolFor(HWND owner, HWND edit) {
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(edit);
+    return tool;
+}
+}  // namespace
+
+void MainWindowBinding::showRefusedTip(HWND edit) {
+    if (!refusedTip_) {
+        refusedTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                      WS_POPUP | TTS_NOPREFIX | TTS_BALLOON | TTS_ALWAYSTIP, CW_USEDEFAULT,
+                                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+        if (!refusedTip_) return;
+        SendMessageW(refusedTip_, TTM_SETMAXTIPWIDTH, 0, scaled(300));
+        SendMessageW(refusedTip_, TTM_SETTITLEW, TTI_ERROR,
+                     reinterpret_cast<LPARAM>(shownText(core::kRefusedKeyTitle).c_str()));
+    }
+    hideRefusedTip();
+    static const std::wstring text = shownText(core::kCoordinateKeysTip);
+    TOOLINFOW tool = toolFor(window_, edit);
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(refusedTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    RECT box;
+    GetWindowRect(edit, &box);
+    SendMessageW(refusedTip_, TTM_TRACKPOSITION, 0, MAKELPARAM((box.left + box.right) / 2, box.bottom));
+    SendMessageW(refusedTip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    tipOn_ = edit;
+    SetTimer(window_, kRefusedTipTimer, kRefusedTipMilliseconds, nullptr);
+}
+
+void MainWindowBinding::hideRefusedTip() {
+    if (!refusedTip_ || !tipOn_) return;
+    TOOLINFOW tool = toolFor(window_, tipOn_);
+    SendMessageW(refusedTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(refusedTip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    tipOn_ = nullptr;
+    KillTimer(window_, kRefusedTipTimer);
 }
 
 void MainWindowBinding::normaliseCoordinate(HWND edit) {

@@ -113,6 +113,12 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
         else if (focusBeforeDeactivate_ && IsChild(window_, focusBeforeDeactivate_))
             SetFocus(focusBeforeDeactivate_);
         return 0;
+    case WM_TIMER:
+        if (wp == kRefusedTipTimer) {
+            hideRefusedTip();
+            return 0;
+        }
+        break;
     case WM_CLOSE:
         eventsHeld_ = true;  // focus-loss notices during destruction change nothing
         DestroyWindow(window_);

@@ -37,6 +37,9 @@ public:
     ObjectsWindow& objectsWindow() { return *objects_; }
     void openObjectsWindow();
     HWND window() const { return window_; }
+    // The balloon shown on a coordinate box that refused a key or a paste
+    // (for the window tests); nothing until the first refusal.
+    HWND refusedTip() const { return refusedTip_; }
     HWND control(int index) const { return controls_[static_cast<size_t>(index)]; }
 
     // EditorView over the controls.
@@ -78,6 +81,11 @@ private:
     void writeEdit(HWND edit, const std::wstring& text);
     void contentChanged(int index);
     void normaliseCoordinate(HWND edit);
+    // What Windows' own number boxes do with a key they refuse: a beep and a
+    // balloon on the box saying what it takes; gone with the next key it
+    // takes, when the box is left, or after a while.
+    void showRefusedTip(HWND edit);
+    void hideRefusedTip();
     // The answer (IDOK, IDYES, IDNO).
     int showWideMessage(const std::wstring& text, UINT buttons = MB_OK);
     HWND nextInTabOrder(HWND from, bool backwards) const;
@@ -104,6 +112,8 @@ private:
     int indexAtDropDown_ = -1;
     bool pickConfirmed_ = false;
     HWND focusBeforeDeactivate_ = nullptr;
+    HWND refusedTip_ = nullptr;
+    HWND tipOn_ = nullptr;  // the box the balloon stands on
 };
 
 }  // namespace ui

@@ -54,6 +54,47 @@ TEST_F(Window, CoordinateBoxesFilterKeysAndNormaliseOnFocusLoss) {
     });
 }
 
+// A key or a paste the box refuses is said, as Windows' own number boxes
+// say it: a balloon on the box naming what it takes. A paste holding one
+// refused character is refused whole.
+TEST_F(Window, ARefusedKeyOrPasteShowsWhatTheBoxTakes) {
+    const auto tipShownWith = [&](const std::wstring& want) {
+        HWND tip = binding().refusedTip();
+        if (!tip || !IsWindowVisible(tip)) return false;
+        wchar_t shown[256] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = binding().window();
+        tool.uId = reinterpret_cast<UINT_PTR>(control(xBox));
+        tool.lpszText = shown;
+        SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        return shown == want;
+    };
+    const std::wstring taken = wide(std::string(core::kCoordinateKeysTip));
+    drive([&] {
+        focusOn(xBox);
+        type(L"3.5");
+        ASSERT_TRUE(eventually([&] { return text(xBox) == L"35"; })) << text(xBox);
+        EXPECT_TRUE(eventually([&] { return tipShownWith(taken); }));
+        // Leaving the box takes it down.
+        focusOn(nameBox);
+        EXPECT_TRUE(eventually([&] { return !IsWindowVisible(binding().refusedTip()); }));
+
+        focusOn(xBox);
+        const std::wstring pasted = L"1e5";
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+        memcpy(GlobalLock(data), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+        SendMessageW(control(xBox), WM_PASTE, 0, 0);
+        EXPECT_TRUE(eventually([&] { return tipShownWith(taken); }));
+        EXPECT_EQ(text(xBox), L"35");  // as it was
+    });
+}
+
 TEST_F(Window, TabVisitsTheControlsInOrderBothWays) {
     const int order[] = {folderBox, folderButton, mapList, fullPreviewBox, previewBox, addButton,
                          xBox,      yBox,         zBox,    nameBox,        modelBox,   previewButton};
