@@ -100,7 +100,8 @@ int runAdd(const Arguments& a, Console& console) {
         if (!added.backedUp) done = textfile::concatTexts({done, "\r\n", core::noBackupLine(mapId)});
         console.err(message(done));
     }
-    const WrittenHints hints = wrote ? writtenHints(added.text, {}, objects.entries.size()) : WrittenHints{};
+    const WrittenHints hints =
+        wrote ? writtenHints(added.text, core::readSceneObjects(added.text), {}, objects.entries.size()) : WrittenHints{};
     console.err(hints.said);
     if (!a.json) {
         console.out(std::to_string(count) + "\n");

@@ -78,11 +78,13 @@ std::vector<std::string> fieldsOf(const core::ObjectChange& c);
 
 // The file's objects as they are now (after the change; before it, for a
 // dry run), read once to name the objects changed.
+// The objects as the file holds them after the change: what was written when
+// the change kept it, else read again.
 struct ObjectsNow {
-    textfile::FileText file;
+    Text text;
     core::SceneObjects read;
-    explicit ObjectsNow(const Text& path)
-        : file(textfile::readFileText(path)), read(core::readSceneObjects(file.text)) {}
+    explicit ObjectsNow(Text written) : text(std::move(written)), read(core::readSceneObjects(text)) {}
+    static ObjectsNow inFile(const Text& path) { return ObjectsNow(textfile::readFileText(path).text); }
     std::string nameOn(uint32_t line, const core::ObjectChange& change, bool dryRun) const {
         if (dryRun && change.name) return utf8(*change.name);
         const core::SceneObject* o = core::objectOnLine(read, line);
@@ -158,16 +160,17 @@ int runEdit(const Arguments& a, Console& console) {
     const core::ObjectChange change = changeGiven(a);
     if (change.empty()) throw WrongUsage(utf8(core::kNoChangeGiven));
     const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
-    const core::SceneChangeOutcome done = core::changeObjectsInSceneFile(
+    core::SceneChangeOutcome done = core::changeObjectsInSceneFile(
         path, lines, change, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = digestGiven(a)});
     if (done.refusal != core::ChangeRefusal::none)
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
-    const ObjectsNow now(path);
+    const bool wrote = !done.text.empty();
+    const ObjectsNow now = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
     for (const uint32_t line : lines) changed.push_back(changedObject(now, line, change, a.dryRun, said));
     console.err(said);
-    const WrittenHints hints = done.text.empty() ? WrittenHints{} : writtenHints(done.text, lines, 0);
+    const WrittenHints hints = wrote ? writtenHints(now.text, now.read, lines, 0) : WrittenHints{};
     return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed, hints);
 }
 
@@ -191,7 +194,7 @@ int runDuplicate(const Arguments& a, Console& console) {
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
-    nlohmann::json copied = changedObject(ObjectsNow(path), lines[0], change, a.dryRun, said);
+    nlohmann::json copied = changedObject(ObjectsNow::inFile(path), lines[0], change, a.dryRun, said);
     copied["copies"] = copies;
     changed.push_back(copied);
     console.err(said);
@@ -239,7 +242,7 @@ int runApply(const Arguments& a, Console& console) {
         throw Refused(problemsText(problems));
 
     std::vector<core::ObjectChangeRow> made;
-    const core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
+    core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
         path, table.rows, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = guard}, &made);
     if (done.refusal == core::ChangeRefusal::notAnObject || done.refusal == core::ChangeRefusal::objectRefused)
         throw Refused(atTableLine(done.refusedLine, whyRefused(done, path)));
@@ -247,7 +250,8 @@ int runApply(const Arguments& a, Console& console) {
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
-    const ObjectsNow after(path);
+    const bool wrote = !done.text.empty();
+    const ObjectsNow after = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
     for (const core::ObjectChangeRow& row : made)
         changed.push_back(changedObject(after, row.line, row.change, a.dryRun, said));
     if (made.empty()) {
@@ -259,7 +263,7 @@ int runApply(const Arguments& a, Console& console) {
     console.err(said);
     std::vector<uint32_t> madeLines;
     for (const core::ObjectChangeRow& row : made) madeLines.push_back(row.line);
-    const WrittenHints hints = done.text.empty() ? WrittenHints{} : writtenHints(done.text, madeLines, 0);
+    const WrittenHints hints = wrote ? writtenHints(after.text, after.read, madeLines, 0) : WrittenHints{};
     return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed, hints);
 }
 

@@ -6,9 +6,9 @@
 
 namespace cli {
 
-WrittenHints writtenHints(std::string_view text, std::vector<uint32_t> lines, size_t appended) {
+WrittenHints writtenHints(std::string_view text, const core::SceneObjects& read, std::vector<uint32_t> lines,
+                          size_t appended) {
     WrittenHints out;
-    const core::SceneObjects read = core::readSceneObjects(text);
     for (size_t k = read.objects.size() - std::min(appended, read.objects.size()); k < read.objects.size(); ++k)
         lines.push_back(read.objects[k].line);
     for (const core::Finding& f : core::writtenObjectHints(text, read, lines)) {

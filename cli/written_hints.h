@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/scene_objects.h"
+
 namespace cli {
 
 struct WrittenHints {
@@ -18,7 +20,9 @@ struct WrittenHints {
     nlohmann::json json = nlohmann::json::array();
 };
 
-// The objects written are those on `lines`, and the last `appended` objects.
-WrittenHints writtenHints(std::string_view text, std::vector<uint32_t> lines, size_t appended);
+// The objects written are those on `lines`, and the last `appended` objects
+// of the text written (`read` its objects).
+WrittenHints writtenHints(std::string_view text, const core::SceneObjects& read, std::vector<uint32_t> lines,
+                          size_t appended);
 
 }  // namespace cli

@@ -244,7 +244,9 @@ struct Gathered {
     Extremes axes[3];
 };
 
-Gathered gather(std::string_view text, const SceneObjects& read, std::vector<Finding>& out) {
+// `eachAlone`: each object judged alone as well (the fields, the orientation);
+// without, only what finding doubled objects needs.
+Gathered gather(std::string_view text, const SceneObjects& read, std::vector<Finding>& out, bool eachAlone = true) {
     Gathered g;
     const size_t n = read.objects.size();
     g.modelOf.resize(n);
@@ -257,10 +259,13 @@ Gathered gather(std::string_view text, const SceneObjects& read, std::vector<Fin
     bool lastBad = false;
     for (uint32_t i = 0; i < n; ++i) {
         const SceneObject& o = read.objects[i];
-        judgeFields(o, out);
-        const std::optional<std::string_view> orientation = quaternionLineOf(text, o);
-        if (orientation && orientation != lastOrientation) lastOrientation = orientation, lastBad = badOrientation(*orientation);
-        if (orientation && lastBad) out.push_back({FindingKind::orientation, o.line, 0, {}});
+        if (eachAlone) {
+            judgeFields(o, out);
+            const std::optional<std::string_view> orientation = quaternionLineOf(text, o);
+            if (orientation && orientation != lastOrientation)
+                lastOrientation = orientation, lastBad = badOrientation(*orientation);
+            if (orientation && lastBad) out.push_back({FindingKind::orientation, o.line, 0, {}});
+        }
         g.modelOf[i] = g.models.idOf(o);
         if (!o.hasPosition) continue;
         const Position p = g.positions[i] = positionOf(o);
@@ -511,11 +516,14 @@ std::vector<Finding> writtenObjectHints(std::string_view text, const SceneObject
         std::vector<uint32_t> sorted(lines);
         std::sort(sorted.begin(), sorted.end());
         const auto named = [&sorted](uint32_t line) { return std::binary_search(sorted.begin(), sorted.end(), line); };
-        for (const Finding& f : checkScene(text, read, nullptr)) {
-            const bool fields = f.kind == FindingKind::emptyField || f.kind == FindingKind::modelSpacing;
-            if ((fields && named(f.line)) || (f.kind == FindingKind::doubled && (named(f.line) || named(f.otherLine))))
-                out.push_back(f);
-        }
+        std::vector<Finding> doubled;
+        Gathered g = gather(text, read, doubled, false);
+        findDoubled(text, read, g, doubled);
+        for (const uint32_t line : sorted)
+            if (const SceneObject* o = objectOnLine(read, line)) judgeFields(*o, out);
+        for (const Finding& f : doubled)
+            if (named(f.line) || named(f.otherLine)) out.push_back(f);
+        sortByLine(out);
         return out;
     }
     for (const uint32_t line : lines) {
@@ -523,11 +531,13 @@ std::vector<Finding> writtenObjectHints(std::string_view text, const SceneObject
         if (!o) continue;
         judgeFields(*o, out);
         for (const SceneObject& other : read.objects)
-            if (&other != o && sameObjectTwice(text, other, *o)) {
+            // The model first: it is part of what must be alike, and cheap to compare.
+            if (&other != o && other.model == o->model && sameObjectTwice(text, other, *o)) {
                 out.push_back({FindingKind::doubled, o->line, other.line, {}});
                 break;
             }
     }
+    sortByLine(out);
     return out;
 }
 

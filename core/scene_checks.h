@@ -106,7 +106,7 @@ bool sameObjectTwice(std::string_view text, const SceneObject& a, const SceneObj
 
 // What a write is worth a word about in the objects it wrote (those on
 // `lines`): an empty name or model, spaces around the model, the same object
-// as another one on the map (naming the other's line). In the order of `lines`.
+// as another one on the map (naming the other's line). In the order of their lines.
 std::vector<Finding> writtenObjectHints(std::string_view text, const SceneObjects& read,
                                         const std::vector<uint32_t>& lines);
 

@@ -57,7 +57,6 @@ LRESULT MainWindowBinding::editMessage(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
             showRefusedTip(h);
             return 0;
         }
-        if (coordinate) hideRefusedTip();
         if (wp >= 32 && !fitsGbk(std::wstring(1, static_cast<wchar_t>(wp)))) {
             MessageBeep(MB_OK);
             return 0;

@@ -82,8 +82,8 @@ private:
     void contentChanged(int index);
     void normaliseCoordinate(HWND edit);
     // What Windows' own number boxes do with a key they refuse: a beep and a
-    // balloon on the box saying what it takes; gone with the next key it
-    // takes, when the box is left, or after a while.
+    // balloon on the box saying what it takes; gone when the box is left,
+    // or after a while.
     void showRefusedTip(HWND edit);
     void hideRefusedTip();
     // The answer (IDOK, IDYES, IDNO).

@@ -81,14 +81,7 @@ TEST_F(Window, ARefusedKeyOrPasteShowsWhatTheBoxTakes) {
         EXPECT_TRUE(eventually([&] { return !IsWindowVisible(binding().refusedTip()); }));
 
         focusOn(xBox);
-        const std::wstring pasted = L"1e5";
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
-        memcpy(GlobalLock(data), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
-        GlobalUnlock(data);
-        SetClipboardData(CF_UNICODETEXT, data);
-        CloseClipboard();
+        putOnClipboard(L"1e5");
         SendMessageW(control(xBox), WM_PASTE, 0, 0);
         EXPECT_TRUE(eventually([&] { return tipShownWith(taken); }));
         EXPECT_EQ(text(xBox), L"35");  // as it was
@@ -154,14 +147,7 @@ TEST_F(Window, PastingWhatGbkCannotHoldIsRefused) {
         focusOn(nameBox);
         type(L"ab");
         ASSERT_TRUE(eventually([&] { return text(nameBox) == L"ab"; }));
-        const std::wstring thai = L"x\u0E01";
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (thai.size() + 1) * sizeof(wchar_t));
-        memcpy(GlobalLock(data), thai.c_str(), (thai.size() + 1) * sizeof(wchar_t));
-        GlobalUnlock(data);
-        SetClipboardData(CF_UNICODETEXT, data);
-        CloseClipboard();
+        putOnClipboard(L"x\u0E01");
         SendMessageW(control(nameBox), WM_PASTE, 0, 0);
         type(L"c");
         EXPECT_TRUE(eventually([&] { return text(nameBox) == L"abc"; }));

@@ -301,6 +301,16 @@ protected:
             ASSERT_TRUE(eventually([&, box = box, value = value] { return text(box) == value; }));
         }
     }
+    // Puts text on the clipboard, as a copy in another program would.
+    static void putOnClipboard(const std::wstring& text) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+        memcpy(GlobalLock(data), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(data);
+        SetClipboardData(CF_UNICODETEXT, data);
+        CloseClipboard();
+    }
     // What an add of that object says: it leaves the model box empty, which
     // the checks would warn about.
     std::wstring addedWithoutModel() const {
