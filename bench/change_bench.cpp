@@ -6,9 +6,10 @@
 //   BM_WindowChangeOfEveryObject: the window's move of every object by one
 //     step, as the objects window makes it (goal: at most 2 times the
 //     window's add of one object);
-//   BM_RereadKeepingSelection: the objects window's reread that keeps a
-//     selection of every object, all named alike (goal: at most 1.2 times
-//     the reread alone).
+//   BM_RereadKeepingSelection: the objects window's reread (the file read,
+//     its digest, the list's rows) that keeps a selection of every object,
+//     all named alike, by name and occurrence, as after another program's
+//     save (goal: at most 1.2 times the reread alone).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -21,9 +22,11 @@
 #include "bench/bench_timing.h"
 #include "cli/command_line.h"
 #include "core/entry_template.h"
+#include "core/object_list.h"
 #include "core/scene_change.h"
 #include "core/scene_objects.h"
 #include "core/selection_edit.h"
+#include "textfile/digest.h"
 #include "textfile/files.h"
 
 namespace fs = std::filesystem;
@@ -137,25 +140,35 @@ void BM_RereadKeepingSelection(benchmark::State& state) {
         const size_t end = text.find('\r', at);
         text.replace(at + 7, end - at - 7, "tree");
     }
+    const std::string dir = benchFolder(), scene = dir + "/sn01/sn01.des";
+    std::ofstream(scene, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+    // The objects window's reread: the file read, its digest, the list's rows.
+    const auto reread = [&scene](core::ObjectList& list) {
+        const textfile::WholeFile file = textfile::readWholeFileShared(scene);
+        const textfile::Text bytes(file.bytes.begin(), file.bytes.end());
+        benchmark::DoNotOptimize(textfile::digestOf(bytes));
+        list.load(bytes);
+    };
     std::vector<double> aloneMs, keptMs, keysMs, findMs;
     size_t found = 0;
     for (auto _ : state) {
+        core::ObjectList list;
         auto t0 = Clock::now();
-        const core::SceneObjects alone = core::readSceneObjects(text);
+        reread(list);
         aloneMs.push_back(msSince(t0));
-        benchmark::DoNotOptimize(alone.objects.data());
 
         std::set<uint32_t> every;
-        for (uint32_t i = 0; i < alone.objects.size(); ++i) every.insert(every.end(), i);
+        for (uint32_t i = 0; i < list.read().objects.size(); ++i) every.insert(every.end(), i);
         t0 = Clock::now();
-        const std::vector<core::ObjectKey> keys = core::keysOf(alone, every);
+        const std::vector<core::ObjectKey> keys = core::keysOf(list.read(), every);
         keysMs.push_back(msSince(t0));
-        const core::SceneObjects again = core::readSceneObjects(text);
+        core::ObjectList again;
+        reread(again);
         const auto t1 = Clock::now();
-        found = core::objectsWithKeys(again, keys).size();
+        found = core::objectsWithKeys(again.read(), keys).size();
         findMs.push_back(msSince(t1));
         keptMs.push_back(msSince(t0));
-        if (found != alone.objects.size()) state.SkipWithError("the selection was not kept");
+        if (found != list.read().objects.size()) state.SkipWithError("the selection was not kept");
     }
     const double alone = median(aloneMs), kept = median(keptMs);
     state.counters["objects"] = static_cast<double>(found);
@@ -164,6 +177,8 @@ void BM_RereadKeepingSelection(benchmark::State& state) {
     state.counters["ratio_to_reread"] = kept / alone;
     state.counters["keys_ms"] = median(keysMs);
     state.counters["found_again_ms"] = median(findMs);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace
