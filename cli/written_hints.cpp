@@ -11,12 +11,12 @@ WrittenHints writtenHints(std::string_view text, const core::SceneObjects& read,
     WrittenHints out;
     for (size_t k = read.objects.size() - std::min(appended, read.objects.size()); k < read.objects.size(); ++k)
         lines.push_back(read.objects[k].line);
-    for (const core::Finding& f : core::writtenObjectHints(text, read, lines)) {
-        const Text said = core::findingText(f, read);
-        out.said += message(textfile::concatTexts({core::kHintOpening, said}));
+    const std::vector<core::Finding> hints = core::writtenObjectHints(text, read, lines);
+    if (!hints.empty()) out.said = message(core::hintLines(hints, read, false));
+    for (const core::Finding& f : hints) {
         out.json.push_back({{"line", f.line},
                             {"kind", std::string(core::findingKindName(f.kind))},
-                            {"message", utf8(said)},
+                            {"message", utf8(core::findingText(f, read))},
                             {"other_line", f.otherLine ? nlohmann::json(f.otherLine) : nlohmann::json()}});
     }
     return out;

@@ -287,7 +287,8 @@ void ItemEditor::addEntry() {
     std::vector<uint32_t> addedLines;
     if (!read.objects.empty()) addedLines.push_back(read.objects.back().line);
     const Text hints = hintLines(writtenObjectHints(sceneText_, read, addedLines), read, added.written.has_value());
-    view_.showMessage(concatTexts({changeMessage(kAddedMessage, added.backedUp, "", mapId_), hints}));
+    const Text done = changeMessage(kAddedMessage, added.backedUp, "", mapId_);
+    view_.showMessage(hints.empty() ? done : concatTexts({done, "\r\n", hints}));
     refreshPreview();  // after the message is closed, as a reload would be
 }
 
@@ -593,7 +594,7 @@ WindowChange ItemEditor::changeEachObject(const std::vector<ObjectChangeRow>& ro
     for (const ObjectChangeRow& row : made) lines.push_back(row.line);
     const SceneObjects read = readSceneObjects(sceneText_);
     const Text hints = hintLines(writtenObjectHints(sceneText_, read, lines), read, true);
-    if (!hints.empty()) view_.showMessage(hints.substr(2));  // without the line break before the first
+    if (!hints.empty()) view_.showMessage(hints);
     return outcome;
 }
 

@@ -262,7 +262,8 @@ Text hintLines(const std::vector<Finding>& hints, const SceneObjects& read, bool
     Text out;
     for (const Finding& f : hints) {
         const bool undo = undoable && f.kind == FindingKind::doubled;
-        out = concatTexts({out, "\r\n", kHintOpening, findingText(f, read), undo ? std::string_view(kHintUndoClosing) : std::string_view()});
+        out = concatTexts({out, out.empty() ? "" : "\r\n", kHintOpening, findingText(f, read),
+                           undo ? std::string_view(kHintUndoClosing) : std::string_view()});
     }
     return out;
 }

@@ -100,7 +100,7 @@ textfile::Text differenceText(const ObjectDifference& difference);
 textfile::Text findingText(const Finding& finding, const SceneObjects& read);
 // "问题" or "提示".
 std::string_view severityText(FindingKind kind);
-// A write's hints, one line each after what it says it did: "提示：模型名前后有空格或制表符".
+// A write's hints, one line each (none: empty): "提示：模型名前后有空格或制表符".
 // `undoable`: a doubled object's line says how to take the write back.
 textfile::Text hintLines(const std::vector<Finding>& hints, const SceneObjects& read, bool undoable);
 

@@ -293,14 +293,15 @@ std::array<std::string_view, 4> bodyOf(std::string_view text, const SceneObject&
             text.substr(y + o.y.size(), z - y - o.y.size()), text.substr(z + o.z.size(), o.end - z - o.z.size())};
 }
 
-bool sameBody(std::string_view text, const SceneObject& a, const SceneObject& b) {
-    return bodyOf(text, a) == bodyOf(text, b);
+// The same object twice, their positions already read.
+bool alikeAt(std::string_view text, const SceneObject& a, const Position& pa, const SceneObject& b, const Position& pb) {
+    return samePlace(pa, pb) && bodyOf(text, a) == bodyOf(text, b);
 }
 
 }  // namespace
 
 bool sameObjectTwice(std::string_view text, const SceneObject& a, const SceneObject& b) {
-    return a.hasPosition && b.hasPosition && samePlace(positionOf(a), positionOf(b)) && sameBody(text, a, b);
+    return a.hasPosition && b.hasPosition && alikeAt(text, a, positionOf(a), b, positionOf(b));
 }
 
 namespace {
@@ -332,7 +333,7 @@ void findDoubled(std::string_view text, const SceneObjects& read, Gathered& g, s
         const auto compareWith = [&](uint32_t run) {
             for (uint32_t q = first[run]; q != kNone; q = next[q]) {
                 if (g.modelOf[q] != g.modelOf[p] || !samePlace(g.positions[q], at)) continue;
-                if (sameObjectTwice(text, read.objects[q], read.objects[p])) doubledWith = std::min(doubledWith, q);
+                if (alikeAt(text, read.objects[q], g.positions[q], read.objects[p], at)) doubledWith = std::min(doubledWith, q);
                 else if (g.modelOf[p] != kNoModel) overlapping = std::min(overlapping, q);
             }
         };
