@@ -1,17 +1,13 @@
 #include "core/messages.h"
 
+#include <mutex>
+#include <vector>
+
 #include "textfile/utf8_text.h"
 
 namespace core {
 
 using namespace textfile;
-
-std::string_view Message::gbk() const {
-    std::call_once(converted_, [this] {
-        if (!utf8ToGbk(utf8_, gbk_)) gbk_.clear();
-    });
-    return gbk_;
-}
 
 namespace {
 #define MESSAGE(name, text) &name,
@@ -20,6 +16,24 @@ const Message* const kAllMessages[] = {
 };
 #undef MESSAGE
 }  // namespace
+
+struct MessageConversion {
+    // Every text converted at once; the strings never move afterwards, so
+    // each text's view into them stays valid for the program's life.
+    static void convertAll() {
+        static std::vector<std::string> converted(std::size(kAllMessages));
+        for (size_t i = 0; i < std::size(kAllMessages); ++i) {
+            if (!utf8ToGbk(kAllMessages[i]->utf8_, converted[i])) converted[i].clear();
+            kAllMessages[i]->gbk_ = converted[i];
+        }
+    }
+};
+
+std::string_view Message::gbk() const {
+    static std::once_flag converted;
+    std::call_once(converted, MessageConversion::convertAll);
+    return gbk_;
+}
 
 std::span<const Message* const> allMessages() { return kAllMessages; }
 

@@ -4,7 +4,6 @@
 // them as UTF-8.
 #pragma once
 
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +17,8 @@
 
 namespace core {
 
+// Constant-initialized and trivially destroyed, so the hundreds of texts cost
+// no start-up or exit code in each file that includes this header.
 class Message {
 public:
     constexpr explicit Message(std::string_view utf8) : utf8_(utf8) {}
@@ -33,12 +34,13 @@ public:
     friend bool operator==(const Message& m, std::string_view gbk) { return m.gbk() == gbk; }
 
 private:
+    friend struct MessageConversion;
     std::string_view utf8_;
-    mutable std::once_flag converted_;
-    mutable std::string gbk_;
+    // Set once for every text together, on the first use of any.
+    mutable std::string_view gbk_;
 };
 
-#define MESSAGE(name, text) inline const Message name{text};
+#define MESSAGE(name, text) inline constinit const Message name{text};
 #include "core/message_list.h"
 #undef MESSAGE
 

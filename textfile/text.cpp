@@ -1,6 +1,7 @@
 #include "textfile/text.h"
 
 #include <array>
+#include <cstdio>
 #include <charconv>
 #include <cmath>
 #include <algorithm>
@@ -186,10 +187,11 @@ Text numberToText(int32_t n) {
 }
 
 Text numberToText(double x) {
-    // to_chars is locale-free; "general" with precision 13 is "%.13g".
+    // The program never sets a locale, so the decimal point is '.'. (to_chars
+    // with a precision would link a sixth of a megabyte of tables for it.)
     std::array<char, 64> buf{};
-    auto r = std::to_chars(buf.data(), buf.data() + buf.size(), x, std::chars_format::general, 13);
-    Text s(buf.data(), r.ptr);
+    const int n = std::snprintf(buf.data(), buf.size(), "%.13g", x);
+    Text s(buf.data(), n > 0 ? std::min<size_t>(static_cast<size_t>(n), buf.size() - 1) : 0);
     const size_t e = s.find('e');
     if (e == Text::npos || e + 1 >= s.size()) return s;
     // Widen the exponent to three digits: "1e+13" -> "1e+013".
