@@ -47,12 +47,12 @@
 #include "bench/bench_timing.h"
 #include "cli/command_line.h"
 #include "cli/object_table.h"
-#include "core/editor_view.h"
-#include "core/entry_template.h"
-#include "core/item_editor.h"
-#include "core/scene_change.h"
-#include "core/scene_objects.h"
-#include "core/scene_preview.h"
+#include "core/changes/scene_change.h"
+#include "core/editor/editor_view.h"
+#include "core/editor/item_editor.h"
+#include "core/scene/entry_template.h"
+#include "core/scene/scene_objects.h"
+#include "core/scene/scene_preview.h"
 #include "textfile/files.h"
 
 namespace fs = std::filesystem;

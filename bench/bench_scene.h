@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "core/entry_template.h"
+#include "core/scene/entry_template.h"
 #include "textfile/files.h"
 #include "textfile/text.h"
 

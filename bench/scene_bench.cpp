@@ -11,10 +11,10 @@
 #include <sys/mman.h>
 
 #include "bench/bench_scene.h"
-#include "core/entry_template.h"
-#include "core/scene_checks.h"
-#include "core/scene_objects.h"
-#include "core/scene_text.h"
+#include "core/checks/scene_checks.h"
+#include "core/scene/entry_template.h"
+#include "core/scene/scene_objects.h"
+#include "core/scene/scene_text.h"
 #include "textfile/text.h"
 
 using namespace textfile;

@@ -10,9 +10,10 @@
 #include "cli/object_table.h"
 #include "cli/output.h"
 #include "cli/written_hints.h"
-#include "core/map_catalogue.h"
-#include "core/messages.h"
-#include "core/scene_change.h"
+#include "core/changes/refusal_text.h"
+#include "core/changes/scene_change.h"
+#include "core/scene/map_catalogue.h"
+#include "core/texts/messages.h"
 
 namespace cli {
 

@@ -6,7 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "core/messages.h"
+#include "core/texts/messages.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {

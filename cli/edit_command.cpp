@@ -13,11 +13,12 @@
 #include "cli/object_table.h"
 #include "cli/output.h"
 #include "cli/written_hints.h"
-#include "core/coordinate.h"
-#include "core/map_catalogue.h"
-#include "core/messages.h"
-#include "core/scene_change.h"
-#include "core/scene_objects.h"
+#include "core/changes/refusal_text.h"
+#include "core/changes/scene_change.h"
+#include "core/scene/coordinate.h"
+#include "core/scene/map_catalogue.h"
+#include "core/scene/scene_objects.h"
+#include "core/texts/messages.h"
 #include "textfile/files.h"
 
 namespace cli {

@@ -7,7 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/console.h"
 #include "cli/output.h"
-#include "core/messages.h"
+#include "core/texts/messages.h"
 #include "textfile/files.h"
 
 #ifdef _WIN32

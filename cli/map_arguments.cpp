@@ -4,9 +4,9 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "core/map_catalogue.h"
-#include "core/messages.h"
-#include "core/settings.h"
+#include "core/scene/map_catalogue.h"
+#include "core/scene/settings.h"
+#include "core/texts/messages.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {

@@ -4,9 +4,9 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "core/map_catalogue.h"
-#include "core/messages.h"
-#include "core/scene_text.h"
+#include "core/scene/map_catalogue.h"
+#include "core/scene/scene_text.h"
+#include "core/texts/messages.h"
 #include "textfile/files.h"
 
 namespace cli {

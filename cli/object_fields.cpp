@@ -1,9 +1,9 @@
 #include "cli/object_fields.h"
 
 #include "cli/output.h"
-#include "core/coordinate.h"
-#include "core/entry_template.h"
-#include "core/messages.h"
+#include "core/scene/coordinate.h"
+#include "core/scene/entry_template.h"
+#include "core/texts/messages.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {

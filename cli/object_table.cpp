@@ -18,8 +18,8 @@
 #include <unordered_map>
 
 #include "cli/output.h"
-#include "core/coordinate.h"
-#include "core/messages.h"
+#include "core/scene/coordinate.h"
+#include "core/texts/messages.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "cli/object_fields.h"
-#include "core/object_edit.h"
+#include "core/scene/object_edit.h"
 #include "textfile/digest.h"
 #include "textfile/text.h"
 

@@ -1,6 +1,7 @@
 #include "cli/output.h"
 
-#include "core/messages.h"
+#include "core/changes/refusal_text.h"
+#include "core/texts/messages.h"
 #include "textfile/files.h"
 #include "textfile/utf8_text.h"
 

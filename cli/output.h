@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/scene_change.h"
+#include "core/changes/scene_change.h"
 #include "textfile/text.h"
 
 namespace cli {

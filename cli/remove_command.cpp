@@ -6,10 +6,12 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
-#include "core/map_catalogue.h"
-#include "core/messages.h"
-#include "core/scene_change.h"
-#include "core/scene_objects.h"
+#include "core/changes/refusal_text.h"
+#include "core/changes/scene_change.h"
+#include "core/scene/map_catalogue.h"
+#include "core/scene/object_text.h"
+#include "core/scene/scene_objects.h"
+#include "core/texts/messages.h"
 #include "textfile/files.h"
 
 namespace cli {

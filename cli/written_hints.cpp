@@ -1,8 +1,9 @@
 #include "cli/written_hints.h"
 
 #include "cli/output.h"
-#include "core/messages.h"
-#include "core/scene_checks.h"
+#include "core/checks/finding_text.h"
+#include "core/checks/scene_checks.h"
+#include "core/texts/messages.h"
 
 namespace cli {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/scene_objects.h"
+#include "core/scene/scene_objects.h"
 
 namespace cli {
 

@@ -16,10 +16,9 @@
 
 #include "cli/command_line.h"
 #include "cli/object_table.h"
-#include "core/entry_template.h"
-#include "core/object_edit.h"
-#include "core/scene_history.h"
-#include "core/scene_text.h"
+#include "core/scene/entry_template.h"
+#include "core/scene/object_edit.h"
+#include "core/scene/scene_text.h"
 #include "support/temp_folder.h"
 #include "textfile/digest.h"
 #include "textfile/utf8_text.h"

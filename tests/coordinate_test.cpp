@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/coordinate.h"
+#include "core/scene/coordinate.h"
 
 namespace {
 

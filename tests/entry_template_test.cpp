@@ -1,4 +1,4 @@
-#include "core/entry_template.h"
+#include "core/scene/entry_template.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // caller has read left out, and a map read again once its file changes.
 #include <gtest/gtest.h>
 
-#include "core/entry_template.h"
-#include "core/game_models.h"
+#include "core/checks/game_models.h"
+#include "core/scene/entry_template.h"
 #include "support/temp_folder.h"
 
 using namespace testsupport;

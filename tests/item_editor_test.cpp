@@ -1,13 +1,14 @@
-#include "core/item_editor.h"
+#include "core/editor/item_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "core/entry_template.h"
-#include "core/map_catalogue.h"
-#include "core/scene_preview.h"
-#include "core/scene_text.h"
+#include "core/history/history_time.h"
+#include "core/scene/entry_template.h"
+#include "core/scene/map_catalogue.h"
+#include "core/scene/scene_preview.h"
+#include "core/scene/scene_text.h"
 #include "support/fake_view.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"

@@ -1,4 +1,4 @@
-#include "core/map_catalogue.h"
+#include "core/scene/map_catalogue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The texts the user sees: each kept once as UTF-8 and held as GBK.
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
+#include "core/texts/messages.h"
 #include "textfile/utf8_text.h"
 
 namespace {

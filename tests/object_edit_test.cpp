@@ -1,9 +1,9 @@
 // Changing placed objects exactly: only the bytes of the fields changed.
 #include <gtest/gtest.h>
 
-#include "core/entry_template.h"
-#include "core/object_edit.h"
-#include "core/scene_text.h"
+#include "core/scene/entry_template.h"
+#include "core/scene/object_edit.h"
+#include "core/scene/scene_text.h"
 
 using namespace core;
 

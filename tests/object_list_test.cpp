@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "core/entry_template.h"
-#include "core/object_list.h"
-#include "core/plan_view.h"
+#include "core/editor/object_list.h"
+#include "core/editor/plan_view.h"
+#include "core/scene/entry_template.h"
 
 using namespace core;
 using textfile::Text;

@@ -6,9 +6,10 @@
 #include <functional>
 #include <thread>
 
-#include "core/messages.h"
-#include "core/scene_change.h"
-#include "core/scene_objects.h"
+#include "core/changes/refusal_text.h"
+#include "core/changes/scene_change.h"
+#include "core/scene/scene_objects.h"
+#include "core/texts/messages.h"
 #include "support/replace_stops.h"
 #include "support/temp_folder.h"
 

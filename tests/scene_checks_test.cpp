@@ -10,8 +10,8 @@
 #include <random>
 #include <tuple>
 
-#include "core/entry_template.h"
-#include "core/scene_checks.h"
+#include "core/checks/scene_checks.h"
+#include "core/scene/entry_template.h"
 
 using core::Finding;
 using core::FindingKind;

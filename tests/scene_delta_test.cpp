@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "core/entry_template.h"
-#include "core/scene_delta.h"
-#include "core/scene_text.h"
+#include "core/scene/entry_template.h"
+#include "core/scene/scene_delta.h"
+#include "core/scene/scene_text.h"
 
 using core::SceneDelta;
 using textfile::Text;

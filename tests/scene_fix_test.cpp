@@ -3,9 +3,9 @@
 // bytes before.
 #include <gtest/gtest.h>
 
-#include "core/entry_template.h"
-#include "core/scene_change.h"
-#include "core/scene_checks.h"
+#include "core/changes/scene_change.h"
+#include "core/checks/scene_checks.h"
+#include "core/scene/entry_template.h"
 #include "support/temp_folder.h"
 
 using namespace testsupport;

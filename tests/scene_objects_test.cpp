@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "core/entry_template.h"
-#include "core/scene_objects.h"
-#include "core/scene_text.h"
+#include "core/scene/entry_template.h"
+#include "core/scene/scene_objects.h"
+#include "core/scene/scene_text.h"
 
 using namespace core;
 using namespace std::string_literals;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/scene_preview.h"
-#include "core/scene_text.h"
+#include "core/scene/scene_preview.h"
+#include "core/scene/scene_text.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/scene_text.h"
+#include "core/scene/scene_text.h"
 
 #include <gtest/gtest.h>
 

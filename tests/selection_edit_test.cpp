@@ -1,11 +1,10 @@
 // The objects window's editing rules apart from the window: the strip's
 // shared values and the change typed into it, whole steps, a run of nudges,
 // and the selection found again after a reread.
-#include "core/selection_edit.h"
+#include "core/editor/selection_edit.h"
 
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
 
 using namespace core;
 using textfile::Text;

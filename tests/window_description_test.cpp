@@ -52,7 +52,7 @@ TEST(WindowDescription, TabOrderIsReverseDescriptionOrder) {
 
 }  // namespace
 
-#include "core/coordinate.h"
+#include "core/scene/coordinate.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Where the objects window opens: beside the main window where there is
 // room, never over the main window's boxes and add button, at least its
 // least size, on screens from small to large.
-#include "core/window_place.h"
+#include "core/editor/window_place.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/coordinate.h"
-#include "core/messages.h"
-#include "core/object_edit.h"
+#include "core/scene/coordinate.h"
+#include "core/scene/object_edit.h"
+#include "core/texts/messages.h"
 #include "ui/dialog_template.h"
 #include "ui/gbk_text.h"
 

@@ -2,8 +2,8 @@
 // with a beep, however they arrive (typed, pasted, or from an input method);
 // the coordinate boxes also filter keys and normalise on focus loss; one-line
 // boxes keep their line in the middle.
+#include "core/scene/coordinate.h"
 #include "ui/clipboard.h"
-#include "core/coordinate.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"
 #include "ui/window_messages.h"

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/messages.h"
+#include "core/history/journal.h"
+#include "core/texts/messages.h"
 #include "ui/dialog_template.h"
 #include "ui/gbk_text.h"
 

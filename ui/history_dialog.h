@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "core/item_editor.h"
+#include "core/editor/item_editor.h"
 
 namespace ui {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "core/editor_view.h"
-#include "core/item_editor.h"
+#include "core/editor/editor_view.h"
+#include "core/editor/item_editor.h"
 #include "ui/objects_window.h"
 #include "ui/window_description.h"
 

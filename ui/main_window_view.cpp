@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/messages.h"
-#include "core/scene_preview.h"
+#include "core/scene/scene_preview.h"
+#include "core/texts/messages.h"
 #include "textfile/wide_text.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"

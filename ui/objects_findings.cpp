@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-#include "core/messages.h"
+#include "core/checks/finding_text.h"
+#include "core/texts/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"
 

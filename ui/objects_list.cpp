@@ -5,7 +5,8 @@
 
 #include <commctrl.h>
 
-#include "core/messages.h"
+#include "core/editor/column_text.h"
+#include "core/texts/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"
 

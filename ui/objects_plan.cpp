@@ -11,7 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/messages.h"
+#include "core/texts/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"
 #include "ui/window_class.h"

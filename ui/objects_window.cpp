@@ -8,8 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/messages.h"
-#include "core/window_place.h"
+#include "core/changes/refusal_text.h"
+#include "core/editor/window_place.h"
+#include "core/texts/messages.h"
 #include "ui/copies_dialog.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "core/item_editor.h"
-#include "core/object_list.h"
-#include "core/plan_view.h"
-#include "core/scene_checks.h"
-#include "core/selection_edit.h"
+#include "core/checks/scene_checks.h"
+#include "core/editor/item_editor.h"
+#include "core/editor/object_list.h"
+#include "core/editor/plan_view.h"
+#include "core/editor/selection_edit.h"
 #include "textfile/digest.h"
 #include "textfile/files.h"
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "core/messages.h"
+#include "core/texts/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"
 

@@ -1,6 +1,6 @@
 // Building the window: its class (registered once per process), the frame,
 // and the 21 controls from the description table.
-#include "core/messages.h"
+#include "core/texts/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/main_window_binding.h"
 #include "ui/window_class.h"

@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "bench/bench_scene.h"
-#include "core/entry_template.h"
-#include "core/scene_change.h"
+#include "core/changes/scene_change.h"
+#include "core/scene/entry_template.h"
 #include "textfile/files.h"
 #include "ui/main_window_binding.h"
 #include "ui/objects_window_ids.h"

@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/coordinate.h"
-#include "core/object_edit.h"
-#include "core/scene_objects.h"
-#include "core/scene_text.h"
+#include "core/scene/coordinate.h"
+#include "core/scene/object_edit.h"
+#include "core/scene/scene_objects.h"
+#include "core/scene/scene_text.h"
 
 namespace {
 

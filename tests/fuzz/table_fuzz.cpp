@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "cli/object_table.h"
-#include "core/scene_text.h"
+#include "core/scene/scene_text.h"
 
 namespace {
 void check(bool ok) {

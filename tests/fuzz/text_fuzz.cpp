@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/scene_text.h"
+#include "core/scene/scene_text.h"
 #include "textfile/text.h"
 
 using namespace textfile;

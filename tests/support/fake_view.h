@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/editor_view.h"
-#include "core/scene_preview.h"
-#include "core/item_editor.h"
+#include "core/editor/editor_view.h"
+#include "core/editor/item_editor.h"
+#include "core/scene/scene_preview.h"
 
 namespace testsupport {
 

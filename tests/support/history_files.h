@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/scene_history.h"
+#include "core/history/journal.h"
 #include "support/temp_folder.h"
 
 namespace testsupport {

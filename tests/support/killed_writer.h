@@ -10,9 +10,10 @@
 #include <functional>
 #include <string>
 
-#include "core/scene_change.h"
-#include "core/scene_history.h"
-#include "core/scene_objects.h"
+#include "core/changes/scene_change.h"
+#include "core/history/journal.h"
+#include "core/history/rebuilding.h"
+#include "core/scene/scene_objects.h"
 #include "support/history_files.h"
 #include "support/replace_stops.h"
 #include "support/temp_folder.h"

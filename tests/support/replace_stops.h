@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/entry_template.h"
+#include "core/scene/entry_template.h"
 #include "textfile/files.h"
 
 namespace testsupport {

@@ -4,7 +4,9 @@
 // forward again, each time after a question.
 #include <gtest/gtest.h>
 
-#include "core/scene_history.h"
+#include "core/history/history_time.h"
+#include "core/history/journal.h"
+#include "core/history/version_text.h"
 #include "ui/history_dialog.h"
 #include "ui/window_messages.h"
 #include "win/window_fixture.h"

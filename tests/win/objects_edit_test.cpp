@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "core/object_edit.h"
-#include "core/selection_edit.h"
+#include "core/editor/selection_edit.h"
+#include "core/scene/object_edit.h"
 #include "win/window_fixture.h"
 
 using namespace windowtest;

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/scene_change.h"
+#include "core/changes/scene_change.h"
 #include "support/replace_stops.h"
 #include "textfile/files.h"
 #include "textfile/wide_text.h"

@@ -17,13 +17,13 @@
 #include <thread>
 #include <vector>
 
-#include "core/entry_template.h"
-#include "core/item_editor.h"
-#include "core/messages.h"
-#include "core/object_edit.h"
-#include "core/object_list.h"
-#include "core/scene_objects.h"
-#include "core/scene_text.h"
+#include "core/editor/item_editor.h"
+#include "core/editor/object_list.h"
+#include "core/scene/entry_template.h"
+#include "core/scene/object_edit.h"
+#include "core/scene/scene_objects.h"
+#include "core/scene/scene_text.h"
+#include "core/texts/messages.h"
 #include "support/temp_folder.h"
 #include "textfile/files.h"
 #include "textfile/wide_text.h"

@@ -1,0 +1,213 @@
+#include "core/scene/coordinate.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace core {
+
+std::string normaliseCoordinate(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int64_t value = 0;
+    constexpr int64_t kCap = int64_t{1} << 32;  // beyond the range either way
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > kCap) value = kCap;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) value = INT32_MAX;
+    if (value < INT32_MIN) value = INT32_MIN;
+    return value == 0 ? std::string() : std::to_string(value);
+}
+
+namespace {
+
+bool digitsAt(std::string_view s, size_t& i) {
+    const size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i > from;
+}
+
+}  // namespace
+
+bool isDecimalNumber(std::string_view text) {
+    size_t i = text.substr(0, 1) == "-" ? 1 : 0;
+    if (!digitsAt(text, i)) return false;
+    if (i == text.size()) return true;
+    if (text[i] != '.') return false;
+    ++i;
+    return digitsAt(text, i) && i == text.size();
+}
+
+double decimalValue(std::string_view text) {
+    // The standard reader in fixed form takes no exponent; what it would take
+    // beyond the form ("inf", ".5", "5.") fails the first and last digit.
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (first >= text.size() || !digit(text[first]) || !digit(text.back())) return kNone;
+    double value = kNone;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    return error == std::errc() && end == text.data() + text.size() ? value : kNone;
+}
+
+bool coordinateBeyondRange(std::string_view text) {
+    constexpr std::string_view kLargest = "2147483647";
+    if (!isDecimalNumber(text)) return false;
+    if (text[0] == '-') text.remove_prefix(1);
+    const size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    while (whole.size() > 1 && whole[0] == '0') whole.remove_prefix(1);
+    if (whole.size() != kLargest.size()) return whole.size() > kLargest.size();
+    if (whole != kLargest) return whole > kLargest;
+    return fraction.find_first_not_of('0') != std::string_view::npos;
+}
+
+bool coordinateIsComplete(std::string_view boxText) { return !boxText.empty() && boxText != "-"; }
+
+std::optional<std::string> coordinateFromText(std::string_view text) {
+    if (!isDecimalNumber(text) || coordinateBeyondRange(text)) return std::nullopt;
+    if (text.find('.') != std::string_view::npos) return std::string(text);
+    std::string n = normaliseCoordinate(text);
+    return n.empty() ? std::string("0") : n;
+}
+
+namespace {
+
+// A coordinate as digits and a scale: value = digits / 10^scale, signed.
+struct Decimal {
+    bool negative = false;
+    std::string digits;  // most significant first, no sign
+    size_t scale = 0;
+};
+
+Decimal decimalOf(std::string_view text) {
+    Decimal d;
+    d.negative = !text.empty() && text[0] == '-';
+    if (d.negative) text.remove_prefix(1);
+    const size_t point = text.find('.');
+    d.digits = std::string(text.substr(0, point));
+    if (point != std::string_view::npos) {
+        d.digits += text.substr(point + 1);
+        d.scale = text.size() - point - 1;
+    }
+    return d;
+}
+
+void rescale(Decimal& d, size_t scale) {
+    d.digits.append(scale - d.scale, '0');
+    d.scale = scale;
+}
+
+// -1, 0 or 1 for two digit strings of any length.
+int compareMagnitudes(std::string_view a, std::string_view b) {
+    while (a.size() > 1 && a[0] == '0') a.remove_prefix(1);
+    while (b.size() > 1 && b[0] == '0') b.remove_prefix(1);
+    if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+    return a < b ? -1 : a > b ? 1 : 0;
+}
+
+std::string addMagnitudes(std::string_view a, std::string_view b) {
+    std::string out;
+    int carry = 0;
+    for (size_t i = 0; i < std::max(a.size(), b.size()) || carry; ++i) {
+        const int da = i < a.size() ? a[a.size() - 1 - i] - '0' : 0, db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+        const int sum = da + db + carry;
+        out.insert(out.begin(), static_cast<char>('0' + sum % 10));
+        carry = sum / 10;
+    }
+    return out;
+}
+
+// a - b for a >= b.
+std::string subtractMagnitudes(std::string_view a, std::string_view b) {
+    std::string out;
+    int borrow = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        int d = (a[a.size() - 1 - i] - '0') - borrow - (i < b.size() ? b[b.size() - 1 - i] - '0' : 0);
+        borrow = d < 0;
+        if (d < 0) d += 10;
+        out.insert(out.begin(), static_cast<char>('0' + d));
+    }
+    return out;
+}
+
+std::optional<std::string> textOf(const Decimal& d) {
+    std::string digits = d.digits;
+    if (digits.size() < d.scale + 1) digits.insert(0, d.scale + 1 - digits.size(), '0');
+    std::string whole = digits.substr(0, digits.size() - d.scale);
+    while (whole.size() > 1 && whole[0] == '0') whole.erase(0, 1);
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    std::string out = (d.negative && !zero ? "-" : "") + whole;
+    if (d.scale > 0) out += "." + digits.substr(digits.size() - d.scale);
+    if (coordinateBeyondRange(out)) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> coordinateSum(std::string_view a, std::string_view b) {
+    if (!isDecimalNumber(a) || !isDecimalNumber(b)) return std::nullopt;
+    Decimal x = decimalOf(a), y = decimalOf(b);
+    const size_t scale = std::max(x.scale, y.scale);
+    rescale(x, scale);
+    rescale(y, scale);
+    Decimal sum;
+    sum.scale = scale;
+    if (x.negative == y.negative) {
+        sum.negative = x.negative;
+        sum.digits = addMagnitudes(x.digits, y.digits);
+    } else if (compareMagnitudes(x.digits, y.digits) >= 0) {
+        sum.negative = x.negative;
+        sum.digits = subtractMagnitudes(x.digits, y.digits);
+    } else {
+        sum.negative = y.negative;
+        sum.digits = subtractMagnitudes(y.digits, x.digits);
+    }
+    return textOf(sum);
+}
+
+bool sameNumber(std::string_view a, std::string_view b) {
+    if (!isDecimalNumber(a) || !isDecimalNumber(b)) return a == b;
+    const auto canonical = [](std::string_view t) {
+        Decimal d = decimalOf(t);
+        while (d.scale > 0 && d.digits.back() == '0') {
+            d.digits.pop_back();
+            --d.scale;
+        }
+        // The digits stand for value x 10^scale: leading zeros say nothing.
+        const size_t first = d.digits.find_first_not_of('0');
+        d.digits = first == std::string::npos ? "0" : d.digits.substr(first);
+        if (d.digits == "0") d.negative = false;
+        return std::to_string(d.scale) + (d.negative ? "-" : "+") + d.digits;
+    };
+    return canonical(a) == canonical(b);
+}
+
+std::optional<std::string> coordinateTimes(std::string_view a, uint32_t factor) {
+    if (!isDecimalNumber(a)) return std::nullopt;
+    Decimal x = decimalOf(a);
+    std::string product = "0";
+    // Few digits in the factor: long multiplication by each of them.
+    std::string shifted = x.digits;
+    for (uint32_t f = factor; f > 0; f /= 10, shifted += '0')
+        for (uint32_t k = 0; k < f % 10; ++k) product = addMagnitudes(product, shifted);
+    x.digits = product;
+    return textOf(x);
+}
+
+std::optional<double> angleFromText(std::string_view text) {
+    double degrees = NAN;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), degrees);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(degrees))
+        return std::nullopt;
+    return degrees;
+}
+
+}  // namespace core

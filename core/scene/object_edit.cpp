@@ -1,0 +1,321 @@
+#include "core/scene/object_edit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/scene/coordinate.h"
+
+namespace core {
+
+namespace {
+
+constexpr std::string_view kQuaternion = "Quaternion:";
+constexpr double kPi = 3.14159265358979323846;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The number spans after a line's label, split at runs of spaces and tabs;
+// nothing unless there are exactly `count` numbers.
+template <size_t count>
+std::optional<std::array<std::string_view, count>> numbersAfter(std::string_view rest) {
+    std::array<std::string_view, count> out;
+    size_t n = 0;
+    while (!rest.empty() && (isBlank(rest.back()) || rest.back() == '\r')) rest.remove_suffix(1);
+    for (size_t i = 0; i < rest.size();) {
+        if (isBlank(rest[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < rest.size() && !isBlank(rest[end])) ++end;
+        if (n == count || !isDecimalNumber(rest.substr(i, end - i))) return std::nullopt;
+        out[n++] = rest.substr(i, end - i);
+        i = end;
+    }
+    if (n != count) return std::nullopt;
+    return out;
+}
+
+bool oneLine(std::string_view s) {
+    return s.find_first_of(std::string_view("\r\n\0\x1A", 4)) == std::string_view::npos;
+}
+
+// A byte range of the text and what takes its place.
+struct Replacement {
+    size_t at = 0, size = 0;
+    std::string with;
+};
+
+size_t offsetIn(std::string_view text, std::string_view part) { return static_cast<size_t>(part.data() - text.data()); }
+
+// The replacements that make `change` (offset and turn taken `times` times)
+// on one object; offsets are in `text`.
+ObjectChangeRefusal replacementsFor(std::string_view text, const SceneObject& o, const ObjectChange& change,
+                                    uint32_t times, std::vector<Replacement>& out) {
+    if ((change.name && !oneLine(*change.name)) || (change.model && !oneLine(*change.model)))
+        return ObjectChangeRefusal::badText;
+    if (change.name) out.push_back({offsetIn(text, o.name), o.name.size(), *change.name});
+    if (change.x || change.y || change.z || change.by) {
+        if (!o.hasPosition) return ObjectChangeRefusal::noPosition;
+        const std::string_view old[3] = {o.x, o.y, o.z};
+        const std::optional<std::string>* absolute[3] = {&change.x, &change.y, &change.z};
+        for (int k = 0; k < 3; ++k) {
+            std::optional<std::string> value;
+            if (absolute[k]->has_value()) {
+                if (coordinateBeyondRange(**absolute[k])) return ObjectChangeRefusal::beyondRange;
+                value = coordinateFromText(**absolute[k]);
+                if (!value) return ObjectChangeRefusal::badNumber;
+            }
+            if (change.by) {
+                const std::string& offset = (*change.by)[static_cast<size_t>(k)];
+                if (!isDecimalNumber(offset)) return ObjectChangeRefusal::badNumber;
+                const std::optional<std::string> scaled = coordinateTimes(offset, times);
+                if (!scaled) return ObjectChangeRefusal::beyondRange;
+                value = coordinateSum(value ? std::string_view(*value) : old[k], *scaled);
+                if (!value) return ObjectChangeRefusal::beyondRange;
+            }
+            if (value) out.push_back({offsetIn(text, old[k]), old[k].size(), *value});
+        }
+    }
+    if (change.model) {
+        if (!o.hasModel) return ObjectChangeRefusal::noModel;
+        out.push_back({offsetIn(text, o.model), o.model.size(), *change.model});
+    }
+    if (change.yaw || change.turn) {
+        const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, o);
+        if (!q) return ObjectChangeRefusal::noOrientation;
+        double yaw = change.yaw.value_or(0);
+        if (change.turn) {
+            const std::optional<double> now = change.yaw ? change.yaw : yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]);
+            if (!now) return ObjectChangeRefusal::tilted;
+            yaw = *now + *change.turn * times;
+        }
+        const std::array<std::string, 4> numbers = quaternionOfYaw(yaw);
+        for (size_t k = 0; k < 4; ++k) out.push_back({offsetIn(text, (*q)[k]), (*q)[k].size(), numbers[k]});
+    }
+    return ObjectChangeRefusal::none;
+}
+
+// The whole lines the replacements touch (sorted, not overlapping), before
+// and after, one hunk a run of touched lines; lines whose replacements change
+// nothing leave no hunk.
+SceneDelta deltaOf(std::string_view text, const std::vector<Replacement>& sorted) {
+    const auto lineEnd = [&text](size_t at) { return std::min(text.find('\n', at), text.size()); };
+    SceneDelta delta;
+    for (size_t k = 0; k < sorted.size();) {
+        const size_t lf = sorted[k].at == 0 ? std::string_view::npos : text.rfind('\n', sorted[k].at - 1);
+        const size_t from = lf == std::string_view::npos ? 0 : lf + 1;
+        size_t end = lineEnd(sorted[k].at), cursor = from;
+        Text after;
+        bool differs = false;
+        for (; k < sorted.size() && sorted[k].at <= end; ++k) {
+            const Replacement& r = sorted[k];
+            after.append(text.substr(cursor, r.at - cursor));
+            after.append(r.with);
+            differs = differs || text.substr(r.at, r.size) != r.with;
+            cursor = r.at + r.size;
+            end = std::max(end, lineEnd(cursor));
+        }
+        after.append(text.substr(cursor, end - cursor));
+        if (differs) delta.hunks.push_back({from, Text(text.substr(from, end - from)), std::move(after)});
+    }
+    return delta;
+}
+
+// Objects are mostly changed in the order of the file: then nothing moves.
+void sortReplacements(std::vector<Replacement>& replacements) {
+    const auto before = [](const Replacement& a, const Replacement& b) { return a.at < b.at; };
+    if (!std::is_sorted(replacements.begin(), replacements.end(), before))
+        std::sort(replacements.begin(), replacements.end(), before);
+}
+
+std::string applied(std::string_view text, std::vector<Replacement> replacements) {
+    sortReplacements(replacements);
+    std::string out;
+    out.reserve(text.size() + 64 * replacements.size());
+    size_t at = 0;
+    for (const Replacement& r : replacements) {
+        out.append(text.substr(at, r.at - at));
+        out.append(r.with);
+        at = r.at + r.size;
+    }
+    out.append(text.substr(at));
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string_view> quaternionLineOf(std::string_view text, const SceneObject& object) {
+    // The first line of the block that starts with the label, as the reader
+    // takes the first Position line. The label is looked for, not each line:
+    // it is rare in a block but for its own line, and this runs for every
+    // object of a map.
+    const std::string_view block = text.substr(object.begin, object.end - object.begin);
+    for (size_t at = block.find(kQuaternion); at != std::string_view::npos; at = block.find(kQuaternion, at + 1)) {
+        size_t lineStart = at;
+        while (lineStart > 0 && isBlank(block[lineStart - 1])) --lineStart;
+        if (lineStart > 0 && block[lineStart - 1] != '\n') continue;
+        const size_t end = std::min(block.find('\n', at), block.size());
+        std::string_view line = block.substr(at + kQuaternion.size(), end - at - kQuaternion.size());
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        return line;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::array<std::string_view, 4>> quaternionNumbers(std::string_view line) { return numbersAfter<4>(line); }
+
+std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view text, const SceneObject& object) {
+    const std::optional<std::string_view> line = quaternionLineOf(text, object);
+    return line ? quaternionNumbers(*line) : std::nullopt;
+}
+
+std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_view y, std::string_view z) {
+    const double vw = decimalValue(w), vx = decimalValue(x), vy = decimalValue(y), vz = decimalValue(z);
+    if (std::isnan(vw) || std::isnan(vx) || std::isnan(vy) || std::isnan(vz)) return std::nullopt;
+    if (std::abs(vx) >= 0.0005 || std::abs(vz) >= 0.0005) return std::nullopt;
+    double degrees = 2 * std::atan2(-vy, -vw) * 180 / kPi;
+    degrees = std::fmod(degrees, 360.0);
+    if (degrees < 0) degrees += 360;
+    return degrees >= 360 || std::abs(degrees) < 1e-12 ? 0.0 : degrees;
+}
+
+std::array<std::string, 4> quaternionOfYaw(double degrees) {
+    double t = std::fmod(degrees, 360.0);
+    if (t < 0) t += 360;
+    const double half = t / 2 * kPi / 180;
+    const auto shown = [](double v) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.3f", v);
+        const std::string s = buffer;
+        return s == "-0.000" ? std::string("0.000") : s;
+    };
+    return {shown(-std::cos(half)), "0.000", shown(-std::sin(half)), "0.000"};
+}
+
+ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint32_t>& givenLines,
+                                  const ObjectChange& change) {
+    ChangedObjects out;
+    std::vector<uint32_t> lines(givenLines);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    const SceneObjects read = readSceneObjects(text);
+    std::vector<Replacement> replacements;
+    for (const uint32_t line : lines) {
+        const SceneObject* o = objectOnLine(read, line);
+        out.refusal = o ? replacementsFor(text, *o, change, 1, replacements) : ObjectChangeRefusal::notAnObject;
+        if (out.refusal != ObjectChangeRefusal::none) {
+            out.line = line;
+            return out;
+        }
+    }
+    sortReplacements(replacements);
+    out.delta = deltaOf(text, replacements);
+    out.text = applied(text, std::move(replacements));
+    return out;
+}
+
+ObjectChange onlyWhatDiffers(std::string_view text, const SceneObject& o, const ObjectChange& wanted) {
+    ObjectChange out = wanted;
+    if (out.name && *out.name == o.name) out.name.reset();
+    if (out.model && o.hasModel && *out.model == o.model) out.model.reset();
+    if (o.hasPosition) {
+        if (out.x && sameNumber(*out.x, o.x)) out.x.reset();
+        if (out.y && sameNumber(*out.y, o.y)) out.y.reset();
+        if (out.z && sameNumber(*out.z, o.z)) out.z.reset();
+    }
+    if (out.yaw) {
+        const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, o);
+        const std::optional<double> now = q ? yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]) : std::nullopt;
+        if (now) {
+            const double apart = std::abs(std::remainder(*out.yaw - *now, 360.0));
+            if (apart <= 0.05) out.yaw.reset();
+        }
+    }
+    return out;
+}
+
+ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<ObjectChangeRow>& rows) {
+    ChangedObjects out;
+    std::vector<uint32_t> lines;
+    for (const ObjectChangeRow& row : rows) lines.push_back(row.line);
+    std::sort(lines.begin(), lines.end());
+    if (const auto twice = std::adjacent_find(lines.begin(), lines.end()); twice != lines.end()) {
+        out.refusal = ObjectChangeRefusal::namedTwice;
+        out.line = *twice;
+        return out;
+    }
+    const SceneObjects read = readSceneObjects(text);
+    std::vector<Replacement> replacements;
+    for (const ObjectChangeRow& row : rows) {
+        const SceneObject* o = objectOnLine(read, row.line);
+        if (!o) {
+            out.refusal = ObjectChangeRefusal::notAnObject;
+            out.line = row.line;
+            return out;
+        }
+        const ObjectChange change = onlyWhatDiffers(text, *o, row.change);
+        if (change.empty()) continue;
+        out.refusal = replacementsFor(text, *o, change, 1, replacements);
+        if (out.refusal != ObjectChangeRefusal::none) {
+            out.line = row.line;
+            return out;
+        }
+        out.made.push_back({row.line, change});
+    }
+    sortReplacements(replacements);
+    out.delta = deltaOf(text, replacements);
+    out.text = applied(text, std::move(replacements));
+    return out;
+}
+
+DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change) {
+    DuplicatedObject out;
+    const SceneObjects read = readSceneObjects(text);
+    const SceneObject* o = objectOnLine(read, line);
+    if (!o) {
+        out.refusal = ObjectChangeRefusal::notAnObject;
+        return out;
+    }
+    // Changed in place within the file's text, then cut out: offsets stay the file's.
+    for (uint32_t i = 1; i <= count; ++i) {
+        std::vector<Replacement> replacements;
+        out.refusal = replacementsFor(text, *o, change, i, replacements);
+        if (out.refusal != ObjectChangeRefusal::none) {
+            out.copies.clear();
+            return out;
+        }
+        std::vector<Replacement> inBlock;
+        for (Replacement& r : replacements) inBlock.push_back({r.at - o->begin, r.size, std::move(r.with)});
+        out.copies.push_back(applied(text.substr(o->begin, o->end - o->begin), std::move(inBlock)));
+    }
+    return out;
+}
+
+std::optional<uint32_t> copiesFromText(std::string_view text) {
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    uint32_t copies = 0;
+    for (const char c : text) copies = copies * 10 + static_cast<uint32_t>(c - '0');
+    if (copies < 1 || copies > kMostCopies) return std::nullopt;
+    return copies;
+}
+
+std::optional<double> shownYaw(std::string_view text, const SceneObject& object) {
+    const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, object);
+    if (!q) return std::nullopt;
+    const std::optional<double> yaw = yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]);
+    if (!yaw) return std::nullopt;
+    const double rounded = std::round(*yaw * 10) / 10;
+    return rounded >= 360 ? 0.0 : rounded;
+}
+
+textfile::Text yawText(std::optional<double> yaw) {
+    if (!yaw) return {};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", *yaw);
+    return buffer;
+}
+
+}  // namespace core

@@ -1,0 +1,265 @@
+#include "core/scene/scene_objects.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "core/scene/coordinate.h"
+#include "core/scene/scene_text.h"
+
+namespace core {
+
+using textfile::scanFor;
+
+namespace {
+
+constexpr std::string_view kObject = "Object";
+constexpr std::string_view kPosition = "Position:";
+constexpr std::string_view kModel = "model=";
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view withoutLeadingBlanks(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(s[i])) ++i;
+    return s.substr(i);
+}
+
+std::string_view trimmed(std::string_view s) {
+    s = withoutLeadingBlanks(s);
+    size_t n = s.size();
+    while (n > 0 && isBlank(s[n - 1])) --n;
+    return s.substr(0, n);
+}
+
+// Exactly three numbers, split at runs of spaces and tabs.
+bool readPosition(std::string_view rest, SceneObject& object) {
+    std::string_view parts[3];
+    size_t n = 0;
+    rest = trimmed(rest);
+    while (!rest.empty()) {
+        size_t end = 0;
+        while (end < rest.size() && !isBlank(rest[end])) ++end;
+        if (n == 3 || !isDecimalNumber(rest.substr(0, end))) return false;
+        parts[n++] = rest.substr(0, end);
+        rest = withoutLeadingBlanks(rest.substr(end));
+    }
+    if (n != 3) return false;
+    object.x = parts[0];
+    object.y = parts[1];
+    object.z = parts[2];
+    object.hasPosition = true;
+    return true;
+}
+
+// A line: where it starts, its text without the line break, and where the next begins.
+struct Line {
+    size_t start = 0;
+    std::string_view text;
+    size_t next = 0;
+};
+
+// The next "\n" from `from`, or `size`. Lines are short (about 16 bytes in
+// a scene), so eight bytes are tested at a time rather than a call made per line.
+inline size_t nextLineBreak(const char* data, size_t from, size_t size) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= size; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const uint64_t x = word ^ (kOnes * '\n');
+            // The lowest marked byte is the first "\n" (marks above it may be false).
+            const uint64_t marked = (x - kOnes) & ~x & kHighs;
+            if (marked != 0) return i + static_cast<size_t>(std::countr_zero(marked) >> 3);
+        }
+    }
+    while (i < size && data[i] != '\n') ++i;
+    return i;
+}
+
+inline Line lineAt(std::string_view text, size_t start) {
+    const size_t end = nextLineBreak(text.data(), start, text.size());
+    const bool broken = end < text.size();
+    size_t textEnd = end;
+    if (broken && textEnd > start && text[textEnd - 1] == '\r') --textEnd;
+    return {start, text.substr(start, textEnd - start), broken ? end + 1 : text.size()};
+}
+
+// "{" or "}" and nothing but spaces and tabs after it (usually nothing at all).
+inline bool onlyBlanksAfterFirst(std::string_view t) {
+    for (size_t i = 1; i < t.size(); ++i)
+        if (!isBlank(t[i])) return false;
+    return true;
+}
+
+bool startsWith(std::string_view s, std::string_view with) {
+    return s.size() >= with.size() && s[0] == with[0] && s.compare(0, with.size(), with) == 0;
+}
+
+uint32_t lineOf(std::string_view text, size_t at) {
+    return 1 + static_cast<uint32_t>(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(at), '\n'));
+}
+
+}  // namespace
+
+SceneObjects readSceneObjects(std::string_view text) {
+    SceneObjects out;
+    const CountLine countLine = findCountLine(text);
+    out.count = countLine.count;
+    if (out.count) {
+        out.countLine = lineOf(text, countLine.raisable ? countLine.numberAt : countLine.markerAt);
+    } else {
+        out.problems.push_back({SceneProblemKind::noCountLine, 1});
+    }
+    // Room for the objects the count line promises (within reason), so the
+    // list is not copied as it grows.
+    if (out.count && *out.count > 0) out.objects.reserve(std::min<size_t>(static_cast<size_t>(*out.count), text.size() / 16 + 1));
+    // The next byte that ends a text as the add reads it: looked for again
+    // only past the line it was found in, so a line full of them costs one look.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    size_t nextTerminator = textfile::nextTerminatorByte(bytes, text.size(), 0);
+    // A line taken as read: one problem for it when it holds bytes that end a text.
+    const auto take = [&](const Line& line, uint32_t lineNo) {
+        if (nextTerminator < line.next) {
+            out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
+            nextTerminator = textfile::nextTerminatorByte(bytes, text.size(), line.next);
+        }
+        return line;
+    };
+
+    SceneObject current;
+    int depth = 0;  // inside an object's block when above zero
+    bool positionSeen = false, modelSeen = false;
+    uint32_t lineNo = 0;
+    for (size_t start = 0; start < text.size();) {
+        const Line line = take(lineAt(text, start), ++lineNo);
+        const std::string_view t = withoutLeadingBlanks(line.text);
+        start = line.next;
+        if (depth == 0) {
+            if (t.size() <= kObject.size() || !startsWith(t, kObject) || !isBlank(t[kObject.size()])) continue;
+            // An object only with its "{" on the next line.
+            const Line brace = start < text.size() ? lineAt(text, start) : Line{};
+            if (start >= text.size() || trimmed(brace.text) != "{") {
+                out.problems.push_back({SceneProblemKind::objectWithoutBrace, lineNo});
+                continue;
+            }
+            current = SceneObject{};
+            current.name = t.substr(kObject.size() + 1);
+            current.line = lineNo;
+            current.begin = static_cast<uint32_t>(line.start);
+            positionSeen = modelSeen = false;
+            start = take(brace, ++lineNo).next;
+            depth = 1;
+            continue;
+        }
+        if (!t.empty() && (t[0] == '{' || t[0] == '}')) {
+            if (!onlyBlanksAfterFirst(t)) continue;
+            if (t[0] == '{') {
+                ++depth;
+            } else if (--depth == 0) {
+                current.end = static_cast<uint32_t>(line.start + line.text.size());
+                if (!positionSeen) out.problems.push_back({SceneProblemKind::noPosition, current.line});
+                else if (!current.hasPosition) out.problems.push_back({SceneProblemKind::badPosition, current.line});
+                if (!modelSeen) out.problems.push_back({SceneProblemKind::noModel, current.line});
+                out.objects.push_back(current);
+            }
+        } else if (!positionSeen && startsWith(t, kPosition)) {
+            positionSeen = true;
+            readPosition(t.substr(kPosition.size()), current);
+        } else if (!modelSeen && startsWith(t, kModel)) {
+            modelSeen = true;
+            current.model = t.substr(kModel.size());
+            current.hasModel = true;
+        }
+    }
+    if (depth > 0) out.problems.push_back({SceneProblemKind::unclosedBlock, current.line});
+    if (out.count && *out.count != static_cast<int64_t>(out.objects.size()))
+        out.problems.push_back({SceneProblemKind::countMismatch, out.countLine});
+    std::stable_sort(out.problems.begin(), out.problems.end(),
+                     [](const SceneProblem& a, const SceneProblem& b) { return a.line < b.line; });
+    return out;
+}
+
+}  // namespace core
+
+namespace core {
+
+const SceneObject* objectOnLine(const SceneObjects& read, uint32_t line) {
+    const auto found = std::lower_bound(read.objects.begin(), read.objects.end(), line,
+                                        [](const SceneObject& o, uint32_t l) { return o.line < l; });
+    return found != read.objects.end() && found->line == line ? &*found : nullptr;
+}
+
+RemovedObjects withObjectsRemoved(std::string_view text, const std::vector<uint32_t>& givenLines) {
+    RemovedObjects out;
+    // Each line once, however often it was given.
+    std::vector<uint32_t> lines(givenLines);
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    // The number the add raised is the one lowered.
+    const CountLine countLine = findCountLine(text);
+    if (!countLine.raisable) {
+        out.refusal = RemoveRefusal::unusualCountLine;
+        return out;
+    }
+    const int32_t count = *countLine.count;
+    const size_t numberStart = countLine.numberAt;
+    const std::string_view number = text.substr(numberStart, countLine.numberSize);
+    if (static_cast<int64_t>(count) < static_cast<int64_t>(lines.size())) {
+        out.refusal = RemoveRefusal::countBelowRemoved;
+        return out;
+    }
+
+    const SceneObjects read = readSceneObjects(text);
+    std::vector<std::pair<size_t, size_t>> cuts;  // byte ranges to take out
+    for (const uint32_t line : lines) {
+        const SceneObject* found = objectOnLine(read, line);
+        if (!found) {
+            out.refusal = RemoveRefusal::notAnObject;
+            out.line = line;
+            return out;
+        }
+        size_t from = found->begin, to = found->end;
+        if (from >= 2 && text.compare(from - 2, 2, "\r\n") == 0) from -= 2;
+        else if (from >= 1 && text[from - 1] == '\n') from -= 1;
+        else if (text.compare(to, 2, "\r\n") == 0) to += 2;  // the block on line 1 takes the break after it
+        else if (to < text.size() && text[to] == '\n') to += 1;
+        cuts.emplace_back(from, to);
+    }
+    std::sort(cuts.begin(), cuts.end());
+    for (const auto& [from, to] : cuts)
+        if (from <= numberStart && numberStart < to) {  // a count line inside a block taken out
+            out.refusal = RemoveRefusal::unusualCountLine;
+            return out;
+        }
+
+    out.count = static_cast<int32_t>(static_cast<int64_t>(count) - static_cast<int64_t>(lines.size()));
+    const std::string newNumber = textfile::numberToText(out.count);
+    size_t at = 0;
+    out.text.reserve(text.size() + newNumber.size());
+    const auto copyUpTo = [&](size_t to) {
+        // The count's number is written anew where it stands.
+        if (at <= numberStart && numberStart < to) {
+            out.text.append(text.substr(at, numberStart - at));
+            out.text.append(newNumber);
+            at = numberStart + number.size();
+        }
+        if (to > at) out.text.append(text.substr(at, to - at));
+        at = std::max(at, to);
+    };
+    for (const auto& [from, to] : cuts) {
+        copyUpTo(from);
+        at = std::max(at, to);
+    }
+    copyUpTo(text.size());
+    // The number lowered must be the count as it is read afterwards: a file
+    // whose count the add does not raise where it is read is left alone.
+    if (readObjectCount(out.text) != out.count) {
+        out.text.clear();
+        out.refusal = RemoveRefusal::unusualCountLine;
+    }
+    return out;
+}
+
+}  // namespace core
