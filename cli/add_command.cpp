@@ -2,7 +2,6 @@
 // table, through the core's add.
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <iterator>
 
 #include "cli/command_line.h"
@@ -41,10 +40,7 @@ ObjectTable objectsToAdd(const Arguments& a) {
         objects.rows.push_back(std::move(one.written));
         return objects;
     }
-    std::ifstream in(a.startedIn / fromUtf8(a.table), std::ios::binary);
-    if (!in) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
+    const std::string bytes = tableGiven(a);
     objects = readObjectTable(bytes, encodingGiven(a), a.table);
     if (objects.wrongUsage) throw WrongUsage(objects.problems.front());
     if (!objects.problems.empty()) throw Refused(problemsText(objects.problems));

@@ -1,8 +1,10 @@
 // Parsing and dispatch: which command, with which arguments; the commands
-// themselves live in a file each.
+// themselves live in a file each. Parsed by a table of our own, which says
+// every refusal in the tool's words and keeps the program small.
 #include "cli/command_line.h"
 
-#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -18,18 +20,129 @@ int usageError(const std::string& why, Console& console) {
     return kWrongUsage;
 }
 
-// The options that take a value.
-constexpr std::string_view kValueOptions[] = {"--game", "--map",  "--name", "--x",    "--y",    "--z",
-                                              "--model", "--from", "--encoding", "--line", "--by",  "--yaw",
-                                              "--turn", "--copies", "--if-digest"};
+// How an option of a command takes what follows it.
+enum class Takes { value, values, flag };
 
+struct OptionSpec {
+    std::string_view name;
+    Takes takes;
+    std::string Arguments::*value = nullptr;
+    std::vector<std::string> Arguments::*values = nullptr;
+    bool Arguments::*flag = nullptr;
+};
+
+constexpr OptionSpec value(std::string_view name, std::string Arguments::*field) {
+    return {name, Takes::value, field, nullptr, nullptr};
+}
+constexpr OptionSpec values(std::string_view name, std::vector<std::string> Arguments::*field) {
+    return {name, Takes::values, nullptr, field, nullptr};
+}
+constexpr OptionSpec flag(std::string_view name, bool Arguments::*field) {
+    return {name, Takes::flag, nullptr, nullptr, field};
+}
+
+enum class Command { maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert };
+
+// The options of the commands, and which commands take each.
+const OptionSpec kGame = value("--game", &Arguments::game), kMap = value("--map", &Arguments::map),
+                 kName = value("--name", &Arguments::name), kX = value("--x", &Arguments::x),
+                 kY = value("--y", &Arguments::y), kZ = value("--z", &Arguments::z),
+                 kModel = value("--model", &Arguments::model), kFrom = value("--from", &Arguments::table),
+                 kEncoding = value("--encoding", &Arguments::encoding), kBy = value("--by", &Arguments::by),
+                 kYaw = value("--yaw", &Arguments::yaw), kTurn = value("--turn", &Arguments::turn),
+                 kCopies = value("--copies", &Arguments::copies), kIfDigest = value("--if-digest", &Arguments::ifDigest),
+                 kTo = value("--to", &Arguments::to), kKeepDays = value("--keep-days", &Arguments::keepDays),
+                 kLine = values("--line", &Arguments::lines), kFix = values("--fix", &Arguments::fixes),
+                 kJson = flag("--json", &Arguments::json), kCsv = flag("--csv", &Arguments::csv),
+                 kDryRun = flag("--dry-run", &Arguments::dryRun), kStrict = flag("--strict", &Arguments::strict);
+
+struct CommandSpec {
+    std::string_view name;
+    Command command;
+    std::vector<const OptionSpec*> options;
+};
+
+const std::vector<CommandSpec>& commands() {
+    // --map is taken by preview too, as before, though it has no use there.
+    static const std::vector<CommandSpec> all = {
+        {"maps", Command::maps, {&kGame, &kJson}},
+        {"preview", Command::preview, {&kMap, &kName, &kX, &kY, &kZ, &kModel}},
+        {"add", Command::add, {&kMap, &kName, &kX, &kY, &kZ, &kModel, &kGame, &kFrom, &kEncoding, &kDryRun, &kJson}},
+        {"list", Command::list, {&kMap, &kJson, &kCsv, &kEncoding, &kGame}},
+        {"check", Command::check, {&kMap, &kJson, &kStrict, &kFix, &kDryRun, &kGame}},
+        {"remove", Command::remove, {&kMap, &kLine, &kDryRun, &kIfDigest, &kGame}},
+        {"restore", Command::restore, {&kMap, &kDryRun, &kGame}},
+        {"history", Command::history, {&kMap, &kKeepDays, &kJson, &kGame}},
+        {"revert", Command::revert, {&kMap, &kTo, &kDryRun, &kJson, &kGame}},
+        {"edit", Command::edit,
+         {&kMap, &kLine, &kName, &kX, &kY, &kZ, &kBy, &kTurn, &kDryRun, &kJson, &kModel, &kYaw, &kIfDigest, &kGame}},
+        {"duplicate", Command::duplicate,
+         {&kMap, &kLine, &kName, &kX, &kY, &kZ, &kBy, &kTurn, &kDryRun, &kJson, &kCopies, &kIfDigest, &kGame}},
+        {"apply", Command::apply, {&kMap, &kFrom, &kEncoding, &kDryRun, &kJson, &kIfDigest, &kGame}},
+    };
+    return all;
+}
+
+// The options that take a value.
 bool takesValue(std::string_view arg) {
-    for (const std::string_view o : kValueOptions)
-        if (arg == o) return true;
+    for (const CommandSpec& c : commands())
+        for (const OptionSpec* o : c.options)
+            if (o->name == arg && o->takes != Takes::flag) return true;
     return false;
 }
 
-int run(const std::vector<std::string>& args, const std::filesystem::path& startedIn, Console& console) {
+struct Parsed {
+    const CommandSpec* command = nullptr;
+    bool help = false, version = false;
+    bool understood = true;             // false: an option given twice, or a flag given a value
+    std::vector<std::string> unknown;   // in the order given
+    std::vector<std::string_view> given;
+};
+
+// Before the command only --help (-h) and --version; after it, that
+// command's options. Anything else is unknown, and said so.
+Parsed parse(const std::vector<std::string>& joined, Arguments& a) {
+    Parsed p;
+    for (const std::string& arg : joined) {
+        if (!p.command) {
+            if (arg == "--help" || arg == "-h") p.help = true;
+            else if (arg == "--version") p.version = true;
+            else {
+                for (const CommandSpec& c : commands())
+                    if (c.name == arg) p.command = &c;
+                if (!p.command) p.unknown.push_back(arg);
+            }
+            continue;
+        }
+        const size_t equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const OptionSpec* option = nullptr;
+        if (arg.rfind("--", 0) == 0)
+            for (const OptionSpec* o : p.command->options)
+                if (o->name == name) option = o;
+        if (!option) {
+            p.unknown.push_back(arg);
+            continue;
+        }
+        const bool twice = std::find(p.given.begin(), p.given.end(), option->name) != p.given.end();
+        const std::string given = equals == std::string::npos ? std::string() : arg.substr(equals + 1);
+        switch (option->takes) {
+        case Takes::flag:
+            if (equals != std::string::npos) p.understood = false;
+            a.*(option->flag) = true;
+            break;
+        case Takes::value:
+            if (twice) p.understood = false;
+            a.*(option->value) = given;
+            break;
+        case Takes::values: (a.*(option->values)).push_back(given); break;
+        }
+        if (!twice) p.given.push_back(option->name);
+    }
+    return p;
+}
+
+int run(const std::vector<std::string>& args, const std::string& startedIn, Console& console) {
     for (const std::string& arg : args)
         if (!textfile::isUtf8(arg)) return usageError(utf8(core::kNotUtf8ArgumentMessage), console);
     // Said here, in the tool's words, rather than left to the parser's English.
@@ -47,141 +160,55 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
         ++i;
     }
 
-    CLI::App app("adder-cli");
-    app.set_help_flag();
-    bool help = false, version = false;
-    app.add_flag("--help,-h", help);
-    app.add_flag("--version", version);
-    app.require_subcommand(0, 1);
-    app.allow_extras();
     Arguments a;
     a.startedIn = startedIn;
-    CLI::App* maps = app.add_subcommand("maps");
-    maps->add_option("--game", a.game);
-    maps->add_flag("--json", a.json);
-    CLI::App* preview = app.add_subcommand("preview");
-    CLI::App* add = app.add_subcommand("add");
-    // --map is taken by preview too, as before, though it has no use there.
-    preview->add_option("--map", a.map);
-    add->add_option("--map", a.map);
-    for (CLI::App* c : {preview, add}) {
-        c->add_option("--name", a.name);
-        c->add_option("--x", a.x);
-        c->add_option("--y", a.y);
-        c->add_option("--z", a.z);
-        c->add_option("--model", a.model);
-    }
-    add->add_option("--game", a.game);
-    add->add_option("--from", a.table);
-    add->add_option("--encoding", a.encoding);
-    add->add_flag("--dry-run", a.dryRun);
-    add->add_flag("--json", a.json);
-    CLI::App* list = app.add_subcommand("list");
-    list->add_option("--map", a.map);
-    list->add_flag("--json", a.json);
-    list->add_flag("--csv", a.csv);
-    list->add_option("--encoding", a.encoding);
-    CLI::App* check = app.add_subcommand("check");
-    check->add_option("--map", a.map);
-    check->add_flag("--json", a.json);
-    check->add_flag("--strict", a.strict);
-    check->add_option("--fix", a.fixes);
-    check->add_flag("--dry-run", a.dryRun);
-    CLI::App* remove = app.add_subcommand("remove");
-    remove->add_option("--map", a.map);
-    remove->add_option("--line", a.lines);
-    remove->add_flag("--dry-run", a.dryRun);
-    CLI::App* restore = app.add_subcommand("restore");
-    restore->add_option("--map", a.map);
-    restore->add_flag("--dry-run", a.dryRun);
-    CLI::App* history = app.add_subcommand("history");
-    history->add_option("--map", a.map);
-    history->add_option("--keep-days", a.keepDays);
-    history->add_flag("--json", a.json);
-    CLI::App* revert = app.add_subcommand("revert");
-    revert->add_option("--map", a.map);
-    revert->add_option("--to", a.to);
-    revert->add_flag("--dry-run", a.dryRun);
-    revert->add_flag("--json", a.json);
-    CLI::App* edit = app.add_subcommand("edit");
-    CLI::App* duplicate = app.add_subcommand("duplicate");
-    for (CLI::App* c : {edit, duplicate}) {
-        c->add_option("--map", a.map);
-        c->add_option("--line", a.lines);
-        c->add_option("--name", a.name);
-        c->add_option("--x", a.x);
-        c->add_option("--y", a.y);
-        c->add_option("--z", a.z);
-        c->add_option("--by", a.by);
-        c->add_option("--turn", a.turn);
-        c->add_flag("--dry-run", a.dryRun);
-        c->add_flag("--json", a.json);
-    }
-    edit->add_option("--model", a.model);
-    edit->add_option("--yaw", a.yaw);
-    duplicate->add_option("--copies", a.copies);
-    CLI::App* apply = app.add_subcommand("apply");
-    apply->add_option("--map", a.map);
-    apply->add_option("--from", a.table);
-    apply->add_option("--encoding", a.encoding);
-    apply->add_flag("--dry-run", a.dryRun);
-    apply->add_flag("--json", a.json);
-    for (CLI::App* c : {edit, duplicate, remove, apply}) c->add_option("--if-digest", a.ifDigest);
-    for (CLI::App* c : {list, check, remove, restore, edit, duplicate, apply, history, revert})
-        c->add_option("--game", a.game);
-    for (CLI::App* c : {maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert})
-        c->allow_extras();
-
-    std::vector<std::string> reversed(joined.rbegin(), joined.rend());  // as CLI11 takes them
-    try {
-        app.parse(reversed);
-    } catch (const CLI::ParseError&) {
-        // What is checked above and below leaves little for the parser to
-        // refuse; its English is not shown.
-        return usageError(utf8(core::kArgumentsNotUnderstood), console);
-    }
-    if (help) {
+    const Parsed parsed = parse(joined, a);
+    if (!parsed.understood) return usageError(utf8(core::kArgumentsNotUnderstood), console);
+    if (parsed.help) {
         console.out(utf8(core::kCliUsage));
         return kDone;
     }
-    if (version) {
+    if (parsed.version) {
         console.out("adder-cli " ADDER_VERSION "\n");
         return kDone;
     }
-    CLI::App* command = app.get_subcommands().empty() ? nullptr : app.get_subcommands().front();
-    std::vector<std::string> extras = app.remaining();
-    if (command && extras.empty()) extras = command->remaining();
-    if (!extras.empty()) return usageError(utf8(core::kUnknownArgument) + extras.front(), console);
-    if (!command) return usageError(utf8(core::kNoCommandMessage), console);
+    if (!parsed.unknown.empty()) return usageError(utf8(core::kUnknownArgument) + parsed.unknown.front(), console);
+    if (!parsed.command) return usageError(utf8(core::kNoCommandMessage), console);
+    const Command command = parsed.command->command;
 
-    // Which options a command was given.
-    const auto given = [](CLI::App* c, const char* name) { return c->count(name) > 0; };
-    for (CLI::App* c : {add, list, remove, restore, edit, duplicate, apply, history, revert})
-        if (command == c && !given(c, "--map")) return usageError(utf8(core::kMissingOption) + "--map", console);
-    if (command == revert && !given(revert, "--to")) return usageError(utf8(core::kMissingOption) + "--to", console);
-    for (CLI::App* c : {remove, edit, duplicate})
-        if (command == c && !given(c, "--line")) return usageError(utf8(core::kMissingOption) + "--line", console);
+    // Which options the command was given.
+    const auto given = [&parsed](std::string_view name) {
+        return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
+    };
+    if (command != Command::maps && command != Command::preview && command != Command::check && !given("--map"))
+        return usageError(utf8(core::kMissingOption) + "--map", console);
+    if (command == Command::revert && !given("--to")) return usageError(utf8(core::kMissingOption) + "--to", console);
+    if ((command == Command::remove || command == Command::edit || command == Command::duplicate) && !given("--line"))
+        return usageError(utf8(core::kMissingOption) + "--line", console);
     const char* fields[] = {"--name", "--x", "--y", "--z", "--model"};
-    if (command == preview || command == add) {
-        const bool table = command == add && given(add, "--from");
+    if (command == Command::preview || command == Command::add) {
+        const bool table = command == Command::add && given("--from");
         for (const char* f : fields) {
-            if (table && given(command, f)) return usageError(std::string(f) + utf8(core::kNotWithFrom), console);
-            if (!table && !given(command, f)) return usageError(utf8(core::kMissingOption) + f, console);
+            if (table && given(f)) return usageError(std::string(f) + utf8(core::kNotWithFrom), console);
+            if (!table && !given(f)) return usageError(utf8(core::kMissingOption) + f, console);
         }
     }
     try {
-        if (command == maps) return runMaps(a, console);
-        if (command == preview) return runPreview(a, console);
-        if (command == list) return runList(a, console);
-        if (command == check) return runCheck(a, console);
-        if (command == remove) return runRemove(a, console);
-        if (command == restore) return runRestore(a, console);
-        if (command == edit) return runEdit(a, console);
-        if (command == duplicate) return runDuplicate(a, console);
-        if (command == apply) return runApply(a, console);
-        if (command == history) return runHistory(a, console);
-        if (command == revert) return runRevert(a, console);
-        return runAdd(a, console);
+        switch (command) {
+        case Command::maps: return runMaps(a, console);
+        case Command::preview: return runPreview(a, console);
+        case Command::add: return runAdd(a, console);
+        case Command::list: return runList(a, console);
+        case Command::check: return runCheck(a, console);
+        case Command::remove: return runRemove(a, console);
+        case Command::restore: return runRestore(a, console);
+        case Command::edit: return runEdit(a, console);
+        case Command::duplicate: return runDuplicate(a, console);
+        case Command::apply: return runApply(a, console);
+        case Command::history: return runHistory(a, console);
+        case Command::revert: return runRevert(a, console);
+        }
+        return kFailed;
     } catch (const WrongUsage& w) {
         return usageError(w.why(), console);
     }
@@ -189,7 +216,7 @@ int run(const std::vector<std::string>& args, const std::filesystem::path& start
 
 }  // namespace
 
-int runCommandLine(const std::vector<std::string>& args, const std::filesystem::path& startedIn, Console& console) {
+int runCommandLine(const std::vector<std::string>& args, const std::string& startedIn, Console& console) {
     int status = kFailed;
     try {
         status = run(args, startedIn, console);

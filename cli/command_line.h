@@ -16,8 +16,10 @@ inline constexpr int kWrongUsage = 2;  // including a bad argument value; nothin
 inline constexpr int kFailed = 3;      // an internal error, or the output could not be written
 
 // args: UTF-8, without the program's name. Relative paths among them are
-// taken from startedIn. The settings file is read beside the program, never
-// written. Never throws.
+// taken from startedIn (UTF-8). The settings file is read beside the
+// program, never written. Never throws.
+int runCommandLine(const std::vector<std::string>& args, const std::string& startedIn, Console& console);
+// The same from a folder kept as a path (the tests' and benchmarks' way).
 int runCommandLine(const std::vector<std::string>& args, const std::filesystem::path& startedIn, Console& console);
 
 }  // namespace cli

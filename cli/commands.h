@@ -4,7 +4,6 @@
 // WrongUsage (output.h), which the dispatch turns into its message.
 #pragma once
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,7 +23,7 @@ struct Arguments {
     bool strict = false;
     std::vector<std::string> lines;  // remove, edit, duplicate --line, as given
     bool json = false, csv = false, dryRun = false;
-    std::filesystem::path startedIn;  // relative paths are taken from here
+    std::string startedIn;  // UTF-8: relative paths are taken from here
 };
 
 // The game folder as the core names folders: GBK, and a folder text that does
@@ -40,6 +39,8 @@ int32_t requiredMap(const Arguments& a);
 TableEncoding encodingGiven(const Arguments& a);
 // --line, each a positive number given once, at least one; or WrongUsage.
 std::vector<uint32_t> linesGiven(const Arguments& a);
+// The bytes of the table --from names, or Refused.
+std::string tableGiven(const Arguments& a);
 // --if-digest as a digest (nothing when not given), or WrongUsage.
 std::optional<textfile::Digest> digestGiven(const Arguments& a);
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 #include "cli/command_line.h"
@@ -206,10 +205,7 @@ int runApply(const Arguments& a, Console& console) {
     const int32_t map = requiredMap(a);
     const TableEncoding encoding = encodingGiven(a);
     if (a.table.empty()) throw WrongUsage(utf8(core::kMissingOption) + "--from");
-    std::ifstream in(a.startedIn / fromUtf8(a.table), std::ios::binary);
-    if (!in) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
+    const std::string bytes = tableGiven(a);
     const ChangeTable table = readChangeTable(bytes, encoding, a.table);
     if (table.wrongUsage) throw WrongUsage(table.problems.front());
     if (!table.problems.empty()) throw Refused(problemsText(table.problems));

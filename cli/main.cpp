@@ -1,6 +1,5 @@
 // The command-line program's entry: arguments as UTF-8, the program folder
 // known (for the settings file), then the commands.
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -30,8 +29,7 @@ int main(int argc, char** argv) {
 #endif
     // Relative paths on the command line are the user's, from where the
     // program was started; finding the program folder moves there.
-    std::error_code ec;
-    const std::filesystem::path started = std::filesystem::current_path(ec);
+    const std::string started = textfile::currentFolderUtf8();
     textfile::enterProgramFolder();
     cli::ProcessConsole console;
     return cli::runCommandLine(args, started, console);

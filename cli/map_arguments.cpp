@@ -4,9 +4,11 @@
 
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/user_path.h"
 #include "core/scene/map_catalogue.h"
 #include "core/scene/settings.h"
 #include "core/texts/messages.h"
+#include "textfile/files.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {
@@ -17,10 +19,9 @@ Text gameFolder(const Arguments& a) {
         if (loaded.unreadable) throw Refused(utf8(core::kSettingsUnreadableMessage) + shownPath(core::settingsFilePath()));
         return loaded.folder;
     }
-    const std::filesystem::path absolute = (a.startedIn / fromUtf8(a.game)).lexically_normal();
-    const std::u8string u8 = absolute.u8string();
+    const std::string absolute = normalPath(pathFromStart(a.startedIn, a.game));
     Text folder;
-    if (!textfile::utf8ToGbk(std::string(u8.begin(), u8.end()), folder))
+    if (!textfile::utf8ToGbk(absolute, folder))
         throw WrongUsage(utf8(core::kFolderNotGbkMessage) + a.game);
     return folder;
 }
@@ -64,6 +65,13 @@ std::vector<uint32_t> linesGiven(const Arguments& a) {
     }
     if (lines.empty()) throw WrongUsage(utf8(core::kMissingOption) + "--line");
     return lines;
+}
+
+std::string tableGiven(const Arguments& a) {
+    // Read as a spreadsheet that still has it open lets others read it.
+    const textfile::WholeFile file = textfile::readWholeFileNamedInUtf8(pathFromStart(a.startedIn, a.table));
+    if (file.outcome != textfile::ReadOutcome::read) throw Refused(utf8(core::kTableUnreadableMessage) + a.table);
+    return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 std::optional<textfile::Digest> digestGiven(const Arguments& a) {

@@ -65,10 +65,6 @@ Text shownGbkPath(std::string_view gbkPath) {
 
 std::string shownPath(std::string_view gbkPath) { return utf8(shownGbkPath(gbkPath)); }
 
-std::filesystem::path fromUtf8(const std::string& s) {
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
-}
-
 std::string refusalText(std::string_view gbkMessage, std::string_view gbkPath, const textfile::FileError& error) {
     return message(core::refusalText(gbkMessage, shownGbkPath(gbkPath), error));
 }

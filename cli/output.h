@@ -2,7 +2,6 @@
 // user's system writes them, and the refusals every command may meet.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -26,8 +25,6 @@ std::string message(std::string_view gbk);
 
 // A path the core built, as the user's system writes it.
 std::string shownPath(std::string_view gbkPath);
-
-std::filesystem::path fromUtf8(const std::string& s);
 
 // A refused change of a file, as the core says it (the message, the path,
 // the system's own words for why where the system said no), for the console.

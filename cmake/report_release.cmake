@@ -1,6 +1,6 @@
 # Run by cpack after the zip is made: each program's size and the DLLs it
-# imports, and whether those all ship with Windows (the window program must
-# stay under 1 MiB).
+# imports, and whether those all ship with Windows. A program of 1 MiB or
+# more, or one importing a DLL Windows does not ship, fails the release.
 set(system_dlls advapi32 bcrypt comdlg32 gdi32 imm32 kernel32 msvcrt shell32 user32 ole32 comctl32)
 foreach(exe ${CPACK_ADDER_PROGRAMS})
   get_filename_component(name ${exe} NAME)
@@ -30,7 +30,13 @@ foreach(exe ${CPACK_ADDER_PROGRAMS})
     set(verdict "all ship with Windows")
   endif()
   message(STATUS "${name}: ${size} bytes (${kib} KiB); imports ${shown}: ${verdict}")
-  if(name STREQUAL "adder.exe" AND size GREATER_EQUAL 1048576)
-    message(WARNING "adder.exe is 1 MiB or more")
+  if(NOT DEFINED CPACK_ADDER_SIZE_LIMIT)
+    set(CPACK_ADDER_SIZE_LIMIT 1048576)
+  endif()
+  if(size GREATER_EQUAL CPACK_ADDER_SIZE_LIMIT)
+    message(FATAL_ERROR "${name} is ${size} bytes, the limit is ${CPACK_ADDER_SIZE_LIMIT}: see what the linker map says is linked")
+  endif()
+  if(foreign)
+    message(FATAL_ERROR "${name} imports DLLs Windows does not ship: ${foreign}")
   endif()
 endforeach()

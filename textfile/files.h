@@ -121,6 +121,15 @@ WholeFile readWholeFile(std::string_view path);
 // the handle read, before reading (a write meanwhile shows as a new stamp).
 WholeFile readWholeFileShared(std::string_view path);
 
+// A file the user named, by a path in UTF-8 as given (it may hold characters
+// GBK lacks), taken as the system takes it; read as readWholeFileShared
+// reads, so a spreadsheet holding it open does not stop it.
+WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path);
+
+// The process's current folder in UTF-8 (empty when it cannot be had): where
+// the user's relative paths start from.
+std::string currentFolderUtf8();
+
 // Replaces the whole file with data, or leaves it as it was: the new content
 // goes to a temporary file in the same folder, flushed to disk, which then
 // takes the target's place. Refuses (false, nothing changed) an empty path, a

@@ -148,10 +148,7 @@ namespace {
 
 // The whole file, with its stamp. Unless shared, others may read along but
 // nobody may be writing it.
-WholeFile readWhole(std::string_view path, bool shared) {
-    std::string host;
-    if (path.empty()) return {{}, ReadOutcome::absent};
-    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
+WholeFile readWholeAt(const std::string& host, bool shared) {
     Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) return {{}, outcomeOfOpenError(errno)};
     WholeFile out{{}, ReadOutcome::refused};
@@ -165,11 +162,30 @@ WholeFile readWhole(std::string_view path, bool shared) {
     return out;
 }
 
+WholeFile readWhole(std::string_view path, bool shared) {
+    std::string host;
+    if (path.empty()) return {{}, ReadOutcome::absent};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
+    return readWholeAt(host, shared);
+}
+
 }  // namespace
 
 WholeFile readWholeFile(std::string_view path) { return readWhole(path, false); }
 
 WholeFile readWholeFileShared(std::string_view path) { return readWhole(path, true); }
+
+WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path) {
+    if (utf8Path.empty()) return {{}, ReadOutcome::absent};
+    return readWholeAt(std::string(utf8Path), true);
+}
+
+std::string currentFolderUtf8() {
+    std::string folder(PATH_MAX, '\0');
+    if (!::getcwd(folder.data(), folder.size())) return {};
+    folder.resize(std::strlen(folder.c_str()));
+    return folder;
+}
 
 FileText readFileText(std::string_view path) {
     std::string host;

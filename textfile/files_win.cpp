@@ -137,10 +137,7 @@ void enterProgramFolder() {
 namespace {
 
 // The whole file, with its stamp; others may do what `share` lets them meanwhile.
-WholeFile readWhole(std::string_view path, DWORD share) {
-    std::wstring host;
-    if (path.empty()) return {{}, ReadOutcome::absent};
-    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
+WholeFile readWholeAt(const std::wstring& host, DWORD share) {
     Handle h(CreateFileW(host.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError())};
     WholeFile out{{}, ReadOutcome::refused};
@@ -151,12 +148,36 @@ WholeFile readWhole(std::string_view path, DWORD share) {
     return out;
 }
 
+WholeFile readWhole(std::string_view path, DWORD share) {
+    std::wstring host;
+    if (path.empty()) return {{}, ReadOutcome::absent};
+    if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
+    return readWholeAt(host, share);
+}
+
 }  // namespace
 
 WholeFile readWholeFile(std::string_view path) { return readWhole(path, FILE_SHARE_READ); }
 
 WholeFile readWholeFileShared(std::string_view path) {
     return readWhole(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
+
+WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path) {
+    std::wstring wide;
+    if (utf8Path.empty()) return {{}, ReadOutcome::absent};
+    if (!utf8ToWide(utf8Path, wide)) return {{}, ReadOutcome::refused};
+    return readWholeAt(wide, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
+
+std::string currentFolderUtf8() {
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
+    std::wstring wide(n, L'\0');
+    n = n ? GetCurrentDirectoryW(n, wide.data()) : 0;
+    if (n == 0 || n >= wide.size()) return {};
+    wide.resize(n);
+    std::string out;
+    return wideToUtf8(wide, out) ? out : std::string();
 }
 
 FileText readFileText(std::string_view path) {
