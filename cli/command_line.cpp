@@ -41,7 +41,7 @@ constexpr OptionSpec flag(std::string_view name, bool Arguments::*field) {
     return {name, Takes::flag, nullptr, nullptr, field};
 }
 
-enum class Command { maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert };
+enum class Command { maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert, find };
 
 // The options of the commands, and which commands take each.
 const OptionSpec kGame = value("--game", &Arguments::game), kMap = value("--map", &Arguments::map),
@@ -54,7 +54,9 @@ const OptionSpec kGame = value("--game", &Arguments::game), kMap = value("--map"
                  kTo = value("--to", &Arguments::to), kKeepDays = value("--keep-days", &Arguments::keepDays),
                  kLine = values("--line", &Arguments::lines), kFix = values("--fix", &Arguments::fixes),
                  kJson = flag("--json", &Arguments::json), kCsv = flag("--csv", &Arguments::csv),
-                 kDryRun = flag("--dry-run", &Arguments::dryRun), kStrict = flag("--strict", &Arguments::strict);
+                 kDryRun = flag("--dry-run", &Arguments::dryRun), kStrict = flag("--strict", &Arguments::strict),
+                 kMaps = values("--map", &Arguments::maps), kBox = value("--box", &Arguments::box),
+                 kKind = value("--kind", &Arguments::kind), kCase = flag("--case", &Arguments::matchCase);
 
 struct CommandSpec {
     std::string_view name;
@@ -79,6 +81,7 @@ const std::vector<CommandSpec>& commands() {
         {"duplicate", Command::duplicate,
          {&kMap, &kLine, &kName, &kX, &kY, &kZ, &kBy, &kTurn, &kDryRun, &kJson, &kCopies, &kIfDigest, &kGame}},
         {"apply", Command::apply, {&kMap, &kFrom, &kEncoding, &kDryRun, &kJson, &kIfDigest, &kGame}},
+        {"find", Command::find, {&kGame, &kMaps, &kName, &kModel, &kBox, &kKind, &kCase, &kJson, &kCsv, &kEncoding}},
     };
     return all;
 }
@@ -163,6 +166,7 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
     Arguments a;
     a.startedIn = startedIn;
     const Parsed parsed = parse(joined, a);
+    a.given.assign(parsed.given.begin(), parsed.given.end());
     if (!parsed.understood) return usageError(utf8(core::kArgumentsNotUnderstood), console);
     if (parsed.help) {
         console.out(utf8(core::kCliUsage));
@@ -180,7 +184,8 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
     const auto given = [&parsed](std::string_view name) {
         return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
     };
-    if (command != Command::maps && command != Command::preview && command != Command::check && !given("--map"))
+    if (command != Command::maps && command != Command::preview && command != Command::check &&
+        command != Command::find && !given("--map"))
         return usageError(utf8(core::kMissingOption) + "--map", console);
     if (command == Command::revert && !given("--to")) return usageError(utf8(core::kMissingOption) + "--to", console);
     if ((command == Command::remove || command == Command::edit || command == Command::duplicate) && !given("--line"))
@@ -207,6 +212,7 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         case Command::apply: return runApply(a, console);
         case Command::history: return runHistory(a, console);
         case Command::revert: return runRevert(a, console);
+        case Command::find: return runFind(a, console);
         }
         return kFailed;
     } catch (const WrongUsage& w) {

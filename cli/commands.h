@@ -4,7 +4,9 @@
 // WrongUsage (output.h), which the dispatch turns into its message.
 #pragma once
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,15 @@ struct Arguments {
     bool strict = false;
     std::vector<std::string> lines;  // remove, edit, duplicate --line, as given
     bool json = false, csv = false, dryRun = false;
+    std::vector<std::string> maps;  // find: --map, each as given
+    std::string box, kind;          // find, as given
+    bool matchCase = false;         // find --case
     std::string startedIn;  // UTF-8: relative paths are taken from here
+    std::vector<std::string> given;  // the options given, by name
+
+    bool wasGiven(std::string_view option) const {
+        return std::find(given.begin(), given.end(), option) != given.end();
+    }
 };
 
 // The game folder as the core names folders: GBK, and a folder text that does
@@ -56,5 +66,6 @@ int runDuplicate(const Arguments& a, Console& console);
 int runApply(const Arguments& a, Console& console);
 int runHistory(const Arguments& a, Console& console);
 int runRevert(const Arguments& a, Console& console);
+int runFind(const Arguments& a, Console& console);
 
 }  // namespace cli

@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "cli/scene_output.h"
 #include "core/changes/refusal_text.h"
 #include "core/checks/finding_text.h"
 #include "core/checks/game_models.h"
@@ -26,23 +27,6 @@ namespace cli {
 
 namespace {
 
-// A scene file's whole bytes (terminator bytes and all: the reader reports
-// them), or why it cannot be read.
-struct SceneBytes {
-    std::string bytes;
-    std::string_view state;  // empty when read; else why not (GBK)
-};
-
-SceneBytes sceneBytes(const Text& path) {
-    textfile::WholeFile f = textfile::readWholeFile(path);
-    if (f.outcome == textfile::ReadOutcome::absent) return {{}, core::kFileMissingState};
-    if (f.outcome == textfile::ReadOutcome::refused) return {{}, core::kFileUnreadableState};
-    if (f.bytes.empty()) return {{}, core::kFileEmptyState};
-    return {std::string(f.bytes.begin(), f.bytes.end()), {}};
-}
-
-nlohmann::json orNull(bool has, std::string_view gbk) { return has ? nlohmann::json(utf8(gbk)) : nlohmann::json(); }
-
 nlohmann::json problemsJson(const core::SceneObjects& read) {
     nlohmann::json all = nlohmann::json::array();
     for (const core::SceneProblem& p : read.problems)
@@ -50,29 +34,13 @@ nlohmann::json problemsJson(const core::SceneObjects& read) {
     return all;
 }
 
-// A field of the table add --from reads, quoted where it must be.
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
-// A table add --from reads back. In UTF-8, an object whose name or model is
-// not GBK (a damaged file) cannot be written as it is: refused, naming its line.
+// A table add --from reads back.
 std::string csvTable(std::string_view text, const core::SceneObjects& read, bool gbk) {
     std::string out = gbk ? "" : "\xEF\xBB\xBF";
     out += "name,x,y,z,model,yaw,line,digest\r\n";
-    const std::string_view sceneText = text;
     // On every row, so rows kept apart in a spreadsheet still say which file they came from.
     const std::string digest = textfile::digestHex(textfile::digestOf(text));
-    const auto textOf = [gbk](std::string_view field) { return gbk ? std::string(field) : utf8(field); };
-    for (const core::SceneObject& o : read.objects) {
-        if (!gbk && !(isGbk(o.name) && isGbk(o.model)))
-            throw Refused(message(core::sceneLineText(o.line, core::kNotGbkForCsvMessage)));
-        out += csvField(textOf(o.name)) + "," + std::string(o.x) + "," + std::string(o.y) + "," + std::string(o.z) + "," +
-               csvField(textOf(o.model)) + "," + core::yawText(core::shownYaw(sceneText, o)) + "," + std::to_string(o.line) + "," + digest + "\r\n";
-    }
+    for (const core::SceneObject& o : read.objects) out += objectFields(text, o, ',', true, gbk) + "," + digest + "\r\n";
     return out;
 }
 
@@ -96,13 +64,7 @@ int runList(const Arguments& a, Console& console) {
     if (a.json) {
         const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
         nlohmann::json objects = nlohmann::json::array();
-        for (const core::SceneObject& o : read.objects) {
-            const std::optional<double> yaw = core::shownYaw(scene.bytes, o);
-            objects.push_back({{"line", o.line}, {"name", utf8(o.name)}, {"x", orNull(o.hasPosition, o.x)},
-                               {"y", orNull(o.hasPosition, o.y)}, {"z", orNull(o.hasPosition, o.z)},
-                               {"model", orNull(o.hasModel, o.model)},
-                               {"yaw", yaw ? nlohmann::json(*yaw) : nlohmann::json()}});
-        }
+        for (const core::SceneObject& o : read.objects) objects.push_back(objectJson(scene.bytes, o));
         const nlohmann::json result = {{"digest", textfile::digestHex(textfile::digestOf(scene.bytes))},
                                        {"map", map + 1},
                                        {"id", mapId},
@@ -117,9 +79,7 @@ int runList(const Arguments& a, Console& console) {
     std::string table = utf8(core::objectColumnTitles()) + "\n";
     size_t number = 0;
     for (const core::SceneObject& o : read.objects)
-        table += std::to_string(++number) + "\t" + utf8(o.name) + "\t" + std::string(o.x) + "\t" + std::string(o.y) +
-                 "\t" + std::string(o.z) + "\t" + utf8(o.model) + "\t" + core::yawText(core::shownYaw(scene.bytes, o)) +
-                 "\t" + std::to_string(o.line) + "\n";
+        table += std::to_string(++number) + "\t" + objectFields(scene.bytes, o, '\t', false, false) + "\n";
     console.out(table);
     std::string problems;
     for (const core::SceneProblem& p : read.problems) problems += message(core::sceneProblemLine(p, read));

@@ -1221,4 +1221,94 @@ TEST_F(CommandLine, AWriteSaysWhatTheChecksWouldWarnAbout) {
     EXPECT_EQ(nlohmann::json::parse(result.out_)["hints"][0]["kind"], "model-spacing");
 }
 
+// find: every map, or those given; the map first on every row; what it found
+// and the maps it could not read on standard error; exit 0 whatever it found.
+TEST_F(CommandLine, FindGoesOverEveryMap) {
+    // "chuan song men" (a portal) in GBK, on two maps; a lamp under two spellings.
+    const std::string portal = "\xB4\xAB\xCB\xCD\xC3\xC5";
+    const std::string sn03 = "DummeyObjects 3\r\n"
+                             "Object " + portal + "_1\r\n{\r\n\tPosition: 10 0 10\r\n\tmodel=gate.mdl\r\n}\r\n"
+                             "Object lamp_1\r\n{\r\n\tPosition: 1 2 3\r\n\tmodel=lamp_old.mdl\r\n}\r\n"
+                             "Object lamp_1\r\n{\r\n\tPosition: 1 2 3\r\n\tmodel=lamp_old.mdl\r\n}\r\n";
+    const std::string sn07 = "DummeyObjects 2\r\n"
+                             "Object " + portal + "_2\r\n{\r\n\tPosition: -50 0 7.5\r\n\tmodel=gate.mdl\r\n}\r\n"
+                             "Object lamp_2\r\n{\r\n\tPosition: 5 0 5\r\n\tmodel=LAMP_OLD.mdl\r\n}\r\n";
+    writeScene("sn03", sn03);
+    writeScene("sn07", sn07);
+    const std::string g = gameArgument();
+    const std::string portalUtf8 = "\xE4\xBC\xA0\xE9\x80\x81\xE9\x97\xA8";
+
+    ASSERT_EQ(run({"find", "--game", g, "--name", portalUtf8 + "*"}), cli::kDone) << result.err_;
+    EXPECT_EQ(result.out_, "\xE5\x9C\xB0\xE5\x9B\xBE\t" "\xE5\x90\x8D\xE7\xA7\xB0\tX\tY\tZ\t" "\xE6\xA8\xA1\xE5\x9E\x8B\t"
+                           "\xE6\x9C\x9D\xE5\x90\x91\t" "\xE8\xA1\x8C\n"  // 地图 名称 X Y Z 模型 朝向 行
+                           "sn03\t" + portalUtf8 + "_1\t10\t0\t10\tgate.mdl\t\t2\n"
+                           "sn07\t" + portalUtf8 + "_2\t-50\t0\t7.5\tgate.mdl\t\t2\n");
+    // The 20 maps without a file are named, and the count.
+    EXPECT_NE(result.err_.find("sn01"), std::string::npos) << result.err_;
+    EXPECT_EQ(result.err_.find("sn03"), std::string::npos) << result.err_;
+    EXPECT_NE(result.err_.find("\xE6\x89\xBE\xE5\x88\xB0 2 "), std::string::npos) << result.err_;  // 找到 2
+
+    const struct {
+        std::vector<std::string> filters;
+        std::string rows;  // map and line of each row found
+    } cases[] = {
+        {{"--model", "lamp_old.mdl"}, "sn03:7 sn03:12 sn07:7 "},
+        {{"--model", "lamp_old.mdl", "--case"}, "sn03:7 sn03:12 "},
+        {{"--model", "*.MDL"}, "sn03:2 sn03:7 sn03:12 sn07:2 sn07:7 "},
+        {{"--box", "10,0,10,-50,2,7.5"}, "sn03:2 sn07:2 "},        // both portals, on the edges
+        {{"--box", "0,0,0,5,2,5"}, "sn03:7 sn03:12 sn07:7 "},
+        {{"--kind", "doubled"}, "sn03:12 "},
+        {{"--kind", "model-case", "--map", "7"}, "sn07:7 "},
+        {{"--name", "lamp_?", "--map", "sn07", "--map", "3"}, "sn03:7 sn03:12 sn07:7 "},
+        {{"--name", "nothing*"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"find", "--game", g, "--csv"};
+        args.insert(args.end(), c.filters.begin(), c.filters.end());
+        ASSERT_EQ(run(args), cli::kDone) << c.filters[0] << " " << result.err_;
+        std::string rows;
+        const std::string csv = unixLineBreaks(result.out_);
+        size_t at = csv.find('\n') + 1;
+        while (at < csv.size()) {
+            const size_t end = csv.find('\n', at);
+            const std::string row = csv.substr(at, end - at);
+            const size_t lineAt = row.rfind(',', row.rfind(',') - 1) + 1;
+            rows += row.substr(0, 4) + ":" + row.substr(lineAt, row.rfind(',') - lineAt) + " ";
+            at = end + 1;
+        }
+        EXPECT_EQ(rows, c.rows) << c.filters[0] << " " << c.filters[1];
+    }
+
+    // The table: the map first, the digest of the map's text on each row.
+    ASSERT_EQ(run({"find", "--game", g, "--model", "gate.mdl", "--csv"}), cli::kDone);
+    const std::string table = unixLineBreaks(result.out_);
+    EXPECT_EQ(table.rfind("\xEF\xBB\xBFmap,name,x,y,z,model,yaw,line,digest\n", 0), 0u) << table;
+    const std::string digest03 = textfile::digestHex(textfile::digestOf(sn03));
+    EXPECT_NE(table.find("sn03," + portalUtf8 + "_1,10,0,10,gate.mdl,,2," + digest03 + "\n"), std::string::npos) << table;
+
+    ASSERT_EQ(run({"find", "--game", g, "--model", "gate.mdl", "--json"}), cli::kDone);
+    const auto found = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(found["found"], 2);
+    ASSERT_EQ(found["maps"].size(), 2u);  // the maps read, each with what was found there
+    EXPECT_EQ(found["maps"][0]["id"], "sn03");
+    EXPECT_EQ(found["maps"][0]["digest"], digest03);
+    EXPECT_EQ(found["maps"][1]["objects"][0]["name"], portalUtf8 + "_2");
+    EXPECT_EQ(found["maps"][1]["objects"][0]["x"], "-50");
+
+    for (const std::vector<std::string>& wrong : std::vector<std::vector<std::string>>{
+             {"find", "--game", g, "--box", "1,2,3,4,5"},
+             {"find", "--game", g, "--box", "1,2,3,4,5,x"},
+             {"find", "--game", g, "--kind", "lamps"},
+             {"find", "--game", g, "--map", "23"},
+             {"find", "--game", g, "--csv", "--json"},
+             {"find", "--game", g, "--name", "a", "--name", "b"},
+         }) {
+        EXPECT_EQ(run(wrong), cli::kWrongUsage) << wrong[3];
+        EXPECT_EQ(result.out_, "");
+    }
+    // Nothing it does writes.
+    EXPECT_EQ(readRaw(scene("sn03")), sn03);
+    EXPECT_EQ(readRaw(scene("sn07")), sn07);
+}
+
 }  // namespace

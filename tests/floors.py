@@ -13,12 +13,16 @@ MAY_INCLUDE = {
     "core/scene": {"core/texts", "textfile"},
     "core/checks": {"core/scene", "core/texts", "textfile"},
     "core/history": {"core/scene", "core/texts", "textfile"},
-    "core/changes": {"core/checks", "core/history", "core/scene", "core/texts", "textfile"},
-    "core/editor": {"core/changes", "core/checks", "core/history", "core/scene", "core/texts", "textfile"},
-    "ui": {"core/editor", "core/changes", "core/checks", "core/history", "core/scene", "core/texts", "textfile"},
-    "cli": {"core/editor", "core/changes", "core/checks", "core/history", "core/scene", "core/texts", "textfile"},
-    "app": {"ui", "core/editor", "core/changes", "core/checks", "core/history", "core/scene", "core/texts",
+    "core/search": {"core/checks", "core/scene", "core/texts", "textfile"},
+    "core/changes": {"core/search", "core/checks", "core/history", "core/scene", "core/texts", "textfile"},
+    "core/editor": {"core/changes", "core/search", "core/checks", "core/history", "core/scene", "core/texts",
+                    "textfile"},
+    "ui": {"core/editor", "core/changes", "core/search", "core/checks", "core/history", "core/scene", "core/texts",
+           "textfile"},
+    "cli": {"core/editor", "core/changes", "core/search", "core/checks", "core/history", "core/scene", "core/texts",
             "textfile"},
+    "app": {"ui", "core/editor", "core/changes", "core/search", "core/checks", "core/history", "core/scene",
+            "core/texts", "textfile"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

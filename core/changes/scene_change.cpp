@@ -1,5 +1,7 @@
 #include "core/changes/scene_change.h"
 
+#include "core/changes/ready_change.h"
+
 #include <algorithm>
 #include <map>
 
@@ -14,13 +16,12 @@ namespace core {
 
 using namespace textfile;
 
-SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit,
-                                    SceneChangeOptions options) {
-    SceneChangeOutcome out;
+bool makeReady(std::string_view path, const SceneEditor& edit, const SceneChangeOptions& options, ReadyChange& ready,
+               SceneChangeOutcome& out) {
+    ready.path = Text(path);
     // Held from the read until the new content is in place: two writers never
     // both read the old file and lose one of their changes.
-    WriterLock lock;
-    if (const FileError e = lockForWriting(path, lock, options.lockWaitMilliseconds); e.failed()) {
+    if (const FileError e = lockForWriting(path, ready.lock, options.lockWaitMilliseconds); e.failed()) {
         // A missing folder has nothing to lock and nothing to change: the
         // read says so as for a missing file. Any other failure writes nothing.
         const FileText read = readFileText(path);
@@ -29,39 +30,43 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
                       : e.step == FileStep::lock ? ChangeRefusal::busy
                                                  : ChangeRefusal::lockFailed;
         out.error = absent ? read.error : e;
-        return out;
+        return false;
     }
     // What a writer that died left of the backup is put right first, so
     // nothing read below (a restore's backup above all) is a version behind.
     // A check that writes nothing leaves it too.
     if (options.write) settleLeftBackup(path, concatTexts({path, kBackupSuffix}));
-    FileText read = readFileText(path);
-    const FileStamp stamp = read.stamp;
-    const ReadOutcome readOutcome = read.outcome;
+    ready.read = readFileText(path);
+    const FileText& read = ready.read;
     out.error = read.error;
     // A text cut at a terminator byte cannot be compared; every change by
     // line refuses such a file for that reason below, which says more.
-    const bool whole = readOutcome == ReadOutcome::read && !read.cut;
-    std::optional<Digest> readDigest;
-    if (whole && (options.onlyIfDigest || (options.history && options.write))) readDigest = digestOf(read.text);
-    if (options.onlyIfDigest && whole && readDigest != *options.onlyIfDigest) {
+    const bool whole = read.outcome == ReadOutcome::read && !read.cut;
+    if (whole && (options.onlyIfDigest || (options.history && options.write))) ready.readDigest = digestOf(read.text);
+    if (options.onlyIfDigest && whole && ready.readDigest != *options.onlyIfDigest) {
         out.refusal = ChangeRefusal::notTheFileSeen;
         out.error = {};
-        return out;
+        return false;
     }
-    SceneEdit made = edit(read);
+    ready.made = edit(ready.read);
+    const SceneEdit& made = ready.made;
     out.count = made.count;
     out.refusal = made.refusal;
     out.refusedLine = made.refusedLine;
     out.objectRefusal = made.objectRefusal;
-    if (out.refusal != ChangeRefusal::none) return out;
+    if (out.refusal != ChangeRefusal::none) return false;
     out.error = {};
     if (made.text.size() > kMaxFileSize) {
         out.refusal = ChangeRefusal::tooLarge;
-        return out;
+        return false;
     }
-    if (!options.write || made.unchanged) return out;
+    return true;
+}
 
+void writeReady(ReadyChange& ready, const SceneChangeOptions& options, SceneChangeOutcome& out, bool keepRead) {
+    const std::string_view path = ready.path;
+    FileText& read = ready.read;
+    SceneEdit& made = ready.made;
     const bool wantDigest = options.digest && made.undoable;
     std::optional<Digest> writtenDigest;
     if (wantDigest || options.history) writtenDigest = digestOf(made.text);
@@ -70,16 +75,18 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     VersionRecording recorded;
     if (options.history) {
         const VersionNote note = options.note ? *options.note : made.note ? *made.note : VersionNote{};
-        recorded = recordVersionBeforeWrite(path, read, readDigest, made.text, *writtenDigest,
+        recorded = recordVersionBeforeWrite(path, read, ready.readDigest, made.text, *writtenDigest,
                                             made.count ? made.count : readObjectCount(made.text), note,
                                             made.delta ? &*made.delta : nullptr);
         if (recorded.error.failed()) {
             out.refusal = ChangeRefusal::historyFailed;
             out.error = recorded.error;
-            return out;
+            return;
         }
     }
-    releaseText(read.text);  // at most two copies of a large scene at once
+    const FileStamp stamp = read.stamp;
+    const ReadOutcome readOutcome = read.outcome;
+    if (!keepRead) releaseText(read.text);  // at most two copies of a large scene at once
 
     // A file that was not there has no stamp; one that appears meanwhile makes
     // the rename refuse all the same (the probe sees it).
@@ -91,16 +98,24 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
                           ? ChangeRefusal::changedMeanwhile
                           : ChangeRefusal::writeFailed;
         out.error = result.error;
-        return out;
+        return;
     }
     out.backedUp = result.backedUp;
     if (options.history) recordVersionWritten(path, recorded.id, made.text, *writtenDigest);
     if (wantDigest) {
         out.written = writtenDigest;
         out.writtenSize = made.text.size();
-        out.change = std::move(made.change);
+        out.change = keepRead ? made.change : std::move(made.change);
     }
-    if (options.keepText) out.text = std::move(made.text);
+    if (options.keepText) out.text = keepRead ? made.text : std::move(made.text);
+}
+
+SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneChangeOptions options) {
+    SceneChangeOutcome out;
+    ReadyChange ready;
+    if (!makeReady(path, edit, options, ready, out)) return out;
+    if (!options.write || ready.made.unchanged) return out;
+    writeReady(ready, options, out, false);
     return out;
 }
 
@@ -212,15 +227,14 @@ SceneChangeOutcome undoSceneChange(const ChangeRecord& last, SceneChangeOptions 
         withDefaultNote(options, {VersionKind::undo, ""}));
 }
 
-namespace {
-
-// What every change of objects refuses before it looks at them.
 std::optional<SceneEdit> unchangeable(const FileText& current) {
     if (!current.cut && !current.text.empty()) return std::nullopt;
     SceneEdit made;
     made.refusal = current.cut ? ChangeRefusal::cut : ChangeRefusal::unreadable;
     return made;
 }
+
+namespace {
 
 // An object that cannot take the change, said with its line.
 SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line) {
@@ -229,6 +243,8 @@ SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line) {
     made.refusedLine = line;
     return made;
 }
+
+}  // namespace
 
 // The text the objects' changes made, in place of the text read.
 SceneEdit changedText(FileText& current, ChangedObjects& changed, bool keepWayBack) {
@@ -245,8 +261,6 @@ SceneEdit changedText(FileText& current, ChangedObjects& changed, bool keepWayBa
     made.delta = std::move(changed.delta);
     return made;
 }
-
-}  // namespace
 
 SceneChangeOutcome revertSceneToVersion(std::string_view path, uint64_t id, SceneChangeOptions options) {
     return rewriteSceneFile(

@@ -20,10 +20,10 @@ std::string_view objectColumnTitle(ObjectColumn column) {
     return {};
 }
 
-Text objectColumnTitles() {
+Text objectColumnTitles(ObjectColumn first) {
     Text out;
-    for (int i = 0; i < kObjectColumns; ++i)
-        out = concatTexts({out, i ? "\t" : "", objectColumnTitle(static_cast<ObjectColumn>(i))});
+    for (int i = static_cast<int>(first); i < kObjectColumns; ++i)
+        out = concatTexts({out, out.empty() ? "" : "\t", objectColumnTitle(static_cast<ObjectColumn>(i))});
     return out;
 }
 

@@ -10,7 +10,7 @@ namespace core {
 
 // A column's title (GBK), for the objects window and the command line's list.
 std::string_view objectColumnTitle(ObjectColumn column);
-// Every column's title in order, joined by tabs: the list's header line.
-textfile::Text objectColumnTitles();
+// Every column's title in order from `first`, joined by tabs: the list's header line.
+textfile::Text objectColumnTitles(ObjectColumn first = ObjectColumn::number);
 
 }  // namespace core

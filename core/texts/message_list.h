@@ -140,7 +140,7 @@ MESSAGE(kGiveGameFolderHint, "请用 --game 指定游戏目录，或先在窗口
 // Followed by what is wrong, then the usage.
 MESSAGE(kWrongUsageOpening, "用法错误：")
 MESSAGE(kNotUtf8ArgumentMessage, "参数不是 UTF-8 文本")
-MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove、restore、edit、duplicate、apply、history 或 revert）")
+MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove、restore、edit、duplicate、apply、history、revert 或 find）")
 // Followed by the option.
 MESSAGE(kMissingOption, "缺少 ")
 // After an option given as the last argument, or before another option.
@@ -260,6 +260,8 @@ MESSAGE(kCliUsage,
     "  adder-cli duplicate [--game 游戏目录] --map 地图 --line 行号 [--copies K] [--by DX,DY,DZ | --x X --y Y --z Z]\n"
     "                    [--turn 度] [--name 名称] [--if-digest 摘要] [--dry-run] [--json]\n"
     "  adder-cli apply   [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--if-digest 摘要] [--dry-run] [--json]\n"
+    "  adder-cli find    [--game 游戏目录] [--map 地图 ...] [--name 样式] [--model 样式] [--box X1,Y1,Z1,X2,Y2,Z2]\n"
+    "                    [--kind 种类] [--case] [--json | --csv [--encoding utf-8|gbk]]\n"
     "  adder-cli --help | --version\n"
     "\n"
     "maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\n"
@@ -282,6 +284,10 @@ MESSAGE(kCliUsage,
     "         --dry-run 只列出恢复将带回、去掉和改回的物品及前后的物品数，不写入。\n"
     "history  列出地图的历史版本（新的在前）：版本号、时间、做了什么、物品数、大小，标出当前版本；\n"
     "         历史保存在 snNN\\snNN.des.history 文件夹中。--keep-days 更改保留天数（默认 90，最新 20 个总是保留）。\n"
+    "find     在所有地图（或 --map 所给的地图）中查找物品，列出地图、名称、X、Y、Z、模型、朝向、行号：\n"
+    "         --name、--model 为样式（* 代表任意多个字符，? 代表一个字符，一个汉字算一个；不区分字母大小写，除非给出 --case）；\n"
+    "         --box 只要位置在两个角之间的物品（含边界）；--kind 只要 check 发现该种提示的物品（如 doubled）。\n"
+    "         --csv 输出表格（map 列在前，含 digest 列）；--json 输出 JSON。找到的个数和不能读的地图写在标准错误上。\n"
     "revert   把场景文件写回历史中的某个版本（逐字节相同，原文件保存为 snNN.des.bak）；这本身也成为一个新版本。\n"
     "         --dry-run 只列出将带回、去掉和改回的物品，不写入。\n"
     "edit     更改从所给行开始的物品（可一次多个）：只改所给的字段，其余字节原样不动；--by 按偏移移动（精确的十进制加法），\n"
@@ -484,6 +490,20 @@ MESSAGE(kFixedOpening, "已修复 ")
 MESSAGE(kFixedClosing, " 处：")
 MESSAGE(kNothingToFixMessage, "没有可修复的项，未写入：")
 MESSAGE(kFixDryRunOpening, "（只检查，未写入）将修复 ")
+// What the history names a model replaced across maps: "替换模型：lamp_old.mdl → lamp.mdl（3 张地图）".
+MESSAGE(kReplaceModelOpening, "替换模型：")
+MESSAGE(kReplaceModelArrow, " → ")
+MESSAGE(kReplaceModelMapsOpening, "（")
+MESSAGE(kReplaceModelMapsClosing, " 张地图）")
+
+// adder-cli find: the text table's first column, what it found, and its refusals.
+MESSAGE(kMapColumn, "地图")
+MESSAGE(kFoundOpening, "找到 ")
+MESSAGE(kFoundMiddle, " 个物品（查了 ")
+MESSAGE(kFoundClosing, " 张地图）")
+MESSAGE(kBadBoxMessage, "--box 须为六个数 X1,Y1,Z1,X2,Y2,Z2：")
+MESSAGE(kBadFindKind, "--kind 须为 check 的一种提示或问题（如 doubled、overlap、model-spacing、model-case、stray）：")
+MESSAGE(kPatternNotGbkMessage, "样式中含有 GBK 无法表示的字符：")
 MESSAGE(kBadFixKind, "--fix 须为 doubled、model-spacing、model-case 或 count-mismatch：")
 MESSAGE(kFixNeedsMap, "--fix 须与 --map 同用")
 

@@ -1,0 +1,102 @@
+#include "core/changes/change_across_maps.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "core/changes/ready_change.h"
+#include "core/history/journal.h"
+#include "core/scene/object_edit.h"
+#include "core/scene/scene_text.h"
+#include "core/texts/messages.h"
+
+namespace core {
+
+using namespace textfile;
+
+namespace {
+
+// Writes back the text a map held before this change, while its lock is
+// still held, when the file still holds what the change wrote.
+bool putBack(ReadyChange& written, const SceneChangeOptions& options) {
+    ReadyChange back;
+    back.path = written.path;
+    back.read = readFileText(back.path);
+    if (back.read.outcome != ReadOutcome::read || back.read.cut || back.read.text != written.made.text) return false;
+    if (options.history) back.readDigest = digestOf(back.read.text);
+    back.made.text = std::move(written.read.text);
+    back.made.count = readObjectCount(back.made.text);
+    SceneChangeOptions undo = options;
+    undo.digest = false;
+    undo.keepText = false;
+    undo.note = VersionNote{VersionKind::undo, written.made.note ? written.made.note->objects : Text(), 0};
+    SceneChangeOutcome out;
+    writeReady(back, undo, out, false);
+    return out.refusal == ChangeRefusal::none;
+}
+
+}  // namespace
+
+AcrossMapsOutcome rewriteSceneFiles(std::vector<MapEdit> edits, SceneChangeOptions options, const AcrossMapsNote& note) {
+    AcrossMapsOutcome out;
+    out.maps.resize(edits.size());
+    std::vector<size_t> order(edits.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&edits](size_t a, size_t b) { return edits[a].path < edits[b].path; });
+    // Every map made ready, each refusal known, before anything is written.
+    std::vector<ReadyChange> ready(edits.size());
+    for (const size_t k : order) {
+        SceneChangeOptions own = options;
+        own.onlyIfDigest = edits[k].onlyIfDigest;
+        if (!makeReady(edits[k].path, edits[k].edit, own, ready[k], out.maps[k])) out.refused = true;
+    }
+    if (out.refused || !options.write) return out;
+    if (note) {
+        const size_t changing = static_cast<size_t>(
+            std::count_if(ready.begin(), ready.end(), [](const ReadyChange& r) { return !r.made.unchanged; }));
+        for (ReadyChange& r : ready) r.made.note = note(changing);
+    }
+    std::vector<size_t> written;
+    for (const size_t k : order) {
+        if (ready[k].made.unchanged) continue;
+        writeReady(ready[k], options, out.maps[k], true);
+        if (out.maps[k].refusal == ChangeRefusal::none) {
+            written.push_back(k);
+            continue;
+        }
+        out.failedAt = k;
+        for (const size_t w : written) (putBack(ready[w], options) ? out.putBack : out.notPutBack).push_back(w);
+        break;
+    }
+    return out;
+}
+
+AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery& query, const Text& oldModel,
+                                const Text& newModel, SceneChangeOptions options,
+                                std::vector<std::vector<uint32_t>>* replaced) {
+    if (replaced) replaced->assign(paths.size(), {});
+    std::vector<MapEdit> edits;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        std::vector<uint32_t>* lines = replaced ? &(*replaced)[k] : nullptr;
+        edits.push_back({paths[k], [&query, &newModel, &options, lines](FileText& current) {
+                             if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
+                             const SceneObjects read = readSceneObjects(current.text);
+                             std::vector<uint32_t> found;
+                             for (const SceneObject* o : findObjects(current.text, read, query)) found.push_back(o->line);
+                             if (lines) *lines = found;
+                             ObjectChange change;
+                             change.model = newModel;
+                             ChangedObjects changed = withObjectsChanged(current.text, found, change);
+                             return changedText(current, changed, options.digest);
+                         },
+                         std::nullopt});
+    }
+    return rewriteSceneFiles(std::move(edits), options, [&oldModel, &newModel](size_t maps) {
+        return VersionNote{VersionKind::edit,
+                           concatTexts({kReplaceModelOpening, oldModel, kReplaceModelArrow, newModel,
+                                        kReplaceModelMapsOpening, numberToText(static_cast<int32_t>(maps)),
+                                        kReplaceModelMapsClosing}),
+                           0};
+    });
+}
+
+}  // namespace core

@@ -1,0 +1,50 @@
+// One change across several maps. Every map is locked (in the order of their
+// paths, so two such changes can never each hold a map the other waits
+// for), read, checked and edited before any is written: a map that refuses
+// leaves every map as it was. Then each map is written once. When a write
+// fails after others were written, those are put back to the text they
+// held, through the same replace (their history shows the change and its
+// taking back), so nothing is left half done.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "core/changes/scene_change.h"
+#include "core/search/object_find.h"
+#include "textfile/digest.h"
+
+namespace core {
+
+struct MapEdit {
+    Text path;  // each map once, each in its own folder (a map's folder is its writer lock)
+    SceneEditor edit;
+    std::optional<textfile::Digest> onlyIfDigest;  // refused unless the text read has this digest
+};
+
+struct AcrossMapsOutcome {
+    std::vector<SceneChangeOutcome> maps;  // in the order given
+    bool refused = false;                  // nothing was written anywhere (see each map's refusal)
+    std::optional<size_t> failedAt;        // the map whose write failed after others were written
+    std::vector<size_t> putBack;           // written, then put back after that failure
+    std::vector<size_t> notPutBack;        // written and could not be put back (changed meanwhile, or the write failed)
+    bool done() const { return !refused && !failedAt; }
+};
+
+// `note`, when given, says what the change was for each map's history once
+// every map is ready and it is known how many maps it changes.
+using AcrossMapsNote = std::function<VersionNote(size_t mapsChanged)>;
+AcrossMapsOutcome rewriteSceneFiles(std::vector<MapEdit> edits, SceneChangeOptions options,
+                                    const AcrossMapsNote& note = nullptr);
+
+// The model of every object `query` finds on each map becomes `newModel`
+// (GBK, one line); only the model's bytes change. A map where nothing is
+// found is not written. The history names it "替换模型：旧 → 新（N 张地图）"
+// with `oldModel` as the user gave it. `replaced`: the lines on each map.
+AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery& query, const Text& oldModel,
+                                const Text& newModel, SceneChangeOptions options,
+                                std::vector<std::vector<uint32_t>>* replaced);
+
+}  // namespace core

@@ -1,0 +1,51 @@
+#include "core/search/object_find.h"
+
+#include <algorithm>
+
+#include "core/scene/coordinate.h"
+
+namespace core {
+
+FindBox boxBetween(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    FindBox box;
+    for (size_t k = 0; k < 3; ++k) {
+        box.low[k] = std::min(a[k], b[k]);
+        box.high[k] = std::max(a[k], b[k]);
+    }
+    return box;
+}
+
+namespace {
+
+bool inBox(const SceneObject& o, const FindBox& box) {
+    if (!o.hasPosition) return false;
+    const std::string_view axes[3] = {o.x, o.y, o.z};
+    for (size_t k = 0; k < 3; ++k) {
+        const double v = decimalValue(axes[k]);
+        if (!(v >= box.low[k] && v <= box.high[k])) return false;  // NaN is in no box
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<const SceneObject*> findObjects(std::string_view text, const SceneObjects& read, const FindQuery& query) {
+    // The checks run only when asked for, and once: their lines, in order.
+    std::vector<uint32_t> kindLines;
+    if (query.kind) {
+        for (const Finding& f : checkScene(text, read, query.spellings))
+            if (f.kind == *query.kind) kindLines.push_back(f.line);
+        std::sort(kindLines.begin(), kindLines.end());
+    }
+    std::vector<const SceneObject*> found;
+    for (const SceneObject& o : read.objects) {
+        if (query.name && !query.name->matches(o.name)) continue;
+        if (query.model && !(o.hasModel && query.model->matches(o.model))) continue;
+        if (query.box && !inBox(o, *query.box)) continue;
+        if (query.kind && !std::binary_search(kindLines.begin(), kindLines.end(), o.line)) continue;
+        found.push_back(&o);
+    }
+    return found;
+}
+
+}  // namespace core

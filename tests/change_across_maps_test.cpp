@@ -1,0 +1,135 @@
+// A change across maps: every map checked before any is written, and a write
+// that fails after others put those back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/changes/change_across_maps.h"
+#include "core/history/journal.h"
+#include "support/temp_folder.h"
+
+using namespace testsupport;
+using textfile::Text;
+
+namespace {
+
+std::string object(const std::string& name, const std::string& model) {
+    return "\r\nObject " + name + "\r\n{\r\n\tPosition: 1 2 3\r\n\tQuaternion: -1.000 0.000 0.000 0.000\r\n\tmodel=" +
+           model + "\r\n}";
+}
+
+struct TwoMaps {
+    TempFolder dir;
+    // Each map in its own folder, as in a game: a map's folder is its writer lock.
+    fs::path a = dir.path() / "sn01" / "sn01.des", b = dir.path() / "sn02" / "sn02.des";
+    std::string aText = "DummeyObjects 2" + object("lamp_1", "lamp_old.mdl") + object("rock", "rock.mdl");
+    std::string bText = "DummeyObjects 1" + object("lamp_2", "LAMP_OLD.mdl");
+    TwoMaps() {
+        fs::create_directories(a.parent_path());
+        fs::create_directories(b.parent_path());
+        writeRaw(a, aText);
+        writeRaw(b, bText);
+    }
+    std::vector<Text> paths() const { return {dir.gbk() + "\\sn01\\sn01.des", dir.gbk() + "\\sn02\\sn02.des"}; }
+};
+
+core::FindQuery lampOld() {
+    core::FindQuery q;
+    q.model.emplace("lamp_old.mdl", false);
+    return q;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    return text.replace(text.find(from), from.size(), to);
+}
+
+TEST(ChangeAcrossMaps, ReplacesTheModelOnEveryMapAndNothingElse) {
+    TwoMaps maps;
+    std::vector<std::vector<uint32_t>> lines;
+    const core::AcrossMapsOutcome dry =
+        core::replaceModels(maps.paths(), lampOld(), "lamp_old.mdl", "lamp.mdl", {.write = false}, &lines);
+    EXPECT_TRUE(dry.done());
+    EXPECT_EQ(lines, (std::vector<std::vector<uint32_t>>{{2}, {2}}));
+    EXPECT_EQ(readRaw(maps.a), maps.aText);  // a dry run writes nothing
+
+    const core::AcrossMapsOutcome done =
+        core::replaceModels(maps.paths(), lampOld(), "lamp_old.mdl", "lamp.mdl", {}, &lines);
+    ASSERT_TRUE(done.done());
+    EXPECT_EQ(readRaw(maps.a), replaced(maps.aText, "model=lamp_old.mdl", "model=lamp.mdl"));
+    EXPECT_EQ(readRaw(maps.b), replaced(maps.bText, "model=LAMP_OLD.mdl", "model=lamp.mdl"));
+    EXPECT_EQ(readRaw(fs::path(maps.a) += ".bak"), maps.aText);
+    // Each map's history names the whole change: "ti huan mo xing ... (2 zhang di tu)".
+    for (const Text& path : maps.paths()) {
+        const core::SceneHistory history = core::readSceneHistory(path, std::nullopt);
+        ASSERT_FALSE(history.versions.empty());
+        EXPECT_EQ(history.versions.back().objects,
+                  "\xCC\xE6\xBB\xBB\xC4\xA3\xD0\xCD\xA3\xBAlamp_old.mdl \xA1\xFA lamp.mdl\xA3\xA8" "2 \xD5\xC5\xB5\xD8\xCD\xBC\xA3\xA9");
+    }
+
+    // Nothing found on a map: that map is not written at all.
+    core::FindQuery rock;
+    rock.model.emplace("rock.mdl", false);
+    std::filesystem::remove(fs::path(maps.b) += ".bak");
+    const std::string bNow = readRaw(maps.b);
+    ASSERT_TRUE(core::replaceModels(maps.paths(), rock, "rock.mdl", "stone.mdl", {}, &lines).done());
+    EXPECT_EQ(lines, (std::vector<std::vector<uint32_t>>{{8}, {}}));
+    EXPECT_EQ(readRaw(maps.b), bNow);
+    EXPECT_FALSE(fs::exists(fs::path(maps.b) += ".bak"));
+}
+
+TEST(ChangeAcrossMaps, OneMapRefusingLeavesEveryMapAsItWas) {
+    TwoMaps maps;
+    const std::string cut = maps.bText + std::string("\x1A", 1) + "rest";
+    writeRaw(maps.b, cut);
+    const core::AcrossMapsOutcome out =
+        core::replaceModels(maps.paths(), lampOld(), "lamp_old.mdl", "lamp.mdl", {}, nullptr);
+    EXPECT_TRUE(out.refused);
+    EXPECT_EQ(out.maps[1].refusal, core::ChangeRefusal::cut);
+    EXPECT_EQ(readRaw(maps.a), maps.aText);
+    EXPECT_EQ(readRaw(maps.b), cut);
+    EXPECT_FALSE(fs::exists(fs::path(maps.a) += ".bak"));
+
+    // A map whose text is not the one the caller saw refuses the same way.
+    TwoMaps again;
+    std::vector<core::MapEdit> edits;
+    for (const Text& path : again.paths())
+        edits.push_back({path, [](textfile::FileText& read) {
+                             core::SceneEdit made;
+                             made.text = read.text + "\r\n";
+                             return made;
+                         },
+                         textfile::digestOf(std::string("not this text"))});
+    edits[0].onlyIfDigest.reset();
+    const core::AcrossMapsOutcome stale = core::rewriteSceneFiles(std::move(edits), {});
+    EXPECT_TRUE(stale.refused);
+    EXPECT_EQ(stale.maps[1].refusal, core::ChangeRefusal::notTheFileSeen);
+    EXPECT_EQ(readRaw(again.a), again.aText);
+}
+
+// The second map's write fails at the step that makes its new file.
+bool secondWriteFails(textfile::FileStep step, void* context) {
+    if (step != textfile::FileStep::createTemporary) return true;
+    return ++*static_cast<int*>(context) != 2;
+}
+
+TEST(ChangeAcrossMaps, AFailedWritePutsBackTheMapsWrittenBefore) {
+    TwoMaps maps;
+    int temporaries = 0;
+    textfile::setReplaceStepHook(secondWriteFails, &temporaries);
+    const core::AcrossMapsOutcome out =
+        core::replaceModels(maps.paths(), lampOld(), "lamp_old.mdl", "lamp.mdl", {}, nullptr);
+    textfile::setReplaceStepHook(nullptr, nullptr);
+    ASSERT_TRUE(out.failedAt.has_value());
+    EXPECT_EQ(*out.failedAt, 1u);
+    EXPECT_EQ(out.maps[1].refusal, core::ChangeRefusal::writeFailed);
+    EXPECT_EQ(out.putBack, std::vector<size_t>{0});
+    EXPECT_TRUE(out.notPutBack.empty());
+    EXPECT_EQ(readRaw(maps.a), maps.aText);  // written, then put back
+    const core::SceneHistory history = core::readSceneHistory(maps.paths()[0], std::nullopt);
+    ASSERT_GE(history.versions.size(), 2u);
+    EXPECT_EQ(history.versions.back().kind, core::VersionKind::undo);  // and the history says so
+    EXPECT_EQ(readRaw(maps.b), maps.bText);  // never written
+}
+
+}  // namespace
