@@ -41,7 +41,7 @@ constexpr OptionSpec flag(std::string_view name, bool Arguments::*field) {
     return {name, Takes::flag, nullptr, nullptr, field};
 }
 
-enum class Command { maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert, find };
+enum class Command { maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert, find, replace };
 
 // The options of the commands, and which commands take each.
 const OptionSpec kGame = value("--game", &Arguments::game), kMap = value("--map", &Arguments::map),
@@ -82,6 +82,8 @@ const std::vector<CommandSpec>& commands() {
          {&kMap, &kLine, &kName, &kX, &kY, &kZ, &kBy, &kTurn, &kDryRun, &kJson, &kCopies, &kIfDigest, &kGame}},
         {"apply", Command::apply, {&kMap, &kFrom, &kEncoding, &kDryRun, &kJson, &kIfDigest, &kGame}},
         {"find", Command::find, {&kGame, &kMaps, &kName, &kModel, &kBox, &kKind, &kCase, &kJson, &kCsv, &kEncoding}},
+        {"replace", Command::replace,
+         {&kGame, &kMaps, &kName, &kModel, &kTo, &kBox, &kKind, &kCase, &kDryRun, &kJson}},
     };
     return all;
 }
@@ -185,7 +187,7 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
     };
     if (command != Command::maps && command != Command::preview && command != Command::check &&
-        command != Command::find && !given("--map"))
+        command != Command::find && command != Command::replace && !given("--map"))
         return usageError(utf8(core::kMissingOption) + "--map", console);
     if (command == Command::revert && !given("--to")) return usageError(utf8(core::kMissingOption) + "--to", console);
     if ((command == Command::remove || command == Command::edit || command == Command::duplicate) && !given("--line"))
@@ -213,6 +215,7 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         case Command::history: return runHistory(a, console);
         case Command::revert: return runRevert(a, console);
         case Command::find: return runFind(a, console);
+        case Command::replace: return runReplace(a, console);
         }
         return kFailed;
     } catch (const WrongUsage& w) {

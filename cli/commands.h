@@ -12,6 +12,7 @@
 
 #include "cli/console.h"
 #include "cli/object_table.h"
+#include "core/search/object_find.h"
 #include "textfile/digest.h"
 #include "textfile/text.h"
 
@@ -67,5 +68,12 @@ int runApply(const Arguments& a, Console& console);
 int runHistory(const Arguments& a, Console& console);
 int runRevert(const Arguments& a, Console& console);
 int runFind(const Arguments& a, Console& console);
+int runReplace(const Arguments& a, Console& console);
+
+// find's and replace's: the maps given by each --map (every map when none), in map order, or WrongUsage.
+std::vector<int32_t> mapsGiven(const Arguments& a);
+// The filters given (--name, --model, --box, --kind, --case), or WrongUsage;
+// `spellings` holds the game's models when the letter case is asked for.
+core::FindQuery findQueryGiven(const Arguments& a, const textfile::Text& folder, core::ModelSpellings& spellings);
 
 }  // namespace cli

@@ -48,10 +48,7 @@ core::FindBox boxGiven(const std::string& given) {
 
 }  // namespace
 
-int runFind(const Arguments& a, Console& console) {
-    if (a.csv && a.json) throw WrongUsage(utf8(core::kJsonWithCsvMessage));
-    if (!a.encoding.empty() && !a.csv) throw WrongUsage(utf8(core::kEncodingOnlyWithTable));
-    const bool gbk = encodingGiven(a) == TableEncoding::gbk;
+std::vector<int32_t> mapsGiven(const Arguments& a) {
     std::vector<int32_t> maps;
     for (const std::string& given : a.maps) {
         const std::optional<int32_t> map = mapIndex(given);
@@ -61,7 +58,10 @@ int runFind(const Arguments& a, Console& console) {
     if (maps.empty())
         for (int32_t m = 0; m < core::kMapCount; ++m) maps.push_back(m);
     std::sort(maps.begin(), maps.end());
+    return maps;
+}
 
+core::FindQuery findQueryGiven(const Arguments& a, const Text& folder, core::ModelSpellings& spellings) {
     core::FindQuery query;
     query.name = patternGiven(a.name, a.wasGiven("--name"), a.matchCase);
     query.model = patternGiven(a.model, a.wasGiven("--model"), a.matchCase);
@@ -70,14 +70,23 @@ int runFind(const Arguments& a, Console& console) {
         query.kind = core::findingKindNamed(a.kind);
         if (!query.kind) throw WrongUsage(utf8(core::kBadFindKind) + a.kind);
     }
-    const Text folder = gameFolder(a);
     // The letter case is judged against every map of the game, as check judges it.
-    core::ModelSpellings spellings;
     if (query.kind == core::FindingKind::modelCase) {
         core::GameModels models;
         spellings = models.spellings(folder);
         query.spellings = &spellings;
     }
+    return query;
+}
+
+int runFind(const Arguments& a, Console& console) {
+    if (a.csv && a.json) throw WrongUsage(utf8(core::kJsonWithCsvMessage));
+    if (!a.encoding.empty() && !a.csv) throw WrongUsage(utf8(core::kEncodingOnlyWithTable));
+    const bool gbk = encodingGiven(a) == TableEncoding::gbk;
+    const std::vector<int32_t> maps = mapsGiven(a);
+    const Text folder = gameFolder(a);
+    core::ModelSpellings spellings;
+    const core::FindQuery query = findQueryGiven(a, folder, spellings);
 
     const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
     std::string out = a.csv ? (gbk ? "" : "\xEF\xBB\xBF") + std::string("map,name,x,y,z,model,yaw,line,digest\r\n")

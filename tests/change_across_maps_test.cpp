@@ -2,11 +2,13 @@
 // that fails after others put those back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "core/changes/change_across_maps.h"
 #include "core/history/journal.h"
+#include "core/history/version_text.h"
 #include "support/temp_folder.h"
 
 using namespace testsupport;
@@ -63,7 +65,8 @@ TEST(ChangeAcrossMaps, ReplacesTheModelOnEveryMapAndNothingElse) {
     for (const Text& path : maps.paths()) {
         const core::SceneHistory history = core::readSceneHistory(path, std::nullopt);
         ASSERT_FALSE(history.versions.empty());
-        EXPECT_EQ(history.versions.back().objects,
+        EXPECT_EQ(history.versions.back().kind, core::VersionKind::replace);
+        EXPECT_EQ(core::versionWhat(history.versions.back()),
                   "\xCC\xE6\xBB\xBB\xC4\xA3\xD0\xCD\xA3\xBAlamp_old.mdl \xA1\xFA lamp.mdl\xA3\xA8" "2 \xD5\xC5\xB5\xD8\xCD\xBC\xA3\xA9");
     }
 
@@ -130,6 +133,41 @@ TEST(ChangeAcrossMaps, AFailedWritePutsBackTheMapsWrittenBefore) {
     ASSERT_GE(history.versions.size(), 2u);
     EXPECT_EQ(history.versions.back().kind, core::VersionKind::undo);  // and the history says so
     EXPECT_EQ(readRaw(maps.b), maps.bText);  // never written
+}
+
+TEST(ChangeAcrossMaps, CopiesAndMovesObjectsBetweenMaps) {
+    TwoMaps maps;
+    const std::string lampBlock = object("lamp_1", "lamp_old.mdl").substr(2);  // without the line break before it
+    const std::string rockBlock = object("rock", "rock.mdl").substr(2);
+
+    core::ObjectChange by;
+    by.by = std::array<std::string, 3>{"1.5", "0", "-3"};
+    ASSERT_TRUE(core::copyObjectsBetweenMaps(maps.paths()[0], {2}, maps.paths()[1], by, false, std::nullopt, {}).done());
+    EXPECT_EQ(readRaw(maps.a), maps.aText);  // a copy leaves the first map alone
+    EXPECT_FALSE(fs::exists(fs::path(maps.a) += ".bak"));
+    const std::string bCopied = readRaw(maps.b);
+    EXPECT_EQ(bCopied.rfind("DummeyObjects 2\r\n", 0), 0u) << bCopied;
+    EXPECT_NE(bCopied.find(replaced(lampBlock, "Position: 1 2 3", "Position: 2.5 2 0")), std::string::npos) << bCopied;
+
+    // A move: both objects leave the first map and arrive byte for byte.
+    ASSERT_TRUE(
+        core::copyObjectsBetweenMaps(maps.paths()[0], {2, 8}, maps.paths()[1], {}, true, std::nullopt, {}).done());
+    EXPECT_EQ(readRaw(maps.a), "DummeyObjects 0");
+    const std::string bMoved = readRaw(maps.b);
+    EXPECT_EQ(bMoved.rfind("DummeyObjects 4\r\n", 0), 0u) << bMoved;
+    EXPECT_NE(bMoved.find(lampBlock), std::string::npos);
+    EXPECT_NE(bMoved.find(rockBlock), std::string::npos);
+    EXPECT_LT(bMoved.find(lampBlock, bCopied.size() - 4), bMoved.find(rockBlock));  // in the order given
+
+    // A line that starts no object: nothing written on either map.
+    const std::string aNow = readRaw(maps.a), bNow = readRaw(maps.b);
+    const core::AcrossMapsOutcome refused =
+        core::copyObjectsBetweenMaps(maps.paths()[1], {2, 3}, maps.paths()[0], {}, true, std::nullopt, {});
+    EXPECT_TRUE(refused.refused);
+    EXPECT_EQ(refused.maps[0].refusal, core::ChangeRefusal::notAnObject);
+    EXPECT_EQ(refused.maps[0].refusedLine, 3u);
+    EXPECT_EQ(readRaw(maps.a), aNow);
+    EXPECT_EQ(readRaw(maps.b), bNow);
 }
 
 }  // namespace

@@ -1311,4 +1311,50 @@ TEST_F(CommandLine, FindGoesOverEveryMap) {
     EXPECT_EQ(readRaw(scene("sn07")), sn07);
 }
 
+// replace: one change across maps, exact to the byte outside the models,
+// all or nothing, named in each map's history.
+TEST_F(CommandLine, ReplaceChangesTheModelOnEveryMapAtOnce) {
+    const std::string lamp = "\r\n{\r\n\tPosition: 1 2 3\r\n\tmodel=lamp_old.mdl\r\n}\r\n";
+    const std::string sn03 = "DummeyObjects 3\r\nObject a" + lamp + "Object b" + lamp +
+                             "Object c\r\n{\r\n\tPosition: 0 0 0\r\n\tmodel=rock.mdl\r\n}\r\n";
+    const std::string sn07 = "DummeyObjects 1\r\nObject d\r\n{\r\n\tmodel=LAMP_old.mdl \r\n\tPosition: 5 5 5\r\n}\r\n";
+    writeScene("sn03", sn03);
+    writeScene("sn07", sn07);
+    const std::string g = gameArgument();
+    const auto swapped = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+
+    ASSERT_EQ(run({"replace", "--game", g, "--model", "lamp_old.mdl", "--to", "lamp.mdl", "--dry-run"}), cli::kDone)
+        << result.err_;
+    EXPECT_EQ(unixLineBreaks(result.out_), "sn03\t2\n");  // "LAMP_old.mdl " has a space: not the same model
+    EXPECT_EQ(readRaw(scene("sn03")), sn03);
+
+    ASSERT_EQ(run({"replace", "--game", g, "--model", "lamp_old*", "--to", "lamp.mdl"}), cli::kDone) << result.err_;
+    EXPECT_EQ(unixLineBreaks(result.out_), "sn03\t2\nsn07\t1\n");
+    EXPECT_NE(result.err_.find(" 3 "), std::string::npos) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn03")), swapped(sn03, "model=lamp_old.mdl", "model=lamp.mdl"));
+    EXPECT_EQ(readRaw(scene("sn07")), swapped(sn07, "model=LAMP_old.mdl ", "model=lamp.mdl"));
+    ASSERT_EQ(run({"history", "--game", g, "--map", "7", "--json"}), cli::kDone);
+    const auto history = nlohmann::json::parse(result.out_);
+    // "ti huan mo xing: lamp_old* -> lamp.mdl (2 zhang di tu)"
+    EXPECT_EQ(history["versions"][0]["what"],
+              "\xE6\x9B\xBF\xE6\x8D\xA2\xE6\xA8\xA1\xE5\x9E\x8B\xEF\xBC\x9A" "lamp_old* \xE2\x86\x92 lamp.mdl\xEF\xBC\x88"
+              "2 \xE5\xBC\xA0\xE5\x9C\xB0\xE5\x9B\xBE\xEF\xBC\x89");
+
+    // One map that cannot take it: nothing written on any map.
+    const std::string now03 = readRaw(scene("sn03"));
+    const std::string cut = sn07 + std::string("\x1A", 1);
+    writeScene("sn07", cut);
+    EXPECT_EQ(run({"replace", "--game", g, "--model", "*", "--to", "x.mdl"}), cli::kRefused);
+    EXPECT_NE(result.err_.find("\xE6\x9C\xAA\xE5\xAF\xB9\xE4\xBB\xBB\xE4\xBD\x95"), std::string::npos) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn03")), now03);
+    EXPECT_EQ(readRaw(scene("sn07")), cut);
+
+    EXPECT_EQ(run({"replace", "--game", g, "--model", "a"}), cli::kWrongUsage);
+    EXPECT_EQ(run({"replace", "--game", g, "--to", "a"}), cli::kWrongUsage);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "core/changes/change_across_maps.h"
 
 #include <algorithm>
+#include <memory>
 #include <numeric>
 
 #include "core/changes/ready_change.h"
@@ -42,13 +43,19 @@ AcrossMapsOutcome rewriteSceneFiles(std::vector<MapEdit> edits, SceneChangeOptio
     std::vector<size_t> order(edits.size());
     std::iota(order.begin(), order.end(), 0);
     std::sort(order.begin(), order.end(), [&edits](size_t a, size_t b) { return edits[a].path < edits[b].path; });
-    // Every map made ready, each refusal known, before anything is written.
+    // Every map locked and read, then each edited in the order given (an
+    // edit may use what an earlier one read), each refusal known, before
+    // anything is written.
     std::vector<ReadyChange> ready(edits.size());
+    std::vector<bool> read(edits.size(), false);
     for (const size_t k : order) {
         SceneChangeOptions own = options;
         own.onlyIfDigest = edits[k].onlyIfDigest;
-        if (!makeReady(edits[k].path, edits[k].edit, own, ready[k], out.maps[k])) out.refused = true;
+        read[k] = lockAndRead(edits[k].path, own, ready[k], out.maps[k]);
+        if (!read[k]) out.refused = true;
     }
+    for (size_t k = 0; k < edits.size(); ++k)
+        if (read[k] && !editRead(edits[k].edit, ready[k], out.maps[k])) out.refused = true;
     if (out.refused || !options.write) return out;
     if (note) {
         const size_t changing = static_cast<size_t>(
@@ -91,12 +98,45 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
                          std::nullopt});
     }
     return rewriteSceneFiles(std::move(edits), options, [&oldModel, &newModel](size_t maps) {
-        return VersionNote{VersionKind::edit,
-                           concatTexts({kReplaceModelOpening, oldModel, kReplaceModelArrow, newModel,
+        return VersionNote{VersionKind::replace,
+                           concatTexts({oldModel, kReplaceModelArrow, newModel,
                                         kReplaceModelMapsOpening, numberToText(static_cast<int32_t>(maps)),
                                         kReplaceModelMapsClosing}),
                            0};
     });
+}
+
+AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector<uint32_t>& lines, const Text& toPath,
+                                         const ObjectChange& change, bool move,
+                                         std::optional<textfile::Digest> ifDigest, SceneChangeOptions options) {
+    // The first map's edit runs first and leaves the copies for the other's.
+    auto copies = std::make_shared<std::vector<Text>>();
+    auto subject = std::make_shared<Text>();
+    MapEdit from{fromPath,
+                 [&lines, &change, move, &options, copies, subject](FileText& current) {
+                     if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
+                     CopiedObjects copied = copiesOfObjects(current.text, lines, change);
+                     if (copied.refusal != ObjectChangeRefusal::none) return refusedFor({}, copied.refusal, copied.line);
+                     *copies = std::move(copied.copies);
+                     *subject = subjectOfLines(current.text, lines, 1);
+                     if (move) return withLinesRemoved(current, lines, options.digest);
+                     SceneEdit unchanged;
+                     unchanged.unchanged = true;
+                     unchanged.count = readObjectCount(current.text);
+                     return unchanged;
+                 },
+                 ifDigest};
+    MapEdit to{toPath,
+               [copies, subject](FileText& current) {
+                   SceneEdit made = withEntriesAppended(current, *copies);
+                   made.note = VersionNote{VersionKind::add, *subject, 0};
+                   return made;
+               },
+               std::nullopt};
+    std::vector<MapEdit> edits;
+    edits.push_back(std::move(from));
+    edits.push_back(std::move(to));
+    return rewriteSceneFiles(std::move(edits), options);
 }
 
 }  // namespace core

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/changes/scene_change.h"
+#include "core/scene/object_edit.h"
 #include "core/search/object_find.h"
 #include "textfile/digest.h"
 
@@ -46,5 +47,15 @@ AcrossMapsOutcome rewriteSceneFiles(std::vector<MapEdit> edits, SceneChangeOptio
 AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery& query, const Text& oldModel,
                                 const Text& newModel, SceneChangeOptions options,
                                 std::vector<std::vector<uint32_t>>* replaced);
+
+// Copies the objects whose blocks start on `lines` of the map at `fromPath`
+// (each once) to the end of the map at `toPath`: their whole blocks byte for
+// byte, moved by `change`'s offset when it has one (exact decimal sums), the
+// count raised by as many, as that many adds would append them. `move`: they
+// also leave the first map, as remove takes them out. `ifDigest` guards the
+// first map. One change across the two maps (maps[0] the first, maps[1] the other).
+AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector<uint32_t>& lines, const Text& toPath,
+                                         const ObjectChange& change, bool move,
+                                         std::optional<textfile::Digest> ifDigest, SceneChangeOptions options);
 
 }  // namespace core

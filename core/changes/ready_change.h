@@ -4,7 +4,9 @@
 // across maps makes every map ready before it writes any.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <vector>
 #include <string_view>
 
 #include "core/changes/scene_change.h"
@@ -21,9 +23,11 @@ struct ReadyChange {
     SceneEdit made;
 };
 
-// Locks, reads, checks and edits; false, with `out` saying why, when refused.
-bool makeReady(std::string_view path, const SceneEditor& edit, const SceneChangeOptions& options, ReadyChange& ready,
-               SceneChangeOutcome& out);
+// Locks and reads (and checks the digest asked for); false, with `out`
+// saying why, when refused.
+bool lockAndRead(std::string_view path, const SceneChangeOptions& options, ReadyChange& ready, SceneChangeOutcome& out);
+// Makes the change of what was read; false, with `out` saying why, when refused.
+bool editRead(const SceneEditor& edit, ReadyChange& ready, SceneChangeOutcome& out);
 
 // Writes what was made ready; `out` says how it went. `keepRead`: the text
 // read and the text written stay in `ready` (to put the file back).
@@ -31,6 +35,19 @@ void writeReady(ReadyChange& ready, const SceneChangeOptions& options, SceneChan
 
 // What every change of objects refuses before it looks at them.
 std::optional<SceneEdit> unchangeable(const textfile::FileText& current);
+
+// The entries appended as that many adds in a row would append them.
+SceneEdit withEntriesAppended(textfile::FileText& current, const std::vector<Text>& entries);
+
+// The objects whose blocks start on the lines taken out (with the way back
+// when `keepWayBack`), as remove takes them.
+SceneEdit withLinesRemoved(textfile::FileText& current, const std::vector<uint32_t>& lines, bool keepWayBack);
+
+// An object that cannot take the change, said with its line.
+SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line);
+
+// The objects a change by line concerns, as the history names them.
+Text subjectOfLines(std::string_view text, const std::vector<uint32_t>& lines, uint32_t copies);
 
 // The text the objects' changes made, in place of the text read (with the
 // way back when `keepWayBack`), or the refusal of the object that would not take it.

@@ -16,8 +16,7 @@ namespace core {
 
 using namespace textfile;
 
-bool makeReady(std::string_view path, const SceneEditor& edit, const SceneChangeOptions& options, ReadyChange& ready,
-               SceneChangeOutcome& out) {
+bool lockAndRead(std::string_view path, const SceneChangeOptions& options, ReadyChange& ready, SceneChangeOutcome& out) {
     ready.path = Text(path);
     // Held from the read until the new content is in place: two writers never
     // both read the old file and lose one of their changes.
@@ -48,6 +47,10 @@ bool makeReady(std::string_view path, const SceneEditor& edit, const SceneChange
         out.error = {};
         return false;
     }
+    return true;
+}
+
+bool editRead(const SceneEditor& edit, ReadyChange& ready, SceneChangeOutcome& out) {
     ready.made = edit(ready.read);
     const SceneEdit& made = ready.made;
     out.count = made.count;
@@ -113,7 +116,7 @@ void writeReady(ReadyChange& ready, const SceneChangeOptions& options, SceneChan
 SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& edit, SceneChangeOptions options) {
     SceneChangeOutcome out;
     ReadyChange ready;
-    if (!makeReady(path, edit, options, ready, out)) return out;
+    if (!lockAndRead(path, options, ready, out) || !editRead(edit, ready, out)) return out;
     if (!options.write || ready.made.unchanged) return out;
     writeReady(ready, options, out, false);
     return out;
@@ -136,15 +139,21 @@ std::string_view nameAtLine(std::string_view text, uint32_t line) {
     return rest.size() > 7 && rest.substr(0, 6) == "Object" ? rest.substr(7) : std::string_view{};
 }
 
+}  // namespace
+
 // The objects a change by line concerns, as the history names them.
 Text subjectOfLines(std::string_view text, const std::vector<uint32_t>& lines, uint32_t copies) {
     return objectsSubject(lines.size(), lines.size() == 1 ? nameAtLine(text, lines[0]) : std::string_view{}, copies);
 }
 
+namespace {
+
 SceneChangeOptions withDefaultNote(SceneChangeOptions options, VersionNote note) {
     if (!options.note) options.note = std::move(note);
     return options;
 }
+
+}  // namespace
 
 // The entries appended as that many adds in a row would append them.
 SceneEdit withEntriesAppended(FileText& current, const std::vector<Text>& entries) {
@@ -170,8 +179,6 @@ SceneEdit withEntriesAppended(FileText& current, const std::vector<Text>& entrie
     made.count = readObjectCount(made.text);
     return made;
 }
-
-}  // namespace
 
 SceneChangeOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                          SceneChangeOptions options) {
@@ -234,17 +241,12 @@ std::optional<SceneEdit> unchangeable(const FileText& current) {
     return made;
 }
 
-namespace {
-
-// An object that cannot take the change, said with its line.
 SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line) {
     made.refusal = why == ObjectChangeRefusal::notAnObject ? ChangeRefusal::notAnObject : ChangeRefusal::objectRefused;
     made.objectRefusal = why;
     made.refusedLine = line;
     return made;
 }
-
-}  // namespace
 
 // The text the objects' changes made, in place of the text read.
 SceneEdit changedText(FileText& current, ChangedObjects& changed, bool keepWayBack) {
@@ -391,29 +393,30 @@ ChangeRefusal removeRefusal(RemoveRefusal r) {
 
 }  // namespace
 
+SceneEdit withLinesRemoved(FileText& current, const std::vector<uint32_t>& lines, bool keepWayBack) {
+    SceneEdit made;
+    if (current.cut) made.refusal = ChangeRefusal::cut;
+    else if (current.text.empty()) made.refusal = ChangeRefusal::unreadable;
+    if (made.refusal != ChangeRefusal::none) return made;
+    RemovedObjects removed = withObjectsRemoved(current.text, lines);
+    if (removed.refusal != RemoveRefusal::none) {
+        made.refusal = removeRefusal(removed.refusal);
+        made.refusedLine = removed.line;
+        return made;
+    }
+    // The way back keeps what follows the first change: only made for undo.
+    if (keepWayBack) made.change = changeBetween(current.text, removed.text);
+    made.text = std::move(removed.text);
+    made.count = removed.count;
+    made.unchanged = lines.empty();
+    made.note = {VersionKind::remove, subjectOfLines(current.text, lines, 1)};
+    return made;
+}
+
 SceneChangeOutcome removeObjectsFromSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                               SceneChangeOptions options) {
     return rewriteSceneFile(
-        path,
-        [&lines, &options](FileText& current) {
-            SceneEdit made;
-            if (current.cut) made.refusal = ChangeRefusal::cut;
-            else if (current.text.empty()) made.refusal = ChangeRefusal::unreadable;
-            if (made.refusal != ChangeRefusal::none) return made;
-            RemovedObjects removed = withObjectsRemoved(current.text, lines);
-            if (removed.refusal != RemoveRefusal::none) {
-                made.refusal = removeRefusal(removed.refusal);
-                made.refusedLine = removed.line;
-                return made;
-            }
-            // The way back keeps what follows the first change: only made for undo.
-            if (options.digest) made.change = changeBetween(current.text, removed.text);
-            made.text = std::move(removed.text);
-            made.count = removed.count;
-            made.unchanged = lines.empty();
-            made.note = {VersionKind::remove, subjectOfLines(current.text, lines, 1)};
-            return made;
-        },
+        path, [&lines, &options](FileText& current) { return withLinesRemoved(current, lines, options.digest); },
         options);
 }
 

@@ -218,7 +218,8 @@ ChangeKind changeKindOf(VersionKind kind) {
     switch (kind) {
     case VersionKind::restore: return ChangeKind::restore;
     case VersionKind::remove: return ChangeKind::remove;
-    case VersionKind::edit: return ChangeKind::edit;
+    case VersionKind::edit:
+    case VersionKind::replace: return ChangeKind::edit;
     case VersionKind::move: return ChangeKind::move;
     case VersionKind::turn: return ChangeKind::turn;
     case VersionKind::duplicate: return ChangeKind::duplicate;

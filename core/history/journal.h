@@ -21,7 +21,7 @@
 
 namespace core {
 
-enum class VersionKind { found, add, batch, edit, move, turn, duplicate, remove, restore, revert, undo, fix };
+enum class VersionKind { found, add, batch, edit, move, turn, duplicate, remove, restore, revert, undo, fix, replace };
 
 // Its name in the journal and in adder-cli's JSON: "found", "add", ...
 std::string_view versionKindName(VersionKind kind);

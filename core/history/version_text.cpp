@@ -35,8 +35,11 @@ Text versionWhat(const SceneVersion& v) {
     case VersionKind::revert: verb = kRevertVerb; break;
     case VersionKind::undo: verb = kUndoVerb; break;
     case VersionKind::fix: verb = kFixVerb; break;
+    case VersionKind::replace: verb = kReplaceModelVerb; break;
     }
-    return v.objects.empty() ? Text(verb) : concatTexts({verb, " ", v.objects});
+    // "替换模型：" ends in its own colon.
+    const std::string_view space = v.kind == VersionKind::replace ? "" : " ";
+    return v.objects.empty() ? Text(verb) : concatTexts({verb, space, v.objects});
 }
 
 Text versionWhen(std::string_view time, const LocalTime& now) {

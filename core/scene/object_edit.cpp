@@ -270,9 +270,11 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
     return out;
 }
 
-DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change) {
+namespace {
+
+DuplicatedObject copiesOf(std::string_view text, const SceneObjects& read, uint32_t line, uint32_t count,
+                          const ObjectChange& change) {
     DuplicatedObject out;
-    const SceneObjects read = readSceneObjects(text);
     const SceneObject* o = objectOnLine(read, line);
     if (!o) {
         out.refusal = ObjectChangeRefusal::notAnObject;
@@ -289,6 +291,28 @@ DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t c
         std::vector<Replacement> inBlock;
         for (Replacement& r : replacements) inBlock.push_back({r.at - o->begin, r.size, std::move(r.with)});
         out.copies.push_back(applied(text.substr(o->begin, o->end - o->begin), std::move(inBlock)));
+    }
+    return out;
+}
+
+}  // namespace
+
+DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change) {
+    return copiesOf(text, readSceneObjects(text), line, count, change);
+}
+
+CopiedObjects copiesOfObjects(std::string_view text, const std::vector<uint32_t>& lines, const ObjectChange& change) {
+    CopiedObjects out;
+    const SceneObjects read = readSceneObjects(text);
+    for (const uint32_t line : lines) {
+        DuplicatedObject one = copiesOf(text, read, line, 1, change);
+        if (one.refusal != ObjectChangeRefusal::none) {
+            out.refusal = one.refusal;
+            out.line = line;
+            out.copies.clear();
+            return out;
+        }
+        out.copies.push_back(std::move(one.copies.front()));
     }
     return out;
 }

@@ -83,6 +83,16 @@ struct DuplicatedObject {
 };
 DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change);
 
+// One copy of each object, in the order given, changed once by `change`
+// (its offset and turn taken once), the scene read once; the first object
+// refused stops it (`line`).
+struct CopiedObjects {
+    ObjectChangeRefusal refusal = ObjectChangeRefusal::none;
+    uint32_t line = 0;
+    std::vector<std::string> copies;
+};
+CopiedObjects copiesOfObjects(std::string_view text, const std::vector<uint32_t>& lines, const ObjectChange& change);
+
 // The yaw of a Quaternion's four numbers (w, x, y, z), in degrees in
 // [0, 360): 2·atan2(−y, −w); nothing when the object is tilted (x or z not
 // zero at three decimals) or a number cannot be read.

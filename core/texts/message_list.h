@@ -140,7 +140,7 @@ MESSAGE(kGiveGameFolderHint, "请用 --game 指定游戏目录，或先在窗口
 // Followed by what is wrong, then the usage.
 MESSAGE(kWrongUsageOpening, "用法错误：")
 MESSAGE(kNotUtf8ArgumentMessage, "参数不是 UTF-8 文本")
-MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove、restore、edit、duplicate、apply、history、revert 或 find）")
+MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove、restore、edit、duplicate、apply、history、revert、find 或 replace）")
 // Followed by the option.
 MESSAGE(kMissingOption, "缺少 ")
 // After an option given as the last argument, or before another option.
@@ -262,6 +262,8 @@ MESSAGE(kCliUsage,
     "  adder-cli apply   [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--if-digest 摘要] [--dry-run] [--json]\n"
     "  adder-cli find    [--game 游戏目录] [--map 地图 ...] [--name 样式] [--model 样式] [--box X1,Y1,Z1,X2,Y2,Z2]\n"
     "                    [--kind 种类] [--case] [--json | --csv [--encoding utf-8|gbk]]\n"
+    "  adder-cli replace [--game 游戏目录] [--map 地图 ...] --model 样式 --to 新模型 [--name 样式] [--box …]\n"
+    "                    [--kind 种类] [--case] [--dry-run] [--json]\n"
     "  adder-cli --help | --version\n"
     "\n"
     "maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\n"
@@ -288,6 +290,9 @@ MESSAGE(kCliUsage,
     "         --name、--model 为样式（* 代表任意多个字符，? 代表一个字符，一个汉字算一个；不区分字母大小写，除非给出 --case）；\n"
     "         --box 只要位置在两个角之间的物品（含边界）；--kind 只要 check 发现该种提示的物品（如 doubled）。\n"
     "         --csv 输出表格（map 列在前，含 digest 列）；--json 输出 JSON。找到的个数和不能读的地图写在标准错误上。\n"
+    "replace  把找到的物品（条件与 find 相同）的模型改为新模型，只改 model= 之后的字节；所有地图一次完成：\n"
+    "         先检查每张地图，有一张不能改就一张也不写；写到一半失败时，已写入的地图改回原样。\n"
+    "         每张地图的历史记下“替换模型：旧 → 新（N 张地图）”。--dry-run 只列出将改的个数，不写入。\n"
     "revert   把场景文件写回历史中的某个版本（逐字节相同，原文件保存为 snNN.des.bak）；这本身也成为一个新版本。\n"
     "         --dry-run 只列出将带回、去掉和改回的物品，不写入。\n"
     "edit     更改从所给行开始的物品（可一次多个）：只改所给的字段，其余字节原样不动；--by 按偏移移动（精确的十进制加法），\n"
@@ -491,10 +496,19 @@ MESSAGE(kFixedClosing, " 处：")
 MESSAGE(kNothingToFixMessage, "没有可修复的项，未写入：")
 MESSAGE(kFixDryRunOpening, "（只检查，未写入）将修复 ")
 // What the history names a model replaced across maps: "替换模型：lamp_old.mdl → lamp.mdl（3 张地图）".
-MESSAGE(kReplaceModelOpening, "替换模型：")
+MESSAGE(kReplaceModelVerb, "替换模型：")
 MESSAGE(kReplaceModelArrow, " → ")
 MESSAGE(kReplaceModelMapsOpening, "（")
 MESSAGE(kReplaceModelMapsClosing, " 张地图）")
+
+// adder-cli replace: what it did, and a change across maps refused or put back.
+MESSAGE(kReplacedOpening, "已替换 ")
+MESSAGE(kReplaceDryRunOpening, "（只检查，未写入）将替换 ")
+MESSAGE(kReplacedMiddle, " 个物品的模型（")
+MESSAGE(kReplacedClosing, " 张地图）")
+MESSAGE(kNoMapChangedMessage, "未对任何地图做更改。")
+MESSAGE(kPutBackOpening, "已写入的地图已改回原样：")
+MESSAGE(kNotPutBackOpening, "以下地图已写入但未能改回（可用 adder-cli revert 或“历史版本”写回）：")
 
 // adder-cli find: the text table's first column, what it found, and its refusals.
 MESSAGE(kMapColumn, "地图")
