@@ -41,7 +41,9 @@ constexpr OptionSpec flag(std::string_view name, bool Arguments::*field) {
     return {name, Takes::flag, nullptr, nullptr, field};
 }
 
-enum class Command { maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert, find, replace };
+enum class Command {
+    maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert, find, replace, copy, move
+};
 
 // The options of the commands, and which commands take each.
 const OptionSpec kGame = value("--game", &Arguments::game), kMap = value("--map", &Arguments::map),
@@ -56,7 +58,8 @@ const OptionSpec kGame = value("--game", &Arguments::game), kMap = value("--map"
                  kJson = flag("--json", &Arguments::json), kCsv = flag("--csv", &Arguments::csv),
                  kDryRun = flag("--dry-run", &Arguments::dryRun), kStrict = flag("--strict", &Arguments::strict),
                  kMaps = values("--map", &Arguments::maps), kBox = value("--box", &Arguments::box),
-                 kKind = value("--kind", &Arguments::kind), kCase = flag("--case", &Arguments::matchCase);
+                 kKind = value("--kind", &Arguments::kind), kCase = flag("--case", &Arguments::matchCase),
+                 kToMap = value("--to-map", &Arguments::toMap);
 
 struct CommandSpec {
     std::string_view name;
@@ -84,6 +87,8 @@ const std::vector<CommandSpec>& commands() {
         {"find", Command::find, {&kGame, &kMaps, &kName, &kModel, &kBox, &kKind, &kCase, &kJson, &kCsv, &kEncoding}},
         {"replace", Command::replace,
          {&kGame, &kMaps, &kName, &kModel, &kTo, &kBox, &kKind, &kCase, &kDryRun, &kJson}},
+        {"copy", Command::copy, {&kGame, &kMap, &kLine, &kToMap, &kBy, &kIfDigest, &kDryRun, &kJson}},
+        {"move", Command::move, {&kGame, &kMap, &kLine, &kToMap, &kBy, &kIfDigest, &kDryRun, &kJson}},
     };
     return all;
 }
@@ -190,7 +195,9 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         command != Command::find && command != Command::replace && !given("--map"))
         return usageError(utf8(core::kMissingOption) + "--map", console);
     if (command == Command::revert && !given("--to")) return usageError(utf8(core::kMissingOption) + "--to", console);
-    if ((command == Command::remove || command == Command::edit || command == Command::duplicate) && !given("--line"))
+    if ((command == Command::remove || command == Command::edit || command == Command::duplicate ||
+         command == Command::copy || command == Command::move) &&
+        !given("--line"))
         return usageError(utf8(core::kMissingOption) + "--line", console);
     const char* fields[] = {"--name", "--x", "--y", "--z", "--model"};
     if (command == Command::preview || command == Command::add) {
@@ -216,6 +223,8 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         case Command::revert: return runRevert(a, console);
         case Command::find: return runFind(a, console);
         case Command::replace: return runReplace(a, console);
+        case Command::copy: return runCopy(a, console);
+        case Command::move: return runMove(a, console);
         }
         return kFailed;
     } catch (const WrongUsage& w) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "cli/console.h"
 #include "cli/object_table.h"
+#include "core/changes/change_across_maps.h"
 #include "core/search/object_find.h"
 #include "textfile/digest.h"
 #include "textfile/text.h"
@@ -28,6 +30,7 @@ struct Arguments {
     bool json = false, csv = false, dryRun = false;
     std::vector<std::string> maps;  // find: --map, each as given
     std::string box, kind;          // find, as given
+    std::string toMap;              // copy and move: --to-map, as given
     bool matchCase = false;         // find --case
     std::string startedIn;  // UTF-8: relative paths are taken from here
     std::vector<std::string> given;  // the options given, by name
@@ -50,6 +53,12 @@ int32_t requiredMap(const Arguments& a);
 TableEncoding encodingGiven(const Arguments& a);
 // --line, each a positive number given once, at least one; or WrongUsage.
 std::vector<uint32_t> linesGiven(const Arguments& a);
+// A change across maps that did not happen, as Refused: each map's refusal
+// and that no map was changed, or the write that failed and the maps put back.
+void refuseUnlessDone(const core::AcrossMapsOutcome& done, const std::vector<textfile::Text>& paths,
+                      const std::vector<textfile::Text>& ids);
+// --by DX,DY,DZ (nothing when not given), or WrongUsage.
+std::optional<std::array<std::string, 3>> offsetGiven(const Arguments& a);
 // The bytes of the table --from names, or Refused.
 std::string tableGiven(const Arguments& a);
 // --if-digest as a digest (nothing when not given), or WrongUsage.
@@ -69,6 +78,8 @@ int runHistory(const Arguments& a, Console& console);
 int runRevert(const Arguments& a, Console& console);
 int runFind(const Arguments& a, Console& console);
 int runReplace(const Arguments& a, Console& console);
+int runCopy(const Arguments& a, Console& console);
+int runMove(const Arguments& a, Console& console);
 
 // find's and replace's: the maps given by each --map (every map when none), in map order, or WrongUsage.
 std::vector<int32_t> mapsGiven(const Arguments& a);

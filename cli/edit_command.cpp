@@ -57,17 +57,8 @@ core::ObjectChange changeGiven(const Arguments& a) {
     change.x = coordinateGiven("--x", a.x);
     change.y = coordinateGiven("--y", a.y);
     change.z = coordinateGiven("--z", a.z);
-    if (!a.by.empty()) {
-        if (change.x || change.y || change.z) throw WrongUsage(utf8(core::kByWithCoordinates));
-        const textfile::TextList parts = textfile::splitText(a.by, ",");
-        if (parts.size() != 3) throw WrongUsage(utf8(core::kBadByMessage) + a.by);
-        std::array<std::string, 3> by;
-        for (size_t k = 0; k < 3; ++k) {
-            if (!core::isDecimalNumber(parts[k])) throw WrongUsage(utf8(core::kBadByMessage) + a.by);
-            by[k] = parts[k];
-        }
-        change.by = by;
-    }
+    if (!a.by.empty() && (change.x || change.y || change.z)) throw WrongUsage(utf8(core::kByWithCoordinates));
+    change.by = offsetGiven(a);
     if (!a.yaw.empty() && !a.turn.empty()) throw WrongUsage(utf8(core::kYawWithTurn));
     change.yaw = angleGiven("--yaw", a.yaw);
     change.turn = angleGiven("--turn", a.turn);

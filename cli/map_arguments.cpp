@@ -5,6 +5,7 @@
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "cli/user_path.h"
+#include "core/scene/coordinate.h"
 #include "core/scene/map_catalogue.h"
 #include "core/scene/settings.h"
 #include "core/texts/messages.h"
@@ -65,6 +66,18 @@ std::vector<uint32_t> linesGiven(const Arguments& a) {
     }
     if (lines.empty()) throw WrongUsage(utf8(core::kMissingOption) + "--line");
     return lines;
+}
+
+std::optional<std::array<std::string, 3>> offsetGiven(const Arguments& a) {
+    if (a.by.empty()) return std::nullopt;
+    const textfile::TextList parts = textfile::splitText(a.by, ",");
+    if (parts.size() != 3) throw WrongUsage(utf8(core::kBadByMessage) + a.by);
+    std::array<std::string, 3> by;
+    for (size_t k = 0; k < 3; ++k) {
+        if (!core::isDecimalNumber(parts[k])) throw WrongUsage(utf8(core::kBadByMessage) + a.by);
+        by[k] = parts[k];
+    }
+    return by;
 }
 
 std::string tableGiven(const Arguments& a) {

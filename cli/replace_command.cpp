@@ -24,6 +24,27 @@ std::string mapNames(const std::vector<core::Text>& ids, const std::vector<size_
 
 }  // namespace
 
+void refuseUnlessDone(const core::AcrossMapsOutcome& done, const std::vector<Text>& paths, const std::vector<Text>& ids) {
+    if (done.refused) {
+        std::string said;
+        for (size_t k = 0; k < paths.size(); ++k) {
+            const core::SceneChangeOutcome& m = done.maps[k];
+            if (m.refusal == core::ChangeRefusal::none) continue;
+            said += refusalText(core::objectChangeRefusalMessage(m.refusal, m.objectRefusal, m.refusedLine), paths[k],
+                                m.error);
+        }
+        throw Refused(said + utf8(core::kNoMapChangedMessage) + "\n");
+    }
+    if (done.failedAt) {
+        const core::SceneChangeOutcome& m = done.maps[*done.failedAt];
+        std::string said = refusalText(core::objectChangeRefusalMessage(m.refusal, m.objectRefusal, m.refusedLine),
+                                       paths[*done.failedAt], m.error);
+        if (!done.putBack.empty()) said += utf8(core::kPutBackOpening) + mapNames(ids, done.putBack) + "\n";
+        if (!done.notPutBack.empty()) said += utf8(core::kNotPutBackOpening) + mapNames(ids, done.notPutBack) + "\n";
+        throw Refused(said);
+    }
+}
+
 int runReplace(const Arguments& a, Console& console) {
     if (!a.wasGiven("--model")) throw WrongUsage(utf8(core::kMissingOption) + "--model");
     if (!a.wasGiven("--to")) throw WrongUsage(utf8(core::kMissingOption) + "--to");
@@ -55,24 +76,7 @@ int runReplace(const Arguments& a, Console& console) {
     const core::AcrossMapsOutcome done =
         core::replaceModels(paths, query, oldModel, newModel, {.write = !a.dryRun}, &lines);
 
-    if (done.refused) {
-        std::string said;
-        for (size_t k = 0; k < paths.size(); ++k) {
-            const core::SceneChangeOutcome& m = done.maps[k];
-            if (m.refusal == core::ChangeRefusal::none) continue;
-            said += refusalText(core::objectChangeRefusalMessage(m.refusal, m.objectRefusal, m.refusedLine), paths[k],
-                                m.error);
-        }
-        throw Refused(said + utf8(core::kNoMapChangedMessage) + "\n");
-    }
-    if (done.failedAt) {
-        const core::SceneChangeOutcome& m = done.maps[*done.failedAt];
-        std::string said = refusalText(core::objectChangeRefusalMessage(m.refusal, m.objectRefusal, m.refusedLine),
-                                       paths[*done.failedAt], m.error);
-        if (!done.putBack.empty()) said += utf8(core::kPutBackOpening) + mapNames(ids, done.putBack) + "\n";
-        if (!done.notPutBack.empty()) said += utf8(core::kNotPutBackOpening) + mapNames(ids, done.notPutBack) + "\n";
-        throw Refused(said);
-    }
+    refuseUnlessDone(done, paths, ids);
 
     size_t total = 0, changedMaps = 0;
     nlohmann::json perMap = nlohmann::json::array();

@@ -1357,4 +1357,49 @@ TEST_F(CommandLine, ReplaceChangesTheModelOnEveryMapAtOnce) {
     EXPECT_EQ(run({"replace", "--game", g, "--to", "a"}), cli::kWrongUsage);
 }
 
+// copy and move: whole blocks to another map, as one change across the two.
+TEST_F(CommandLine, CopyAndMoveTakeObjectsToAnotherMap) {
+    const std::string shop = "Object shop\r\n{\r\n\tPosition: 10 0 -4.5\r\n\tmodel=shop.mdl\r\n}";
+    const std::string sign = "Object sign\r\n{\r\n\tPosition: 12 0 -4\r\n\tmodel=sign.mdl\r\n}";
+    const std::string sn03 = "DummeyObjects 2\r\n" + shop + "\r\n" + sign + "\r\n";
+    const std::string sn07 = "DummeyObjects 0\r\n";
+    writeScene("sn03", sn03);
+    writeScene("sn07", sn07);
+    const std::string g = gameArgument();
+
+    ASSERT_EQ(run({"copy", "--game", g, "--map", "3", "--line", "2", "--to-map", "7", "--by", "0.5,0,-0.5"}),
+              cli::kDone)
+        << result.err_;
+    EXPECT_EQ(unixLineBreaks(result.out_), "2\t1\n");
+    EXPECT_EQ(readRaw(scene("sn03")), sn03);
+    const std::string copied = readRaw(scene("sn07"));
+    EXPECT_EQ(copied.rfind("DummeyObjects 1\r\n", 0), 0u) << copied;
+    EXPECT_NE(copied.find("Object shop\r\n{\r\n\tPosition: 10.5 0 -5.0\r\n\tmodel=shop.mdl\r\n}"), std::string::npos)
+        << copied;
+
+    // A move with a stale digest: refused, nothing written on either map.
+    EXPECT_EQ(run({"move", "--game", g, "--map", "3", "--line", "2", "--line", "7", "--to-map", "sn07", "--if-digest",
+                   textfile::digestHex(textfile::digestOf(std::string("another text")))}),
+              cli::kRefused);
+    EXPECT_EQ(readRaw(scene("sn03")), sn03);
+    EXPECT_EQ(readRaw(scene("sn07")), copied);
+
+    ASSERT_EQ(run({"move", "--game", g, "--map", "3", "--line", "2", "--line", "7", "--to-map", "sn07", "--if-digest",
+                   textfile::digestHex(textfile::digestOf(sn03)), "--json"}),
+              cli::kDone)
+        << result.err_;
+    const auto moved = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(moved["from"]["count"], 0);
+    EXPECT_EQ(moved["to"]["count"], 3);
+    EXPECT_EQ(readRaw(scene("sn03")), "DummeyObjects 0\r\n");
+    const std::string after = readRaw(scene("sn07"));
+    EXPECT_NE(after.find(shop), std::string::npos);
+    EXPECT_NE(after.find(sign), std::string::npos);
+
+    EXPECT_EQ(run({"copy", "--game", g, "--map", "7", "--line", "2", "--to-map", "7"}), cli::kWrongUsage);
+    EXPECT_EQ(run({"copy", "--game", g, "--map", "7", "--line", "2"}), cli::kWrongUsage);
+    EXPECT_EQ(run({"move", "--game", g, "--map", "7", "--line", "2", "--to-map", "3"}), cli::kRefused);  // a blank line
+    EXPECT_EQ(readRaw(scene("sn07")), after);
+}
+
 }  // namespace

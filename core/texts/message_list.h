@@ -140,7 +140,7 @@ MESSAGE(kGiveGameFolderHint, "请用 --game 指定游戏目录，或先在窗口
 // Followed by what is wrong, then the usage.
 MESSAGE(kWrongUsageOpening, "用法错误：")
 MESSAGE(kNotUtf8ArgumentMessage, "参数不是 UTF-8 文本")
-MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove、restore、edit、duplicate、apply、history、revert、find 或 replace）")
+MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove、restore、edit、duplicate、apply、history、revert、find、replace、copy 或 move）")
 // Followed by the option.
 MESSAGE(kMissingOption, "缺少 ")
 // After an option given as the last argument, or before another option.
@@ -264,6 +264,9 @@ MESSAGE(kCliUsage,
     "                    [--kind 种类] [--case] [--json | --csv [--encoding utf-8|gbk]]\n"
     "  adder-cli replace [--game 游戏目录] [--map 地图 ...] --model 样式 --to 新模型 [--name 样式] [--box …]\n"
     "                    [--kind 种类] [--case] [--dry-run] [--json]\n"
+    "  adder-cli copy    [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] --to-map 地图 [--by DX,DY,DZ]\n"
+    "                    [--if-digest 摘要] [--dry-run] [--json]\n"
+    "  adder-cli move    （参数与 copy 相同）\n"
     "  adder-cli --help | --version\n"
     "\n"
     "maps     列出 22 张地图：编号、名称、编号名、场景文件路径、物品数（或文件为何不能用）；--json 输出 JSON。\n"
@@ -293,6 +296,8 @@ MESSAGE(kCliUsage,
     "replace  把找到的物品（条件与 find 相同）的模型改为新模型，只改 model= 之后的字节；所有地图一次完成：\n"
     "         先检查每张地图，有一张不能改就一张也不写；写到一半失败时，已写入的地图改回原样。\n"
     "         每张地图的历史记下“替换模型：旧 → 新（N 张地图）”。--dry-run 只列出将改的个数，不写入。\n"
+    "copy     把从所给行开始的物品块逐字节追加到 --to-map 的地图（计数相应增加），--by 平移；move 同时从原地图删除，\n"
+    "         两张地图作为一次更改：有一张不能改就都不写。输出两张地图的新物品数。\n"
     "revert   把场景文件写回历史中的某个版本（逐字节相同，原文件保存为 snNN.des.bak）；这本身也成为一个新版本。\n"
     "         --dry-run 只列出将带回、去掉和改回的物品，不写入。\n"
     "edit     更改从所给行开始的物品（可一次多个）：只改所给的字段，其余字节原样不动；--by 按偏移移动（精确的十进制加法），\n"
@@ -509,6 +514,14 @@ MESSAGE(kReplacedClosing, " 张地图）")
 MESSAGE(kNoMapChangedMessage, "未对任何地图做更改。")
 MESSAGE(kPutBackOpening, "已写入的地图已改回原样：")
 MESSAGE(kNotPutBackOpening, "以下地图已写入但未能改回（可用 adder-cli revert 或“历史版本”写回）：")
+
+// adder-cli copy and move: "已复制 3 个物品：sn03 → sn07".
+MESSAGE(kCopiedOpening, "已复制 ")
+MESSAGE(kMovedOpening, "已移动 ")
+MESSAGE(kCopyDryRunOpening, "（只检查，未写入）将复制 ")
+MESSAGE(kMoveDryRunOpening, "（只检查，未写入）将移动 ")
+MESSAGE(kObjectsBetweenMaps, " 个物品：")
+MESSAGE(kSameMapMessage, "--to-map 与 --map 是同一张地图（在同一张地图中复制请用 duplicate）")
 
 // adder-cli find: the text table's first column, what it found, and its refusals.
 MESSAGE(kMapColumn, "地图")
