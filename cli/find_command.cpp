@@ -18,6 +18,7 @@
 #include "core/search/object_find.h"
 #include "core/texts/messages.h"
 #include "textfile/digest.h"
+#include "textfile/files.h"
 #include "textfile/utf8_text.h"
 
 namespace cli {
@@ -98,18 +99,24 @@ int runFind(const Arguments& a, Console& console) {
     for (const int32_t map : maps) {
         const Text mapId = core::mapIdForIndex(map);
         const Text path = core::sceneFilePath(folder, mapId);
-        const SceneBytes scene = sceneBytes(path);
-        if (!scene.state.empty()) {
-            problems += shownPath(path) + "\n" + utf8(scene.state) + "\n";
+        // Read as list reads it, without a copy: 22 maps of 64 MiB are read in one search.
+        const textfile::WholeFile file = textfile::readWholeFile(path);
+        const std::string_view state = file.outcome == textfile::ReadOutcome::absent    ? core::kFileMissingState
+                                       : file.outcome == textfile::ReadOutcome::refused ? core::kFileUnreadableState
+                                       : file.bytes.empty()                             ? core::kFileEmptyState
+                                                                                        : std::string_view();
+        if (!state.empty()) {
+            problems += shownPath(path) + "\n" + utf8(state) + "\n";
             continue;
         }
-        const core::SceneObjects read = core::readSceneObjects(scene.bytes);
-        const std::vector<const core::SceneObject*> objects = core::findObjects(scene.bytes, read, query);
+        const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+        const core::SceneObjects read = core::readSceneObjects(text);
+        const std::vector<const core::SceneObject*> objects = core::findObjects(text, read, query);
         count += objects.size();
-        const std::string digest = textfile::digestHex(textfile::digestOf(scene.bytes));
+        const std::string digest = a.json || a.csv ? textfile::digestHex(textfile::digestOf(text)) : std::string();
         if (a.json) {
             nlohmann::json list = nlohmann::json::array();
-            for (const core::SceneObject* o : objects) list.push_back(objectJson(scene.bytes, *o));
+            for (const core::SceneObject* o : objects) list.push_back(objectJson(text, *o));
             found.push_back({{"map", map + 1},
                              {"id", mapId},
                              {"name", utf8(textfile::member(names, map + 1))},
@@ -119,8 +126,8 @@ int runFind(const Arguments& a, Console& console) {
             continue;
         }
         for (const core::SceneObject* o : objects) {
-            if (a.csv) out += mapId + "," + objectFields(scene.bytes, *o, ',', true, gbk) + "," + digest + "\r\n";
-            else out += mapId + "\t" + objectFields(scene.bytes, *o, '\t', false, false) + "\n";
+            if (a.csv) out += mapId + "," + objectFields(text, *o, ',', true, gbk) + "," + digest + "\r\n";
+            else out += mapId + "\t" + objectFields(text, *o, '\t', false, false) + "\n";
         }
     }
     if (a.json) {

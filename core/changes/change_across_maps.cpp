@@ -90,9 +90,15 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
                              std::vector<uint32_t> found;
                              for (const SceneObject* o : findObjects(current.text, read, query)) found.push_back(o->line);
                              if (lines) *lines = found;
+                             if (found.empty()) {
+                                 SceneEdit unchanged;
+                                 unchanged.unchanged = true;
+                                 unchanged.count = read.count;
+                                 return unchanged;
+                             }
                              ObjectChange change;
                              change.model = newModel;
-                             ChangedObjects changed = withObjectsChanged(current.text, found, change);
+                             ChangedObjects changed = withObjectsChanged(current.text, read, found, change);
                              return changedText(current, changed, options.digest);
                          },
                          std::nullopt});

@@ -41,7 +41,9 @@ bool lockAndRead(std::string_view path, const SceneChangeOptions& options, Ready
     // A text cut at a terminator byte cannot be compared; every change by
     // line refuses such a file for that reason below, which says more.
     const bool whole = read.outcome == ReadOutcome::read && !read.cut;
-    if (whole && (options.onlyIfDigest || (options.history && options.write))) ready.readDigest = digestOf(read.text);
+    // The history's digest of the text read waits for the write: a map a
+    // change across maps only reads is never hashed for it.
+    if (whole && options.onlyIfDigest) ready.readDigest = digestOf(read.text);
     if (options.onlyIfDigest && whole && ready.readDigest != *options.onlyIfDigest) {
         out.refusal = ChangeRefusal::notTheFileSeen;
         out.error = {};
@@ -71,6 +73,8 @@ void writeReady(ReadyChange& ready, const SceneChangeOptions& options, SceneChan
     FileText& read = ready.read;
     SceneEdit& made = ready.made;
     const bool wantDigest = options.digest && made.undoable;
+    if (options.history && !ready.readDigest && read.outcome == ReadOutcome::read && !read.cut)
+        ready.readDigest = digestOf(read.text);
     std::optional<Digest> writtenDigest;
     if (wantDigest || options.history) writtenDigest = digestOf(made.text);
     // The history knows the version before the file holds it: a kill at any

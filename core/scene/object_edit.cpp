@@ -196,11 +196,15 @@ std::array<std::string, 4> quaternionOfYaw(double degrees) {
 
 ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint32_t>& givenLines,
                                   const ObjectChange& change) {
+    return withObjectsChanged(text, readSceneObjects(text), givenLines, change);
+}
+
+ChangedObjects withObjectsChanged(std::string_view text, const SceneObjects& read,
+                                  const std::vector<uint32_t>& givenLines, const ObjectChange& change) {
     ChangedObjects out;
     std::vector<uint32_t> lines(givenLines);
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    const SceneObjects read = readSceneObjects(text);
     std::vector<Replacement> replacements;
     for (const uint32_t line : lines) {
         const SceneObject* o = objectOnLine(read, line);

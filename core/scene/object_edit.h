@@ -61,6 +61,9 @@ struct ChangedObjects {
 // The same change made to each object named (each once), in one text.
 ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint32_t>& lines,
                                   const ObjectChange& change);
+// The same over the objects of `text` already read.
+ChangedObjects withObjectsChanged(std::string_view text, const SceneObjects& read,
+                                  const std::vector<uint32_t>& lines, const ObjectChange& change);
 
 // Each object's own change, in one text (an object in two rows is refused,
 // namedTwice: a list of lines takes each once, but two changes of one object
