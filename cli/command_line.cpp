@@ -75,7 +75,7 @@ const std::vector<CommandSpec>& commands() {
         {"add", Command::add, {&kMap, &kName, &kX, &kY, &kZ, &kModel, &kGame, &kFrom, &kEncoding, &kDryRun, &kJson}},
         {"list", Command::list, {&kMap, &kJson, &kCsv, &kEncoding, &kGame}},
         {"check", Command::check, {&kMap, &kJson, &kStrict, &kFix, &kDryRun, &kGame}},
-        {"remove", Command::remove, {&kMap, &kLine, &kDryRun, &kIfDigest, &kGame}},
+        {"remove", Command::remove, {&kMap, &kLine, &kDryRun, &kIfDigest, &kGame, &kFrom, &kEncoding}},
         {"restore", Command::restore, {&kMap, &kDryRun, &kGame}},
         {"history", Command::history, {&kMap, &kKeepDays, &kJson, &kGame}},
         {"revert", Command::revert, {&kMap, &kTo, &kDryRun, &kJson, &kGame}},
@@ -191,13 +191,15 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
     const auto given = [&parsed](std::string_view name) {
         return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
     };
+    // A table that names its maps (remove --from) stands for --map and --line.
+    const bool byTable = command == Command::remove && given("--from");
     if (command != Command::maps && command != Command::preview && command != Command::check &&
-        command != Command::find && command != Command::replace && !given("--map"))
+        command != Command::find && command != Command::replace && !byTable && !given("--map"))
         return usageError(utf8(core::kMissingOption) + "--map", console);
     if (command == Command::revert && !given("--to")) return usageError(utf8(core::kMissingOption) + "--to", console);
     if ((command == Command::remove || command == Command::edit || command == Command::duplicate ||
          command == Command::copy || command == Command::move) &&
-        !given("--line"))
+        !byTable && !given("--line"))
         return usageError(utf8(core::kMissingOption) + "--line", console);
     const char* fields[] = {"--name", "--x", "--y", "--z", "--model"};
     if (command == Command::preview || command == Command::add) {

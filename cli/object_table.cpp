@@ -14,9 +14,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
+#include "cli/commands.h"
 #include "cli/output.h"
 #include "core/scene/coordinate.h"
 #include "core/texts/messages.h"
@@ -240,6 +242,13 @@ void readRows(const std::string& body, TableEncoding encoding, ObjectTable& tabl
     }
 }
 
+// An object's line as a table's "line" cell gives it; 0 when it is not a
+// positive whole number.
+uint32_t objectLineOf(const std::string& cell) {
+    const bool digits = !cell.empty() && cell.size() <= 9 && cell.find_first_not_of("0123456789") == std::string::npos;
+    return digits ? static_cast<uint32_t>(std::stoul(cell)) : 0;
+}
+
 using ChangeReader = io::CSVReader<8, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
                                    io::empty_line_comment>;
 
@@ -267,9 +276,7 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
             }
             table.digest = d;
         }
-        const bool digits =
-            !line.empty() && line.size() <= 9 && line.find_first_not_of("0123456789") == std::string::npos;
-        const uint32_t object = digits ? static_cast<uint32_t>(std::stoul(line)) : 0;
+        const uint32_t object = objectLineOf(line);
         if (object == 0) {
             table.problems.push_back(atLine(at, utf8(core::kBadLineMessage) + line));
             continue;
@@ -306,6 +313,59 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
         }
         table.rows.push_back({object, std::move(change)});
         table.tableLines.push_back(at);
+    }
+}
+
+using RemoveReader = io::CSVReader<3, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
+                                   io::empty_line_comment>;
+
+void readRemoveRows(const std::string& body, TableEncoding encoding, RemoveTable& table) {
+    RemoveReader in("", body.data(), body.data() + body.size());
+    in.read_header(io::ignore_extra_column | io::ignore_missing_column, "map", "line", "digest");
+    for (const char* column : {"map", "line"})
+        if (!in.has_column(column)) {
+            table.problems.push_back(utf8(core::kMissingColumn) + column);
+            return;
+        }
+    std::string map, line, digest;
+    std::map<std::pair<int32_t, uint32_t>, size_t> seen;    // each object with the table line that named it
+    std::map<int32_t, textfile::Digest> digestOfMap;        // each map's digest, from its first row
+    for (;;) {
+        const RowRead r = readRow(in, table.problems, map, line, digest);
+        if (r == RowRead::end) break;
+        if (r == RowRead::bad) continue;
+        const size_t at = static_cast<size_t>(in.get_file_line());
+        std::string why;
+        const std::optional<Text> gbkMap = fieldOf(map, encoding, why);
+        const std::optional<int32_t> index = gbkMap ? mapIndex(utf8(*gbkMap)) : std::nullopt;
+        if (!index) {
+            table.problems.push_back(atLine(at, why.empty() ? utf8(core::kNoSuchMapMessage) + utf8(gbkMap.value_or(map)) : why));
+            continue;
+        }
+        const uint32_t object = objectLineOf(line);
+        if (object == 0) {
+            table.problems.push_back(atLine(at, utf8(core::kBadLineMessage) + line));
+            continue;
+        }
+        if (const auto [first, added] = seen.emplace(std::pair{*index, object}, at); !added) {
+            table.problems.push_back(atLine(at, utf8(core::kLineTwiceMessage) + line + utf8(core::kLineTwiceAlsoOpening) +
+                                                    std::to_string(first->second) + utf8(core::kLineTwiceAlsoClosing)));
+            continue;
+        }
+        std::optional<textfile::Digest> d;
+        if (in.has_column("digest")) {
+            // One map's rows come from one text of it.
+            d = textfile::digestFromHex(digest);
+            const auto [known, added] = d ? digestOfMap.emplace(*index, *d) : std::pair{digestOfMap.end(), false};
+            if (!d || (!added && known->second != *d)) {
+                table.problems.push_back(atLine(at, utf8(core::kBadMapDigestCellMessage) + digest));
+                continue;
+            }
+        }
+        table.maps.push_back(*index);
+        table.lines.push_back(object);
+        table.tableLines.push_back(at);
+        table.digests.push_back(d);
     }
 }
 
@@ -363,6 +423,20 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
         table.entries.clear();
         table.rows.clear();
         table.lines.clear();
+    }
+    return table;
+}
+
+RemoveTable readRemoveTable(std::string_view bytes, TableEncoding given, std::string_view shownPath) {
+    RemoveTable table;
+    readTable(bytes, given, shownPath, table, [&table](const std::string& body, TableEncoding encoding) {
+        readRemoveRows(body, encoding, table);
+    });
+    if (!table.problems.empty()) {
+        table.maps.clear();
+        table.lines.clear();
+        table.tableLines.clear();
+        table.digests.clear();
     }
     return table;
 }

@@ -52,6 +52,22 @@ struct ChangeTable {
 };
 ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::string_view shownPath);
 
+// A table of objects to take out, as find --csv writes it: a "map" column
+// (the map's number, id or name, as --map takes it) and a "line" column; a
+// "digest" column, when there, guards each map (every row of one map must
+// name the same digest). Other columns are ignored. Same header and encoding
+// rules as above.
+struct RemoveTable {
+    std::vector<int32_t> maps;                           // each row's map (0 to 21)
+    std::vector<uint32_t> lines;                         // each row's object line
+    std::vector<size_t> tableLines;                      // each row's line in the table
+    std::vector<std::optional<textfile::Digest>> digests;  // each row's digest, when the table has them
+    std::vector<std::string> problems;
+    bool wrongUsage = false;
+    std::vector<std::string> ignored;
+};
+RemoveTable readRemoveTable(std::string_view bytes, TableEncoding given, std::string_view shownPath);
+
 // The problems as the user reads them: the first 20, then how many more.
 std::string problemsText(const std::vector<std::string>& problems);
 

@@ -1402,4 +1402,50 @@ TEST_F(CommandLine, CopyAndMoveTakeObjectsToAnotherMap) {
     EXPECT_EQ(readRaw(scene("sn07")), after);
 }
 
+// remove --from: the table find --csv writes, edited, takes out what it names
+// on every map it names, as one change; stale or bad rows write nothing.
+TEST_F(CommandLine, RemoveByATableThatNamesItsMaps) {
+    const auto lamp = [](const std::string& name) {
+        return "Object " + name + "\r\n{\r\n\tPosition: 1 2 3\r\n\tmodel=lamp_old.mdl\r\n}\r\n";
+    };
+    const std::string sn03 = "DummeyObjects 2\r\n" + lamp("a") + lamp("b");
+    const std::string sn07 = "DummeyObjects 1\r\n" + lamp("c");
+    writeScene("sn03", sn03);
+    writeScene("sn07", sn07);
+    const std::string g = gameArgument();
+    ASSERT_EQ(run({"find", "--game", g, "--model", "lamp_old.mdl", "--csv"}), cli::kDone);
+    const std::string found = unixLineBreaks(result.out_);
+    // Keep "b": its row leaves the table.
+    std::string table;
+    for (size_t at = 0; at < found.size();) {
+        const size_t end = found.find('\n', at);
+        const std::string row = found.substr(at, end - at + 1);
+        if (row.find(",b,") == std::string::npos) table += row;
+        at = end + 1;
+    }
+    writeRaw(work.path() / "gone.csv", table);
+
+    // A bad line on one map: nothing written on either, the row named by its table line.
+    std::string bad = table;
+    bad.replace(bad.find("sn07,c,1,2,3,lamp_old.mdl,,2,"), 29, "sn07,c,1,2,3,lamp_old.mdl,,3,");
+    writeRaw(work.path() / "bad.csv", bad);
+    EXPECT_EQ(run({"remove", "--game", g, "--from", "bad.csv"}), cli::kRefused);
+    EXPECT_NE(result.err_.find("\xE8\xA1\xA8\xE6\xA0\xBC\xE7\xAC\xAC 3 "), std::string::npos) << result.err_;  // table line 3
+    EXPECT_EQ(readRaw(scene("sn03")), sn03);
+    EXPECT_EQ(readRaw(scene("sn07")), sn07);
+
+    ASSERT_EQ(run({"remove", "--game", g, "--from", "gone.csv", "--dry-run"}), cli::kDone) << result.err_;
+    EXPECT_EQ(unixLineBreaks(result.out_), "sn03\t1\nsn07\t0\n");
+    EXPECT_EQ(readRaw(scene("sn03")), sn03);
+    ASSERT_EQ(run({"remove", "--game", g, "--from", "gone.csv"}), cli::kDone) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn03")), "DummeyObjects 1\r\n" + lamp("b"));
+    EXPECT_EQ(readRaw(scene("sn07")), "DummeyObjects 0\r\n");
+
+    // The same table again: both maps changed since its digests, refused.
+    writeScene("sn07", sn07);
+    EXPECT_EQ(run({"remove", "--game", g, "--from", "gone.csv"}), cli::kRefused);
+    EXPECT_EQ(readRaw(scene("sn07")), sn07);
+    EXPECT_EQ(run({"remove", "--game", g, "--from", "gone.csv", "--map", "3"}), cli::kWrongUsage);
+}
+
 }  // namespace

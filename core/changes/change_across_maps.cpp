@@ -112,6 +112,10 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
     });
 }
 
+SceneEditor linesRemover(std::vector<uint32_t> lines) {
+    return [lines = std::move(lines)](FileText& current) { return withLinesRemoved(current, lines, false); };
+}
+
 AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector<uint32_t>& lines, const Text& toPath,
                                          const ObjectChange& change, bool move,
                                          std::optional<textfile::Digest> ifDigest, SceneChangeOptions options) {

@@ -48,6 +48,9 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
                                 const Text& newModel, SceneChangeOptions options,
                                 std::vector<std::vector<uint32_t>>* replaced);
 
+// The edit remove makes: the objects whose blocks start on `lines` taken out.
+SceneEditor linesRemover(std::vector<uint32_t> lines);
+
 // Copies the objects whose blocks start on `lines` of the map at `fromPath`
 // (each once) to the end of the map at `toPath`: their whole blocks byte for
 // byte, moved by `change`'s offset when it has one (exact decimal sums), the

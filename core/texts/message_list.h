@@ -168,6 +168,7 @@ MESSAGE(kBadLineMessage, "--line 须为正整数：")
 // Followed by the value.
 MESSAGE(kBadDigestMessage, "--if-digest 须为 32 位十六进制数：")
 // A table's digest cell: not a digest, or not the one of the rows before it.
+MESSAGE(kBadMapDigestCellMessage, "digest 须为 32 位十六进制数，同一张地图的各行须相同（表格应来自同一次 find --csv 或 list --csv）：")
 MESSAGE(kBadDigestCellMessage, "digest 须为同一个 32 位十六进制数（表格应来自同一次 list --csv）：")
 // apply of a table whose digest column names another version of the file;
 // followed by the digest the file has now, then the path.
@@ -252,6 +253,7 @@ MESSAGE(kCliUsage,
     "  adder-cli check   [--game 游戏目录] [--map 地图] [--json] [--strict]\n"
     "  adder-cli check   [--game 游戏目录] --map 地图 --fix 种类 [--fix 种类 ...] [--dry-run]\n"
     "  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]\n"
+    "  adder-cli remove  [--game 游戏目录] --from 表格.csv [--encoding utf-8|gbk] [--dry-run]\n"
     "  adder-cli restore [--game 游戏目录] --map 地图 [--dry-run]\n"
     "  adder-cli history [--game 游戏目录] --map 地图 [--keep-days 天数] [--json]\n"
     "  adder-cli revert  [--game 游戏目录] --map 地图 --to 版本号 [--dry-run] [--json]\n"
@@ -284,7 +286,8 @@ MESSAGE(kCliUsage,
     "         提示不影响退出状态，除非给出 --strict。--fix 修复所给种类（doubled 删除后一个、model-spacing 去掉空格、\n"
     "         model-case 改为常用写法、count-mismatch 改正计数行），一次写入，原文件保存为 snNN.des.bak。\n"
     "remove   删除从所给行开始的物品块，计数相应减少，一次写入；原文件保存为 snNN.des.bak。\n"
-    "         --dry-run 只列出将删除的物品，不写入。\n"
+    "         --dry-run 只列出将删除的物品，不写入。--from 读 map、line 两列（如 find --csv 导出的表格），\n"
+    "         所列地图作为一次更改：有一行不对就一张地图也不写；有 digest 列时，地图已变就拒绝。\n"
     "restore  用备份 snNN.des.bak 恢复场景文件，被替换的内容成为新的备份（再恢复一次即可换回）。\n"
     "         --dry-run 只列出恢复将带回、去掉和改回的物品及前后的物品数，不写入。\n"
     "history  列出地图的历史版本（新的在前）：版本号、时间、做了什么、物品数、大小，标出当前版本；\n"
@@ -514,6 +517,12 @@ MESSAGE(kReplacedClosing, " 张地图）")
 MESSAGE(kNoMapChangedMessage, "未对任何地图做更改。")
 MESSAGE(kPutBackOpening, "已写入的地图已改回原样：")
 MESSAGE(kNotPutBackOpening, "以下地图已写入但未能改回（可用 adder-cli revert 或“历史版本”写回）：")
+
+// adder-cli remove --from: a table naming its maps, and what it did.
+MESSAGE(kMapColumnWithOptions, "表格有 map 和 line 列时，不要再给 --map、--line 或 --if-digest（digest 列守护各地图）")
+MESSAGE(kRemovedAcrossOpening, "已删除 ")
+MESSAGE(kRemoveAcrossDryRunOpening, "（只检查，未写入）将删除 ")
+MESSAGE(kObjectsOnMapsMiddle, " 个物品（")
 
 // adder-cli copy and move: "已复制 3 个物品：sn03 → sn07".
 MESSAGE(kCopiedOpening, "已复制 ")
