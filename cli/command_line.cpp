@@ -192,7 +192,7 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
     };
     // A table that names its maps (remove --from) stands for --map and --line.
-    const bool byTable = command == Command::remove && given("--from");
+    const bool byTable = (command == Command::remove || command == Command::apply) && given("--from");
     if (command != Command::maps && command != Command::preview && command != Command::check &&
         command != Command::find && command != Command::replace && !byTable && !given("--map"))
         return usageError(utf8(core::kMissingOption) + "--map", console);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -12,6 +13,7 @@
 #include "cli/object_table.h"
 #include "cli/output.h"
 #include "cli/written_hints.h"
+#include "core/changes/change_across_maps.h"
 #include "core/changes/refusal_text.h"
 #include "core/changes/scene_change.h"
 #include "core/scene/coordinate.h"
@@ -192,14 +194,76 @@ int runDuplicate(const Arguments& a, Console& console) {
     return report(a, console, map, path, done, static_cast<int32_t>(copies), core::kDuplicatedMessage, changed);
 }
 
+namespace {
+
+// apply --from a table with a map column: each map's rows, as one change
+// across the maps it names, each map guarded by its digest.
+int applyByMap(const Arguments& a, Console& console, const ChangeTable& table) {
+    if (a.wasGiven("--map") || a.wasGiven("--if-digest")) throw WrongUsage(utf8(core::kMapColumnWithOptions));
+    std::map<int32_t, std::vector<size_t>> rowsOf;
+    for (size_t r = 0; r < table.rows.size(); ++r) rowsOf[table.maps[r]].push_back(r);
+    const Text folder = gameFolder(a);
+    std::vector<Text> paths, ids;
+    std::vector<core::MapEdit> edits;
+    // Each map's objects as it took its change; kept alive until the change is made.
+    std::vector<std::vector<core::ObjectChangeRow>> made(rowsOf.size());
+    size_t k = 0;
+    for (const auto& [map, rows] : rowsOf) {
+        ids.push_back(core::mapIdForIndex(map));
+        paths.push_back(core::sceneFilePath(folder, ids.back()));
+        std::vector<core::ObjectChangeRow> own;
+        for (const size_t r : rows) own.push_back(table.rows[r]);
+        const auto digest = table.mapDigests.find(map);
+        edits.push_back({paths.back(), core::rowsChanger(std::move(own), &made[k]),
+                         digest == table.mapDigests.end() ? std::nullopt : std::optional(digest->second)});
+        ++k;
+    }
+    const core::AcrossMapsOutcome done = core::rewriteSceneFiles(std::move(edits), {.write = !a.dryRun});
+    if (done.refused) {
+        // An object a row cannot change is said by the row's line in the table.
+        std::string said;
+        k = 0;
+        for (const auto& [map, rows] : rowsOf) {
+            const core::SceneChangeOutcome& m = done.maps[k];
+            if (m.refusal != core::ChangeRefusal::none) {
+                for (const size_t r : rows)
+                    if (m.refusedLine && table.rows[r].line == m.refusedLine)
+                        said += utf8(core::kTableLineOpening) + std::to_string(table.tableLines[r]) +
+                                utf8(core::kTableLineClosing);
+                said += whyRefused(m, paths[k]);
+            }
+            ++k;
+        }
+        throw Refused(said + utf8(core::kNoMapChangedMessage) + "\n");
+    }
+    refuseUnlessDone(done, paths, ids);
+    std::string counts;
+    size_t changed = 0;
+    for (k = 0; k < paths.size(); ++k) {
+        changed += made[k].size();
+        const std::optional<int32_t> count = done.maps[k].count;
+        counts += std::string(ids[k]) + "\t" + std::to_string(made[k].size()) + "\t" +
+                  (count ? std::to_string(*count) : std::string()) + "\n";
+    }
+    console.out(counts);
+    console.err(utf8(a.dryRun ? core::kApplyAcrossDryRunOpening : core::kAppliedAcrossOpening) +
+                std::to_string(changed) + utf8(core::kObjectsOnMapsMiddle) + std::to_string(paths.size()) +
+                utf8(core::kReplacedClosing) + "\n");
+    return kDone;
+}
+
+}  // namespace
+
 int runApply(const Arguments& a, Console& console) {
-    const int32_t map = requiredMap(a);
     const TableEncoding encoding = encodingGiven(a);
     if (a.table.empty()) throw WrongUsage(utf8(core::kMissingOption) + "--from");
     const std::string bytes = tableGiven(a);
     const ChangeTable table = readChangeTable(bytes, encoding, a.table);
     if (table.wrongUsage) throw WrongUsage(table.problems.front());
     if (!table.problems.empty()) throw Refused(problemsText(table.problems));
+    if (!table.maps.empty()) return applyByMap(a, console, table);
+    if (!a.wasGiven("--map")) throw WrongUsage(utf8(core::kMissingOption) + "--map");
+    const int32_t map = requiredMap(a);
 
     const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
     const auto atTableLine = [&](uint32_t objectLine, std::string_view what) {

@@ -249,25 +249,46 @@ uint32_t objectLineOf(const std::string& cell) {
     return digits ? static_cast<uint32_t>(std::stoul(cell)) : 0;
 }
 
-using ChangeReader = io::CSVReader<8, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
+using ChangeReader = io::CSVReader<9, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
                                    io::empty_line_comment>;
 
 void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable& table) {
     ChangeReader in("", body.data(), body.data() + body.size());
     in.read_header(io::ignore_extra_column | io::ignore_missing_column, "line", "name", "x", "y", "z", "model", "yaw",
-                   "digest");
+                   "digest", "map");
     if (!in.has_column("line")) {
         table.problems.push_back(utf8(core::kMissingColumn) + "line");
         return;
     }
-    std::string line, name, x, y, z, model, yaw, digest;
-    std::unordered_map<uint32_t, size_t> seen;  // each object line with the table line that named it
+    std::string line, name, x, y, z, model, yaw, digest, map;
+    // Each object (its map, when the table names maps, and its line) with the table line that named it.
+    std::map<std::pair<int32_t, uint32_t>, size_t> seen;
+    const bool byMap = in.has_column("map");
     for (;;) {
-        const RowRead r = readRow(in, table.problems, line, name, x, y, z, model, yaw, digest);
+        const RowRead r = readRow(in, table.problems, line, name, x, y, z, model, yaw, digest, map);
         if (r == RowRead::end) break;
         if (r == RowRead::bad) continue;
         const size_t at = static_cast<size_t>(in.get_file_line());
-        if (in.has_column("digest")) {
+        int32_t mapOfRow = -1;
+        if (byMap) {
+            std::string why;
+            const std::optional<Text> gbkMap = fieldOf(map, encoding, why);
+            const std::optional<int32_t> index = gbkMap ? mapIndex(utf8(*gbkMap)) : std::nullopt;
+            if (!index) {
+                table.problems.push_back(atLine(at, why.empty() ? utf8(core::kNoSuchMapMessage) + utf8(gbkMap.value_or(map)) : why));
+                continue;
+            }
+            mapOfRow = *index;
+        }
+        if (in.has_column("digest") && byMap) {
+            // One map's rows come from one text of it.
+            const std::optional<textfile::Digest> d = textfile::digestFromHex(digest);
+            const auto [known, added] = d ? table.mapDigests.emplace(mapOfRow, *d) : std::pair{table.mapDigests.end(), false};
+            if (!d || (!added && known->second != *d)) {
+                table.problems.push_back(atLine(at, utf8(core::kBadMapDigestCellMessage) + digest));
+                continue;
+            }
+        } else if (in.has_column("digest")) {
             // One file's rows: a digest that is not one, or another file's, is refused.
             const std::optional<textfile::Digest> d = textfile::digestFromHex(digest);
             if (!d || (table.digest && *table.digest != *d)) {
@@ -281,7 +302,7 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
             table.problems.push_back(atLine(at, utf8(core::kBadLineMessage) + line));
             continue;
         }
-        if (const auto [first, added] = seen.emplace(object, at); !added) {
+        if (const auto [first, added] = seen.emplace(std::pair{mapOfRow, object}, at); !added) {
             table.problems.push_back(atLine(at, utf8(core::kLineTwiceMessage) + line + utf8(core::kLineTwiceAlsoOpening) +
                                                     std::to_string(first->second) + utf8(core::kLineTwiceAlsoClosing)));
             continue;
@@ -313,6 +334,7 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
         }
         table.rows.push_back({object, std::move(change)});
         table.tableLines.push_back(at);
+        if (byMap) table.maps.push_back(mapOfRow);
     }
 }
 
@@ -449,6 +471,7 @@ ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::st
     if (!table.problems.empty()) {
         table.rows.clear();
         table.tableLines.clear();
+        table.maps.clear();
     }
     return table;
 }

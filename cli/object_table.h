@@ -10,6 +10,7 @@
 // else is GBK when valid GBK.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,7 +46,9 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
 struct ChangeTable {
     std::vector<core::ObjectChangeRow> rows;  // in table order
     std::vector<size_t> tableLines;           // each row's line in the table
-    std::optional<textfile::Digest> digest;   // the file the rows came from, when the table says
+    std::optional<textfile::Digest> digest;   // the file the rows came from, when the table says (no map column)
+    std::vector<int32_t> maps;                // each row's map, when the table has a "map" column
+    std::map<int32_t, textfile::Digest> mapDigests;  // with a map column: each map's digest, when the table says
     std::vector<std::string> problems;        // UTF-8, each naming its table line
     bool wrongUsage = false;
     std::vector<std::string> ignored;         // columns not used (UTF-8)

@@ -1448,4 +1448,42 @@ TEST_F(CommandLine, RemoveByATableThatNamesItsMaps) {
     EXPECT_EQ(run({"remove", "--game", g, "--from", "gone.csv", "--map", "3"}), cli::kWrongUsage);
 }
 
+// apply --from a table with a map column: find --csv edited in a spreadsheet
+// changes each map it names as one change; a stale map refuses it all.
+TEST_F(CommandLine, ApplyATableThatNamesItsMaps) {
+    const auto lamp = [](const std::string& name, const std::string& y) {
+        return "Object " + name + "\r\n{\r\n\tPosition: 1 " + y + " 3\r\n\tmodel=lamp_old.mdl\r\n}\r\n";
+    };
+    const std::string sn03 = "DummeyObjects 2\r\n" + lamp("a", "2") + lamp("b", "2");
+    const std::string sn07 = "DummeyObjects 1\r\n" + lamp("c", "2");
+    writeScene("sn03", sn03);
+    writeScene("sn07", sn07);
+    const std::string g = gameArgument();
+    ASSERT_EQ(run({"find", "--game", g, "--model", "lamp_old.mdl", "--csv"}), cli::kDone);
+    std::string table = unixLineBreaks(result.out_);
+    // Every Y made 9 and every model lamp.mdl, in the spreadsheet.
+    for (size_t at = table.find(",1,2,3,lamp_old.mdl,"); at != std::string::npos; at = table.find(",1,2,3,lamp_old.mdl,"))
+        table.replace(at, 20, ",1,9,3,lamp.mdl,");
+    writeRaw(work.path() / "lamps.csv", table);
+
+    ASSERT_EQ(run({"apply", "--game", g, "--from", "lamps.csv"}), cli::kDone) << result.err_;
+    EXPECT_EQ(unixLineBreaks(result.out_), "sn03\t2\t2\nsn07\t1\t1\n");
+    const auto changed = [](std::string text) {
+        for (size_t at = text.find("Position: 1 2 3\r\n\tmodel=lamp_old.mdl"); at != std::string::npos;
+             at = text.find("Position: 1 2 3\r\n\tmodel=lamp_old.mdl"))
+            text.replace(at, 36, "Position: 1 9 3\r\n\tmodel=lamp.mdl");
+        return text;
+    };
+    EXPECT_EQ(readRaw(scene("sn03")), changed(sn03));
+    EXPECT_EQ(readRaw(scene("sn07")), changed(sn07));
+
+    // Applied again, its digests name texts the maps no longer hold: refused, nothing written.
+    const std::string now03 = readRaw(scene("sn03"));
+    writeScene("sn07", sn07);
+    EXPECT_EQ(run({"apply", "--game", g, "--from", "lamps.csv"}), cli::kRefused);
+    EXPECT_EQ(readRaw(scene("sn03")), now03);
+    EXPECT_EQ(readRaw(scene("sn07")), sn07);
+    EXPECT_EQ(run({"apply", "--game", g, "--from", "lamps.csv", "--map", "3"}), cli::kWrongUsage);
+}
+
 }  // namespace

@@ -116,6 +116,10 @@ SceneEditor linesRemover(std::vector<uint32_t> lines) {
     return [lines = std::move(lines)](FileText& current) { return withLinesRemoved(current, lines, false); };
 }
 
+SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made) {
+    return [rows = std::move(rows), made](FileText& current) { return withEachOfRowsChanged(current, rows, false, made); };
+}
+
 AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector<uint32_t>& lines, const Text& toPath,
                                          const ObjectChange& change, bool move,
                                          std::optional<textfile::Digest> ifDigest, SceneChangeOptions options) {

@@ -50,6 +50,9 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
 
 // The edit remove makes: the objects whose blocks start on `lines` taken out.
 SceneEditor linesRemover(std::vector<uint32_t> lines);
+// The edit apply makes: each row's own change; `made` (kept alive by the
+// caller) tells what each took.
+SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made);
 
 // Copies the objects whose blocks start on `lines` of the map at `fromPath`
 // (each once) to the end of the map at `toPath`: their whole blocks byte for

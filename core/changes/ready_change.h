@@ -43,6 +43,11 @@ SceneEdit withEntriesAppended(textfile::FileText& current, const std::vector<Tex
 // when `keepWayBack`), as remove takes them.
 SceneEdit withLinesRemoved(textfile::FileText& current, const std::vector<uint32_t>& lines, bool keepWayBack);
 
+// Each row's own change (withEachObjectChanged), named for the history;
+// `made` tells what each took.
+SceneEdit withEachOfRowsChanged(textfile::FileText& current, const std::vector<ObjectChangeRow>& rows, bool keepWayBack,
+                                std::vector<ObjectChangeRow>* made);
+
 // An object that cannot take the change, said with its line.
 SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line);
 

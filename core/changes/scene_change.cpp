@@ -345,21 +345,22 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
         options);
 }
 
+SceneEdit withEachOfRowsChanged(FileText& current, const std::vector<ObjectChangeRow>& rows, bool keepWayBack,
+                                std::vector<ObjectChangeRow>* made) {
+    if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
+    ChangedObjects changed = withEachObjectChanged(current.text, rows);
+    if (made) *made = changed.made;
+    SceneEdit edited = changedText(current, changed, keepWayBack);
+    std::vector<uint32_t> lines;
+    for (const ObjectChangeRow& row : changed.made) lines.push_back(row.line);
+    edited.note = {VersionKind::edit, subjectOfLines(current.text, lines, 1)};
+    return edited;
+}
+
 SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std::vector<ObjectChangeRow>& rows,
                                                SceneChangeOptions options, std::vector<ObjectChangeRow>* made) {
     return rewriteSceneFile(
-        path,
-        [&](FileText& current) {
-            if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
-            ChangedObjects changed = withEachObjectChanged(current.text, rows);
-            if (made) *made = changed.made;
-            SceneEdit edited = changedText(current, changed, options.digest);
-            std::vector<uint32_t> lines;
-            for (const ObjectChangeRow& row : changed.made) lines.push_back(row.line);
-            edited.note = {VersionKind::edit, subjectOfLines(current.text, lines, 1)};
-            return edited;
-        },
-        options);
+        path, [&](FileText& current) { return withEachOfRowsChanged(current, rows, options.digest, made); }, options);
 }
 
 SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,

@@ -262,6 +262,7 @@ MESSAGE(kCliUsage,
     "  adder-cli duplicate [--game 游戏目录] --map 地图 --line 行号 [--copies K] [--by DX,DY,DZ | --x X --y Y --z Z]\n"
     "                    [--turn 度] [--name 名称] [--if-digest 摘要] [--dry-run] [--json]\n"
     "  adder-cli apply   [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--if-digest 摘要] [--dry-run] [--json]\n"
+    "  adder-cli apply   [--game 游戏目录] --from 有 map 列的表格.csv [--encoding utf-8|gbk] [--dry-run]\n"
     "  adder-cli find    [--game 游戏目录] [--map 地图 ...] [--name 样式] [--model 样式] [--box X1,Y1,Z1,X2,Y2,Z2]\n"
     "                    [--kind 种类] [--case] [--json | --csv [--encoding utf-8|gbk]]\n"
     "  adder-cli replace [--game 游戏目录] [--map 地图 ...] --model 样式 --to 新模型 [--name 样式] [--box …]\n"
@@ -519,10 +520,12 @@ MESSAGE(kPutBackOpening, "已写入的地图已改回原样：")
 MESSAGE(kNotPutBackOpening, "以下地图已写入但未能改回（可用 adder-cli revert 或“历史版本”写回）：")
 
 // adder-cli remove --from: a table naming its maps, and what it did.
-MESSAGE(kMapColumnWithOptions, "表格有 map 和 line 列时，不要再给 --map、--line 或 --if-digest（digest 列守护各地图）")
+MESSAGE(kMapColumnWithOptions, "表格有 map 列时，不要再给 --map、--line 或 --if-digest（digest 列守护各地图）")
 MESSAGE(kRemovedAcrossOpening, "已删除 ")
 MESSAGE(kRemoveAcrossDryRunOpening, "（只检查，未写入）将删除 ")
 MESSAGE(kObjectsOnMapsMiddle, " 个物品（")
+MESSAGE(kAppliedAcrossOpening, "已更改 ")
+MESSAGE(kApplyAcrossDryRunOpening, "（只检查，未写入）将更改 ")
 
 // adder-cli copy and move: "已复制 3 个物品：sn03 → sn07".
 MESSAGE(kCopiedOpening, "已复制 ")
