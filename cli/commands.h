@@ -13,7 +13,6 @@
 
 #include "cli/console.h"
 #include "cli/object_table.h"
-#include "core/changes/change_across_maps.h"
 #include "core/search/object_find.h"
 #include "textfile/digest.h"
 #include "textfile/text.h"
@@ -53,10 +52,6 @@ int32_t requiredMap(const Arguments& a);
 TableEncoding encodingGiven(const Arguments& a);
 // --line, each a positive number given once, at least one; or WrongUsage.
 std::vector<uint32_t> linesGiven(const Arguments& a);
-// A change across maps that did not happen, as Refused: each map's refusal
-// and that no map was changed, or the write that failed and the maps put back.
-void refuseUnlessDone(const core::AcrossMapsOutcome& done, const std::vector<textfile::Text>& paths,
-                      const std::vector<textfile::Text>& ids);
 // --by DX,DY,DZ (nothing when not given), or WrongUsage.
 std::optional<std::array<std::string, 3>> offsetGiven(const Arguments& a);
 // The bytes of the table --from names, or Refused.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
+#include "cli/across_maps.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/changes/change_across_maps.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <map>
 
+#include "cli/across_maps.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/object_fields.h"
@@ -200,54 +200,35 @@ namespace {
 // across the maps it names, each map guarded by its digest.
 int applyByMap(const Arguments& a, Console& console, const ChangeTable& table) {
     if (a.wasGiven("--map") || a.wasGiven("--if-digest")) throw WrongUsage(utf8(core::kMapColumnWithOptions));
-    std::map<int32_t, std::vector<size_t>> rowsOf;
-    for (size_t r = 0; r < table.rows.size(); ++r) rowsOf[table.maps[r]].push_back(r);
-    const Text folder = gameFolder(a);
-    std::vector<Text> paths, ids;
+    const TableMaps maps = tableMaps(table.maps, gameFolder(a));
     std::vector<core::MapEdit> edits;
     // Each map's objects as it took its change; kept alive until the change is made.
-    std::vector<std::vector<core::ObjectChangeRow>> made(rowsOf.size());
-    size_t k = 0;
-    for (const auto& [map, rows] : rowsOf) {
-        ids.push_back(core::mapIdForIndex(map));
-        paths.push_back(core::sceneFilePath(folder, ids.back()));
+    std::vector<std::vector<core::ObjectChangeRow>> made(maps.maps.size());
+    for (size_t k = 0; k < maps.maps.size(); ++k) {
         std::vector<core::ObjectChangeRow> own;
-        for (const size_t r : rows) own.push_back(table.rows[r]);
-        const auto digest = table.mapDigests.find(map);
-        edits.push_back({paths.back(), core::rowsChanger(std::move(own), &made[k]),
+        for (const size_t r : maps.rows[k]) own.push_back(table.rows[r]);
+        const auto digest = table.mapDigests.find(maps.maps[k]);
+        edits.push_back({maps.paths[k], core::rowsChanger(std::move(own), &made[k]),
                          digest == table.mapDigests.end() ? std::nullopt : std::optional(digest->second)});
-        ++k;
     }
     const core::AcrossMapsOutcome done = core::rewriteSceneFiles(std::move(edits), {.write = !a.dryRun});
-    if (done.refused) {
-        // An object a row cannot change is said by the row's line in the table.
-        std::string said;
-        k = 0;
-        for (const auto& [map, rows] : rowsOf) {
-            const core::SceneChangeOutcome& m = done.maps[k];
-            if (m.refusal != core::ChangeRefusal::none) {
-                for (const size_t r : rows)
-                    if (m.refusedLine && table.rows[r].line == m.refusedLine)
-                        said += utf8(core::kTableLineOpening) + std::to_string(table.tableLines[r]) +
-                                utf8(core::kTableLineClosing);
-                said += whyRefused(m, paths[k]);
-            }
-            ++k;
-        }
-        throw Refused(said + utf8(core::kNoMapChangedMessage) + "\n");
-    }
-    refuseUnlessDone(done, paths, ids);
+    // An object a row cannot change is said by the row's line in the table.
+    std::vector<uint32_t> objectLines;
+    for (const core::ObjectChangeRow& row : table.rows) objectLines.push_back(row.line);
+    refuseUnlessDone(done, maps.paths, maps.ids, [&](size_t k, const core::SceneChangeOutcome& m) {
+        return tableLineOfRefused(maps, k, m, objectLines, table.tableLines) + whyRefused(m, maps.paths[k]);
+    });
     std::string counts;
     size_t changed = 0;
-    for (k = 0; k < paths.size(); ++k) {
+    for (size_t k = 0; k < maps.paths.size(); ++k) {
         changed += made[k].size();
         const std::optional<int32_t> count = done.maps[k].count;
-        counts += std::string(ids[k]) + "\t" + std::to_string(made[k].size()) + "\t" +
+        counts += std::string(maps.ids[k]) + "\t" + std::to_string(made[k].size()) + "\t" +
                   (count ? std::to_string(*count) : std::string()) + "\n";
     }
     console.out(counts);
     console.err(utf8(a.dryRun ? core::kApplyAcrossDryRunOpening : core::kAppliedAcrossOpening) +
-                std::to_string(changed) + utf8(core::kObjectsOnMapsMiddle) + std::to_string(paths.size()) +
+                std::to_string(changed) + utf8(core::kObjectsOnMapsMiddle) + std::to_string(maps.paths.size()) +
                 utf8(core::kReplacedClosing) + "\n");
     return kDone;
 }

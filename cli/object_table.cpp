@@ -242,6 +242,16 @@ void readRows(const std::string& body, TableEncoding encoding, ObjectTable& tabl
     }
 }
 
+// The map a table's "map" cell names (as --map takes it), or a problem of its line.
+std::optional<int32_t> mapOfCell(const std::string& cell, TableEncoding encoding, size_t at,
+                                 std::vector<std::string>& problems) {
+    std::string why;
+    const std::optional<Text> gbk = fieldOf(cell, encoding, why);
+    const std::optional<int32_t> index = gbk ? mapIndex(utf8(*gbk)) : std::nullopt;
+    if (!index) problems.push_back(atLine(at, why.empty() ? utf8(core::kNoSuchMapMessage) + utf8(*gbk) : why));
+    return index;
+}
+
 // An object's line as a table's "line" cell gives it; 0 when it is not a
 // positive whole number.
 uint32_t objectLineOf(const std::string& cell) {
@@ -271,13 +281,8 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
         const size_t at = static_cast<size_t>(in.get_file_line());
         int32_t mapOfRow = -1;
         if (byMap) {
-            std::string why;
-            const std::optional<Text> gbkMap = fieldOf(map, encoding, why);
-            const std::optional<int32_t> index = gbkMap ? mapIndex(utf8(*gbkMap)) : std::nullopt;
-            if (!index) {
-                table.problems.push_back(atLine(at, why.empty() ? utf8(core::kNoSuchMapMessage) + utf8(gbkMap.value_or(map)) : why));
-                continue;
-            }
+            const std::optional<int32_t> index = mapOfCell(map, encoding, at, table.problems);
+            if (!index) continue;
             mapOfRow = *index;
         }
         if (in.has_column("digest") && byMap) {
@@ -357,13 +362,8 @@ void readRemoveRows(const std::string& body, TableEncoding encoding, RemoveTable
         if (r == RowRead::end) break;
         if (r == RowRead::bad) continue;
         const size_t at = static_cast<size_t>(in.get_file_line());
-        std::string why;
-        const std::optional<Text> gbkMap = fieldOf(map, encoding, why);
-        const std::optional<int32_t> index = gbkMap ? mapIndex(utf8(*gbkMap)) : std::nullopt;
-        if (!index) {
-            table.problems.push_back(atLine(at, why.empty() ? utf8(core::kNoSuchMapMessage) + utf8(gbkMap.value_or(map)) : why));
-            continue;
-        }
+        const std::optional<int32_t> index = mapOfCell(map, encoding, at, table.problems);
+        if (!index) continue;
         const uint32_t object = objectLineOf(line);
         if (object == 0) {
             table.problems.push_back(atLine(at, utf8(core::kBadLineMessage) + line));

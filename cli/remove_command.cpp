@@ -2,8 +2,8 @@
 // backup back, through the core's locked, safe replace with a backup.
 #include <algorithm>
 #include <cctype>
-#include <map>
 
+#include "cli/across_maps.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
@@ -28,53 +28,27 @@ int removeByTable(const Arguments& a, Console& console) {
     const RemoveTable table = readRemoveTable(tableGiven(a), encodingGiven(a), a.table);
     if (table.wrongUsage) throw WrongUsage(table.problems.front());
     if (!table.problems.empty()) throw Refused(problemsText(table.problems));
-    // Each map's rows, in map order.
-    std::map<int32_t, std::vector<size_t>> rowsOf;
-    for (size_t r = 0; r < table.maps.size(); ++r) rowsOf[table.maps[r]].push_back(r);
-    const Text folder = gameFolder(a);
-    std::vector<Text> paths, ids;
-    std::vector<std::vector<uint32_t>> lines;
+    const TableMaps maps = tableMaps(table.maps, gameFolder(a));
     std::vector<core::MapEdit> edits;
-    for (const auto& [map, rows] : rowsOf) {
-        ids.push_back(core::mapIdForIndex(map));
-        paths.push_back(core::sceneFilePath(folder, ids.back()));
-        lines.emplace_back();
-        for (const size_t r : rows) lines.back().push_back(table.lines[r]);
-    }
-    size_t k = 0;
-    for (const auto& [map, rows] : rowsOf) {
-        edits.push_back({paths[k], core::linesRemover(lines[k]), table.digests[rows.front()]});
-        ++k;
+    for (size_t k = 0; k < maps.maps.size(); ++k) {
+        std::vector<uint32_t> lines;
+        for (const size_t r : maps.rows[k]) lines.push_back(table.lines[r]);
+        edits.push_back({maps.paths[k], core::linesRemover(std::move(lines)), table.digests[maps.rows[k].front()]});
     }
     const core::AcrossMapsOutcome done = core::rewriteSceneFiles(std::move(edits), {.write = !a.dryRun});
-    if (done.refused) {
-        // A line that starts no object is said by its line in the table.
-        std::string said;
-        k = 0;
-        for (const auto& [map, rows] : rowsOf) {
-            const core::SceneChangeOutcome& m = done.maps[k];
-            if (m.refusal == core::ChangeRefusal::notAnObject) {
-                for (const size_t r : rows)
-                    if (table.lines[r] == m.refusedLine)
-                        said += utf8(core::kTableLineOpening) + std::to_string(table.tableLines[r]) +
-                                utf8(core::kTableLineClosing);
-                said += refusalText(core::removeRefusalMessage(m.refusal, m.refusedLine), paths[k], m.error);
-            } else if (m.refusal != core::ChangeRefusal::none) {
-                said += refusalText(core::removeRefusalMessage(m.refusal, m.refusedLine), paths[k], m.error);
-            }
-            ++k;
-        }
-        throw Refused(said + utf8(core::kNoMapChangedMessage) + "\n");
-    }
-    refuseUnlessDone(done, paths, ids);
+    // A line that starts no object is said by its line in the table.
+    refuseUnlessDone(done, maps.paths, maps.ids, [&](size_t k, const core::SceneChangeOutcome& m) {
+        return tableLineOfRefused(maps, k, m, table.lines, table.tableLines) +
+               refusalText(core::removeRefusalMessage(m.refusal, m.refusedLine), maps.paths[k], m.error);
+    });
     std::string counts;
-    for (size_t k = 0; k < paths.size(); ++k) {
-        std::optional<int32_t> count = done.maps[k].count;
-        counts += std::string(ids[k]) + "\t" + (count ? std::to_string(*count) : std::string()) + "\n";
+    for (size_t k = 0; k < maps.paths.size(); ++k) {
+        const std::optional<int32_t> count = done.maps[k].count;
+        counts += std::string(maps.ids[k]) + "\t" + (count ? std::to_string(*count) : std::string()) + "\n";
     }
     console.out(counts);
     console.err(utf8(a.dryRun ? core::kRemoveAcrossDryRunOpening : core::kRemovedAcrossOpening) +
-                std::to_string(table.lines.size()) + utf8(core::kObjectsOnMapsMiddle) + std::to_string(paths.size()) +
+                std::to_string(table.lines.size()) + utf8(core::kObjectsOnMapsMiddle) + std::to_string(maps.paths.size()) +
                 utf8(core::kReplacedClosing) + "\n");
     return kDone;
 }

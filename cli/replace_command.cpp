@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/command_line.h"
+#include "cli/across_maps.h"
 #include "cli/commands.h"
 #include "cli/output.h"
 #include "core/changes/change_across_maps.h"
@@ -13,37 +14,6 @@
 #include "textfile/utf8_text.h"
 
 namespace cli {
-
-namespace {
-
-std::string mapNames(const std::vector<core::Text>& ids, const std::vector<size_t>& which) {
-    std::string out;
-    for (const size_t k : which) out += (out.empty() ? "" : utf8(core::kNamesSeparator)) + ids[k];
-    return out;
-}
-
-}  // namespace
-
-void refuseUnlessDone(const core::AcrossMapsOutcome& done, const std::vector<Text>& paths, const std::vector<Text>& ids) {
-    if (done.refused) {
-        std::string said;
-        for (size_t k = 0; k < paths.size(); ++k) {
-            const core::SceneChangeOutcome& m = done.maps[k];
-            if (m.refusal == core::ChangeRefusal::none) continue;
-            said += refusalText(core::objectChangeRefusalMessage(m.refusal, m.objectRefusal, m.refusedLine), paths[k],
-                                m.error);
-        }
-        throw Refused(said + utf8(core::kNoMapChangedMessage) + "\n");
-    }
-    if (done.failedAt) {
-        const core::SceneChangeOutcome& m = done.maps[*done.failedAt];
-        std::string said = refusalText(core::objectChangeRefusalMessage(m.refusal, m.objectRefusal, m.refusedLine),
-                                       paths[*done.failedAt], m.error);
-        if (!done.putBack.empty()) said += utf8(core::kPutBackOpening) + mapNames(ids, done.putBack) + "\n";
-        if (!done.notPutBack.empty()) said += utf8(core::kNotPutBackOpening) + mapNames(ids, done.notPutBack) + "\n";
-        throw Refused(said);
-    }
-}
 
 int runReplace(const Arguments& a, Console& console) {
     if (!a.wasGiven("--model")) throw WrongUsage(utf8(core::kMissingOption) + "--model");

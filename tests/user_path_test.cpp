@@ -11,22 +11,22 @@ TEST(UserPath, RelativePathsStartWhereTheProgramWasStarted) {
         const char* want;  // normalPath(pathFromStart(start, given))
     } cases[] = {
 #ifdef _WIN32
-        {"C:\\work", "game", "C:\\work\\game"},
-        {"C:\\work", "..\\game\\.\\maps\\", "C:\\game\\maps\\"},
-        {"C:\\work", "D:\\游戏\\岚锋", "D:\\游戏\\岚锋"},
-        {"C:\\work", "\\games/one", "C:\\games\\one"},          // from the root: the start's drive
-        {"C:\\work", "c:sub", "C:\\work\\sub"},                 // the start's drive, relative
-        {"\\\\server\\share\\work", "..\\..\\x", "\\\\server\\x"},
-        {"\\\\server\\share\\work", "\\x", "\\\\server\\x"},
+        {"C:\\maker", "game", "C:\\maker\\game"},
+        {"C:\\maker", "..\\game\\.\\maps\\", "C:\\game\\maps\\"},
+        {"C:\\maker", "D:\\游戏\\岚锋", "D:\\游戏\\岚锋"},
+        {"C:\\maker", "\\games/one", "C:\\games\\one"},          // from the root: the start's drive
+        {"C:\\maker", "c:sub", "C:\\maker\\sub"},                 // the start's drive, relative
+        {"\\\\server\\share\\maker", "..\\..\\x", "\\\\server\\x"},
+        {"\\\\server\\share\\maker", "\\x", "\\\\server\\x"},
         {"C:\\", "a//b", "C:\\a\\b"},
-        {"C:\\work", "..\\..\\..", "C:\\"},
+        {"C:\\maker", "..\\..\\..", "C:\\"},
 #else
-        {"/work", "game", "/work/game"},
-        {"/work", "../game/./maps/", "/game/maps/"},
-        {"/work", "/srv/游戏", "/srv/游戏"},
+        {"/maker", "game", "/maker/game"},
+        {"/maker", "../game/./maps/", "/game/maps/"},
+        {"/maker", "/games/游戏", "/games/游戏"},
         {"/", "a//b", "/a/b"},
-        {"/work", "../../..", "/"},
-        {"/work/a", "b/..", "/work/a/"},
+        {"/maker", "../../..", "/"},
+        {"/maker/a", "b/..", "/maker/a/"},
 #endif
     };
     for (const auto& c : cases)
