@@ -54,6 +54,12 @@ void refuseUnlessDone(const core::AcrossMapsOutcome& done, const std::vector<tex
     }
 }
 
+std::string changeIdLine(const core::AcrossMapsOutcome& done) {
+    if (done.changeId.empty()) return {};
+    return utf8(core::kChangeIdOpening) + done.changeId + utf8(core::kChangeIdMiddle) + done.changeId +
+           utf8(core::kChangeIdClosing) + "\n";
+}
+
 std::string tableLineOfRefused(const TableMaps& table, size_t k, const core::SceneChangeOutcome& outcome,
                                const std::vector<uint32_t>& objectLines, const std::vector<size_t>& tableLines) {
     if (outcome.refusedLine == 0) return {};

@@ -30,6 +30,10 @@ using SayRefused = std::function<std::string(size_t k, const core::SceneChangeOu
 void refuseUnlessDone(const core::AcrossMapsOutcome& done, const std::vector<textfile::Text>& paths,
                       const std::vector<textfile::Text>& ids, const SayRefused& say = nullptr);
 
+// "更改编号 3fa2b1c9（…）" and a line break, for a change across maps that
+// was written; nothing for a dry run.
+std::string changeIdLine(const core::AcrossMapsOutcome& done);
+
 // "表格第 N 行：" for the row of map k that named the object refused there,
 // or nothing; `objectLines` and `tableLines` are each row's.
 std::string tableLineOfRefused(const TableMaps& table, size_t k, const core::SceneChangeOutcome& outcome,

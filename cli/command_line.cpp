@@ -59,7 +59,7 @@ const OptionSpec kGame = value("--game", &Arguments::game), kMap = value("--map"
                  kDryRun = flag("--dry-run", &Arguments::dryRun), kStrict = flag("--strict", &Arguments::strict),
                  kMaps = values("--map", &Arguments::maps), kBox = value("--box", &Arguments::box),
                  kKind = value("--kind", &Arguments::kind), kCase = flag("--case", &Arguments::matchCase),
-                 kToMap = value("--to-map", &Arguments::toMap);
+                 kToMap = value("--to-map", &Arguments::toMap), kChange = value("--change", &Arguments::change);
 
 struct CommandSpec {
     std::string_view name;
@@ -78,7 +78,7 @@ const std::vector<CommandSpec>& commands() {
         {"remove", Command::remove, {&kMap, &kLine, &kDryRun, &kIfDigest, &kGame, &kFrom, &kEncoding}},
         {"restore", Command::restore, {&kMap, &kDryRun, &kGame}},
         {"history", Command::history, {&kMap, &kKeepDays, &kJson, &kGame}},
-        {"revert", Command::revert, {&kMap, &kTo, &kDryRun, &kJson, &kGame}},
+        {"revert", Command::revert, {&kMap, &kTo, &kChange, &kDryRun, &kJson, &kGame}},
         {"edit", Command::edit,
          {&kMap, &kLine, &kName, &kX, &kY, &kZ, &kBy, &kTurn, &kDryRun, &kJson, &kModel, &kYaw, &kIfDigest, &kGame}},
         {"duplicate", Command::duplicate,
@@ -193,10 +193,15 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
     };
     // A table that names its maps (remove --from) stands for --map and --line.
     const bool byTable = (command == Command::remove || command == Command::apply) && given("--from");
+    // A change across maps is taken back by its id alone: its maps are in their histories.
+    const bool byChange = command == Command::revert && given("--change");
+    if (byChange && (given("--map") || given("--to")))
+        return usageError(utf8(core::kChangeAloneMessage), console);
     if (command != Command::maps && command != Command::preview && command != Command::check &&
-        command != Command::find && command != Command::replace && !byTable && !given("--map"))
+        command != Command::find && command != Command::replace && !byTable && !byChange && !given("--map"))
         return usageError(utf8(core::kMissingOption) + "--map", console);
-    if (command == Command::revert && !given("--to")) return usageError(utf8(core::kMissingOption) + "--to", console);
+    if (command == Command::revert && !byChange && !given("--to"))
+        return usageError(utf8(core::kMissingOption) + "--to", console);
     if ((command == Command::remove || command == Command::edit || command == Command::duplicate ||
          command == Command::copy || command == Command::move) &&
         !byTable && !given("--line"))

@@ -23,6 +23,7 @@ struct Arguments {
     std::string game, map, name, x, y, z, model, table, encoding;
     std::string by, yaw, turn, copies, ifDigest;  // edit and duplicate, as given
     std::string to, keepDays;                     // revert and history, as given
+    std::string change;                           // revert --change, as given
     std::vector<std::string> fixes;               // check --fix, as given
     bool strict = false;
     std::vector<std::string> lines;  // remove, edit, duplicate --line, as given

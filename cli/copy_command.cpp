@@ -39,7 +39,8 @@ int copyOrMove(const Arguments& a, Console& console, bool move) {
             {"to", {{"map", *to + 1}, {"id", ids[1]}, {"path", shownPath(paths[1])}, {"count", count(toCount)}}},
             {"lines", lines},
             {"moved", move},
-            {"dry_run", a.dryRun}};
+            {"dry_run", a.dryRun},
+            {"change", done.changeId.empty() ? nlohmann::json() : nlohmann::json(done.changeId)}};
         console.out(result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     } else {
         console.out((fromCount ? std::to_string(*fromCount) : std::string()) + "\t" +
@@ -49,7 +50,7 @@ int copyOrMove(const Arguments& a, Console& console, bool move) {
     const core::Message& opening = a.dryRun ? (move ? core::kMoveDryRunOpening : core::kCopyDryRunOpening)
                                             : (move ? core::kMovedOpening : core::kCopiedOpening);
     console.err(utf8(opening) + number + utf8(core::kObjectsBetweenMaps) + std::string(ids[0]) +
-                utf8(core::kReplaceModelArrow) + std::string(ids[1]) + "\n");
+                utf8(core::kReplaceModelArrow) + std::string(ids[1]) + "\n" + changeIdLine(done));
     return kDone;
 }
 

@@ -229,7 +229,7 @@ int applyByMap(const Arguments& a, Console& console, const ChangeTable& table) {
     console.out(counts);
     console.err(utf8(a.dryRun ? core::kApplyAcrossDryRunOpening : core::kAppliedAcrossOpening) +
                 std::to_string(changed) + utf8(core::kObjectsOnMapsMiddle) + std::to_string(maps.paths.size()) +
-                utf8(core::kReplacedClosing) + "\n");
+                utf8(core::kReplacedClosing) + "\n" + changeIdLine(done));
     return kDone;
 }
 

@@ -4,9 +4,11 @@
 
 #include <charconv>
 
+#include "cli/across_maps.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/changes/change_across_maps.h"
 #include "core/changes/refusal_text.h"
 #include "core/changes/scene_change.h"
 #include "core/history/journal.h"
@@ -72,6 +74,7 @@ int runHistory(const Arguments& a, Console& console) {
                                 {"count", countJson(v.count)},
                                 {"size", v.size},
                                 {"digest", textfile::digestHex(v.digest)},
+                                {"change", v.change.empty() ? nlohmann::json() : nlohmann::json(v.change)},
                                 {"current", &v == current},
                                 {"lost", !rebuilt[k]}});
         }
@@ -96,6 +99,7 @@ int runHistory(const Arguments& a, Console& console) {
         out += std::to_string(v.id) + "\t" + when + "\t" + utf8(core::versionWhat(v)) + "\t" + utf8(core::kCountWord) +
                (v.count ? std::to_string(*v.count) : utf8(core::kNoCountWord)) + "\t" + utf8(core::kSizeWord) +
                std::to_string(v.size);
+        if (!v.change.empty()) out += "\t" + utf8(core::kChangeWord) + v.change;
         if (&v == current) out += "\t" + utf8(core::kCurrentVersionMarker);
         if (!rebuilt[k]) out += "\t" + utf8(core::kLostVersionMarker);
         out += "\n";
@@ -104,7 +108,74 @@ int runHistory(const Arguments& a, Console& console) {
     return kDone;
 }
 
+namespace {
+
+// revert --change: a change across maps taken back on every map it wrote.
+int revertChange(const Arguments& a, Console& console) {
+    if (!core::isChangeId(a.change)) throw WrongUsage(utf8(core::kBadChangeId) + a.change);
+    const Text folder = gameFolder(a);
+    std::vector<Text> allIds, allPaths;
+    for (int32_t m = 0; m < core::kMapCount; ++m) {
+        allIds.push_back(core::mapIdForIndex(m));
+        allPaths.push_back(core::sceneFilePath(folder, allIds.back()));
+    }
+    uint32_t told = 0;
+    const std::vector<size_t> found = core::mapsOfChange(allPaths, a.change, &told);
+    if (found.empty()) throw Refused(utf8(core::kNoSuchChangeOpening) + a.change + utf8(core::kNoSuchChangeClosing) + "\n");
+    std::vector<Text> ids, paths;
+    for (const size_t k : found) {
+        ids.push_back(allIds[k]);
+        paths.push_back(allPaths[k]);
+    }
+    std::string names;
+    for (const Text& id : ids) names += (names.empty() ? "" : utf8(core::kNamesSeparator)) + id;
+    // A map whose history no longer holds its part would be left changed.
+    if (found.size() < told)
+        throw Refused(utf8(core::kChangePartsLostOpening) + std::to_string(told) + utf8(core::kChangePartsLostMiddle) +
+                      std::to_string(found.size()) + utf8(core::kChangePartsLostClosing) + names + "\n" +
+                      utf8(core::kNoMapChangedMessage) + "\n");
+    std::vector<core::ObjectDifference> differences;
+    const core::AcrossMapsOutcome done =
+        core::revertChangeAcrossMaps(paths, a.change, {.write = !a.dryRun}, &differences);
+    refuseUnlessDone(done, paths, ids, [&paths](size_t k, const core::SceneChangeOutcome& m) {
+        return refusalText(core::refusalMessageFor(core::RefusedChange::changeUndo, m.refusal), paths[k], m.error);
+    });
+    if (a.json) {
+        nlohmann::json maps = nlohmann::json::array();
+        for (size_t k = 0; k < paths.size(); ++k) {
+            const core::ObjectDifference& d = differences[k];
+            maps.push_back({{"map", found[k] + 1},
+                            {"id", ids[k]},
+                            {"path", shownPath(paths[k])},
+                            {"brings_back", namesJson(d.broughtBack)},
+                            {"takes_away", namesJson(d.takenAway)},
+                            {"changes_back", namesJson(d.changedBack)},
+                            {"count", countJson(d.countThen)}});
+        }
+        console.out(dump({{"change", a.change},
+                          {"written", !a.dryRun},
+                          {"taken_back_as", done.changeId.empty() ? nlohmann::json() : nlohmann::json(done.changeId)},
+                          {"maps", maps}}));
+        return kDone;
+    }
+    std::string said = utf8(a.dryRun ? core::kRevertChangeDryRunOpening : core::kRevertedChangeOpening) + a.change +
+                       utf8(core::kColonClosing) + names + "\n";
+    std::string counts;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const core::ObjectDifference& d = differences[k];
+        if (a.dryRun) said += std::string(ids[k]) + utf8(core::kColonClosing) + message(core::differenceText(d));
+        counts += std::string(ids[k]) + "\t" + (d.countThen ? std::to_string(*d.countThen) : std::string()) + "\n";
+    }
+    if (!done.changeId.empty()) said += utf8(core::kTakenBackAsOpening) + done.changeId + "\n";
+    console.err(said);
+    console.out(counts);
+    return kDone;
+}
+
+}  // namespace
+
 int runRevert(const Arguments& a, Console& console) {
+    if (a.wasGiven("--change")) return revertChange(a, console);
     const int32_t map = requiredMap(a);
     const std::optional<uint64_t> id = positiveNumber(a.to, UINT64_MAX);
     if (!id) throw WrongUsage(utf8(core::kBadVersionId) + a.to);

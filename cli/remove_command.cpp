@@ -49,7 +49,7 @@ int removeByTable(const Arguments& a, Console& console) {
     console.out(counts);
     console.err(utf8(a.dryRun ? core::kRemoveAcrossDryRunOpening : core::kRemovedAcrossOpening) +
                 std::to_string(table.lines.size()) + utf8(core::kObjectsOnMapsMiddle) + std::to_string(maps.paths.size()) +
-                utf8(core::kReplacedClosing) + "\n");
+                utf8(core::kReplacedClosing) + "\n" + changeIdLine(done));
     return kDone;
 }
 

@@ -64,13 +64,17 @@ int runReplace(const Arguments& a, Console& console) {
                           {"count", count ? nlohmann::json(*count) : nlohmann::json()}});
     }
     if (a.json) {
-        const nlohmann::json result = {{"maps", perMap}, {"replaced", total}, {"dry_run", a.dryRun}};
+        const nlohmann::json result = {{"maps", perMap},
+                                       {"replaced", total},
+                                       {"dry_run", a.dryRun},
+                                       {"change", done.changeId.empty() ? nlohmann::json() : nlohmann::json(done.changeId)}};
         console.out(result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
     } else {
         console.out(table);
     }
     console.err(utf8(a.dryRun ? core::kReplaceDryRunOpening : core::kReplacedOpening) + std::to_string(total) +
-                utf8(core::kReplacedMiddle) + std::to_string(changedMaps) + utf8(core::kReplacedClosing) + "\n");
+                utf8(core::kReplacedMiddle) + std::to_string(changedMaps) + utf8(core::kReplacedClosing) + "\n" +
+                changeIdLine(done));
     return kDone;
 }
 

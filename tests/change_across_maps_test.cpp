@@ -159,6 +159,23 @@ TEST(ChangeAcrossMaps, CopiesAndMovesObjectsBetweenMaps) {
     EXPECT_NE(bMoved.find(rockBlock), std::string::npos);
     EXPECT_LT(bMoved.find(lampBlock, bCopied.size() - 4), bMoved.find(rockBlock));  // in the order given
 
+    // Each map's history says where the objects went, as parts of one change.
+    const core::SceneHistory aHistory = core::readSceneHistory(maps.paths()[0], std::nullopt);
+    const core::SceneHistory bHistory = core::readSceneHistory(maps.paths()[1], std::nullopt);
+    const core::SceneVersion &left = aHistory.versions.back(), &arrived = bHistory.versions.back();
+    EXPECT_NE(core::versionWhat(left).find("\xA3\xA8\xD2\xC6\xB5\xBD sn02\xA3\xA9"), Text::npos)  // (yi dao sn02)
+        << core::versionWhat(left);
+    EXPECT_NE(core::versionWhat(arrived).find("\xA3\xA8\xD2\xC6\xD7\xD4 sn01\xA3\xA9"), Text::npos)  // (yi zi sn01)
+        << core::versionWhat(arrived);
+    EXPECT_TRUE(core::isChangeId(left.change));
+    EXPECT_EQ(left.change, arrived.change);
+    EXPECT_EQ(left.changeMaps, 2u);
+    // The copy before it was a change of its own, on the one map it wrote.
+    const core::SceneVersion& copied = bHistory.versions[bHistory.versions.size() - 2];
+    EXPECT_NE(core::versionWhat(copied).find("\xA3\xA8\xB8\xB4\xD6\xC6\xD7\xD4 sn01\xA3\xA9"), Text::npos);
+    EXPECT_NE(copied.change, left.change);
+    EXPECT_EQ(copied.changeMaps, 1u);
+
     // A line that starts no object: nothing written on either map.
     const std::string aNow = readRaw(maps.a), bNow = readRaw(maps.b);
     const core::AcrossMapsOutcome refused =
@@ -168,6 +185,59 @@ TEST(ChangeAcrossMaps, CopiesAndMovesObjectsBetweenMaps) {
     EXPECT_EQ(refused.maps[0].refusedLine, 3u);
     EXPECT_EQ(readRaw(maps.a), aNow);
     EXPECT_EQ(readRaw(maps.b), bNow);
+}
+
+TEST(ChangeAcrossMaps, AChangeIsTakenBackWholeByItsIdOrNotAtAll) {
+    TwoMaps maps;
+    const core::AcrossMapsOutcome replacedNow =
+        core::replaceModels(maps.paths(), lampOld(), "lamp_old.mdl", "lamp.mdl", {}, nullptr);
+    ASSERT_TRUE(replacedNow.done());
+    ASSERT_TRUE(core::isChangeId(replacedNow.changeId));
+    // The journal keeps the id and how many maps the change wrote.
+    EXPECT_NE(readRaw(maps.dir.path() / "sn02" / "sn02.des.history" / "versions.txt")
+                  .find("\t" + replacedNow.changeId + ":2\t"),
+              std::string::npos);
+    uint32_t told = 0;
+    EXPECT_EQ(core::mapsOfChange(maps.paths(), replacedNow.changeId, &told), (std::vector<size_t>{0, 1}));
+    EXPECT_EQ(told, 2u);
+    EXPECT_TRUE(core::mapsOfChange(maps.paths(), "00000000", nullptr).empty());
+
+    // A dry run says what each map gets back and writes nothing.
+    const std::string aReplaced = readRaw(maps.a), bReplaced = readRaw(maps.b);
+    std::vector<core::ObjectDifference> differences;
+    ASSERT_TRUE(core::revertChangeAcrossMaps(maps.paths(), replacedNow.changeId, {.write = false}, &differences).done());
+    ASSERT_EQ(differences.size(), 2u);
+    EXPECT_EQ(differences[0].changedBack, std::vector<Text>{"lamp_1"});
+    EXPECT_EQ(differences[1].changedBack, std::vector<Text>{"lamp_2"});
+    EXPECT_EQ(readRaw(maps.a), aReplaced);
+
+    const core::AcrossMapsOutcome back = core::revertChangeAcrossMaps(maps.paths(), replacedNow.changeId, {});
+    ASSERT_TRUE(back.done());
+    EXPECT_EQ(readRaw(maps.a), maps.aText);
+    EXPECT_EQ(readRaw(maps.b), maps.bText);
+    const core::SceneVersion undo = core::readSceneHistory(maps.paths()[1], std::nullopt).versions.back();
+    EXPECT_EQ(undo.kind, core::VersionKind::undo);
+    EXPECT_EQ(undo.change, back.changeId);  // the taking back is a change of its own
+    EXPECT_NE(back.changeId, replacedNow.changeId);
+    // Taken back once: the maps no longer hold what it wrote.
+    const core::AcrossMapsOutcome twice = core::revertChangeAcrossMaps(maps.paths(), replacedNow.changeId, {});
+    EXPECT_TRUE(twice.refused);
+    EXPECT_EQ(twice.maps[0].refusal, core::ChangeRefusal::notAsWritten);
+
+    // The same replace again is another change; a map edited since refuses
+    // the taking back on every map.
+    const core::AcrossMapsOutcome again =
+        core::replaceModels(maps.paths(), lampOld(), "lamp_old.mdl", "lamp.mdl", {}, nullptr);
+    ASSERT_TRUE(again.done());
+    EXPECT_NE(again.changeId, replacedNow.changeId);
+    const std::string bEdited = readRaw(maps.b) + "\r\n";
+    writeRaw(maps.b, bEdited);
+    const core::AcrossMapsOutcome stale = core::revertChangeAcrossMaps(maps.paths(), again.changeId, {});
+    EXPECT_TRUE(stale.refused);
+    EXPECT_EQ(stale.maps[0].refusal, core::ChangeRefusal::none);
+    EXPECT_EQ(stale.maps[1].refusal, core::ChangeRefusal::notAsWritten);
+    EXPECT_EQ(readRaw(maps.a), aReplaced);
+    EXPECT_EQ(readRaw(maps.b), bEdited);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include "core/changes/ready_change.h"
 #include "core/history/journal.h"
+#include "core/history/rebuilding.h"
+#include "core/history/version_text.h"
 #include "core/scene/object_edit.h"
 #include "core/scene/scene_text.h"
 #include "core/texts/messages.h"
@@ -35,6 +37,21 @@ bool putBack(ReadyChange& written, const SceneChangeOptions& options) {
     return out.refusal == ChangeRefusal::none;
 }
 
+VersionNote partOfMaps(VersionNote note, size_t maps) {
+    if (maps > 1 && !note.objects.empty())
+        note.objects = concatTexts({note.objects, kAcrossMapsOpening, numberToText(static_cast<int32_t>(maps)),
+                                    kReplaceModelMapsClosing});
+    return note;
+}
+
+// "sn03" of "…\sn03\sn03.des": the file's name without its extension.
+std::string_view mapIdOfPath(std::string_view path) {
+    const size_t slash = path.find_last_of("\\/");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
 }  // namespace
 
 AcrossMapsOutcome rewriteSceneFiles(std::vector<MapEdit> edits, SceneChangeOptions options, const AcrossMapsNote& note) {
@@ -57,15 +74,19 @@ AcrossMapsOutcome rewriteSceneFiles(std::vector<MapEdit> edits, SceneChangeOptio
     for (size_t k = 0; k < edits.size(); ++k)
         if (read[k] && !editRead(edits[k].edit, ready[k], out.maps[k])) out.refused = true;
     if (out.refused || !options.write) return out;
-    if (note) {
-        const size_t changing = static_cast<size_t>(
-            std::count_if(ready.begin(), ready.end(), [](const ReadyChange& r) { return !r.made.unchanged; }));
-        for (ReadyChange& r : ready) r.made.note = note(changing);
-    }
+    const size_t changing = static_cast<size_t>(
+        std::count_if(ready.begin(), ready.end(), [](const ReadyChange& r) { return !r.made.unchanged; }));
+    if (options.history) out.changeId = newChangeId();
     std::vector<size_t> written;
     for (const size_t k : order) {
         if (ready[k].made.unchanged) continue;
-        writeReady(ready[k], options, out.maps[k], true);
+        SceneChangeOptions own = options;
+        const VersionNote mapNote = options.note ? *options.note : ready[k].made.note.value_or(VersionNote{});
+        own.note = note ? note(changing, k, mapNote) : partOfMaps(mapNote, changing);
+        own.note->change = out.changeId;
+        own.note->changeMaps = static_cast<uint32_t>(changing);
+        ready[k].made.note = own.note;
+        writeReady(ready[k], own, out.maps[k], true);
         if (out.maps[k].refusal == ChangeRefusal::none) {
             written.push_back(k);
             continue;
@@ -103,7 +124,7 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
                          },
                          std::nullopt});
     }
-    return rewriteSceneFiles(std::move(edits), options, [&oldModel, &newModel](size_t maps) {
+    return rewriteSceneFiles(std::move(edits), options, [&oldModel, &newModel](size_t maps, size_t, const VersionNote&) {
         return VersionNote{VersionKind::replace,
                            concatTexts({oldModel, kReplaceModelArrow, newModel,
                                         kReplaceModelMapsOpening, numberToText(static_cast<int32_t>(maps)),
@@ -150,7 +171,76 @@ AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector
     std::vector<MapEdit> edits;
     edits.push_back(std::move(from));
     edits.push_back(std::move(to));
-    return rewriteSceneFiles(std::move(edits), options);
+    // Each map's history says where the objects went or came from.
+    const std::string_view fromId = mapIdOfPath(fromPath), toId = mapIdOfPath(toPath);
+    return rewriteSceneFiles(std::move(edits), options, [=](size_t, size_t k, VersionNote own) {
+        const std::string_view opening = k == 0 ? kMovedToOpening : move ? kMovedFromOpening : kCopiedFromOpening;
+        own.objects = concatTexts({own.objects, opening, k == 0 ? toId : fromId, kMapNoteClosing});
+        return own;
+    });
+}
+
+std::vector<size_t> mapsOfChange(const std::vector<Text>& paths, std::string_view changeId, uint32_t* mapsChanged) {
+    std::vector<size_t> out;
+    uint32_t told = 0;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        const SceneHistory history = readSceneHistory(paths[k], std::nullopt);
+        for (const SceneVersion& v : history.versions)
+            if (v.change == changeId) {
+                told = std::max(told, v.changeMaps);
+                out.push_back(k);
+                break;
+            }
+    }
+    if (mapsChanged) *mapsChanged = told;
+    return out;
+}
+
+AcrossMapsOutcome revertChangeAcrossMaps(const std::vector<Text>& paths, std::string_view changeId,
+                                         SceneChangeOptions options, std::vector<ObjectDifference>* differences) {
+    if (differences) differences->assign(paths.size(), {});
+    std::vector<MapEdit> edits;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        ObjectDifference* difference = differences ? &(*differences)[k] : nullptr;
+        edits.push_back({paths[k],
+                         [path = paths[k], id = Text(changeId), difference](FileText& current) {
+                             SceneEdit made;
+                             const bool whole = current.outcome == ReadOutcome::read && !current.cut;
+                             const std::optional<Digest> digest =
+                                 whole ? std::optional<Digest>(digestOf(current.text)) : std::nullopt;
+                             const SceneHistory history = readSceneHistory(path, digest);
+                             if (!history.readable) {
+                                 made.refusal = ChangeRefusal::historyFailed;
+                                 return made;
+                             }
+                             const auto part = std::find_if(history.versions.rbegin(), history.versions.rend(),
+                                                            [&id](const SceneVersion& v) { return v.change == id; });
+                             if (part == history.versions.rend() || !part->from) {
+                                 made.refusal = ChangeRefusal::noSuchVersion;
+                                 return made;
+                             }
+                             // Only the bytes this change wrote are taken back, never a later edit.
+                             if (!digest || *digest != part->digest) {
+                                 made.refusal = ChangeRefusal::notAsWritten;
+                                 return made;
+                             }
+                             std::optional<Text> before =
+                                 rebuiltVersion(path, history, part->from, {current.text, digest});
+                             if (!before) {
+                                 made.refusal = ChangeRefusal::versionLost;
+                                 return made;
+                             }
+                             if (difference) *difference = objectDifference(current.text, *before);
+                             made.text = std::move(*before);
+                             made.count = readObjectCount(made.text);
+                             made.change = changeBetween(current.text, made.text);
+                             made.note = VersionNote{VersionKind::undo, versionWhat(*part), part->from};
+                             return made;
+                         },
+                         std::nullopt});
+    }
+    // The taking back names the change it takes back, whole.
+    return rewriteSceneFiles(std::move(edits), options, [](size_t, size_t, const VersionNote& own) { return own; });
 }
 
 }  // namespace core

@@ -31,12 +31,15 @@ struct AcrossMapsOutcome {
     std::optional<size_t> failedAt;        // the map whose write failed after others were written
     std::vector<size_t> putBack;           // written, then put back after that failure
     std::vector<size_t> notPutBack;        // written and could not be put back (changed meanwhile, or the write failed)
+    Text changeId;                         // what every map's history calls this change, when written
     bool done() const { return !refused && !failedAt; }
 };
 
-// `note`, when given, says what the change was for each map's history once
-// every map is ready and it is known how many maps it changes.
-using AcrossMapsNote = std::function<VersionNote(size_t mapsChanged)>;
+// Says what the change was for map k's history once every map is ready and
+// it is known how many maps it changes, from the map's own note (its edit's,
+// or the options'). Without one, a map's own note says it is part of the
+// whole when the change spans more than one map: "删除 lamp_2（共 3 张地图）".
+using AcrossMapsNote = std::function<VersionNote(size_t mapsChanged, size_t k, const VersionNote& own)>;
 AcrossMapsOutcome rewriteSceneFiles(std::vector<MapEdit> edits, SceneChangeOptions options,
                                     const AcrossMapsNote& note = nullptr);
 
@@ -63,5 +66,20 @@ SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectCha
 AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector<uint32_t>& lines, const Text& toPath,
                                          const ObjectChange& change, bool move,
                                          std::optional<textfile::Digest> ifDigest, SceneChangeOptions options);
+
+// The maps (positions in `paths`) whose history holds a part of the change
+// `changeId`; `mapsChanged`, how many maps those parts say the change wrote
+// (more than found when a map's history no longer holds its part).
+std::vector<size_t> mapsOfChange(const std::vector<Text>& paths, std::string_view changeId, uint32_t* mapsChanged);
+
+// Takes the change `changeId` back on each map of `paths` (its maps, as
+// mapsOfChange finds them), as one change across maps: each map gets back
+// the version its part was made from, only while the file still holds the
+// bytes its part wrote (notAsWritten otherwise; noSuchVersion when its
+// history does not hold the change, versionLost when the version before
+// cannot be rebuilt). `differences`, when given: what each map would get back.
+AcrossMapsOutcome revertChangeAcrossMaps(const std::vector<Text>& paths, std::string_view changeId,
+                                         SceneChangeOptions options,
+                                         std::vector<ObjectDifference>* differences = nullptr);
 
 }  // namespace core

@@ -20,30 +20,31 @@ struct RefusalRow {
     const Message* objects;
     const Message* undo;         // a change made in this run
     const Message* historyUndo;  // a change found in the history after a restart
+    const Message* changeUndo;   // a change across maps taken back by its id
 };
 
 // clang-format off
 constexpr RefusalRow kRefusals[] = {
-    //                                add                        remove                              restore                               objects                              undo                              historyUndo
-    {ChangeRefusal::cut,              &kTerminatorMessage,       &kTerminatorForRemoveMessage,       &kWriteFailedForRestoreMessage,       &kTerminatorForChangeMessage,        &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::unreadable,       &kUnreadableSceneMessage,  &kUnreadableForRemoveMessage,       &kWriteFailedForRestoreMessage,       &kUnreadableForChangeMessage,        &kUnreadableForUndoMessage,       &kUnreadableForUndoMessage},
-    {ChangeRefusal::noCountLine,      &kNoCountLineMessage,      &kUnusualCountLineMessage,          &kWriteFailedForRestoreMessage,       &kNoCountLineForChangeMessage,       &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::tooLarge,         &kTooLargeMessage,         &kWriteFailedForRemoveMessage,      &kWriteFailedForRestoreMessage,       &kTooLargeForChangeMessage,          &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::busy,             &kBusyMessage,             &kBusyForRemoveMessage,             &kBusyForRestoreMessage,              &kBusyForChangeMessage,              &kBusyForUndoMessage,             &kBusyForUndoMessage},
-    {ChangeRefusal::lockFailed,       &kLockFailedMessage,       &kLockFailedMessage,                &kLockFailedMessage,                  &kLockFailedMessage,                 &kLockFailedMessage,              &kLockFailedMessage},
-    {ChangeRefusal::changedMeanwhile, &kChangedMeanwhileMessage, &kChangedMeanwhileForRemoveMessage, &kChangedMeanwhileForRestoreMessage, &kChangedMeanwhileForChangeMessage,  &kChangedMeanwhileForUndoMessage, &kChangedMeanwhileForUndoMessage},
-    {ChangeRefusal::notAsWritten,     &kChangedSinceAddMessage,  &kWriteFailedForRemoveMessage,      &kWriteFailedForRestoreMessage,       &kChangedSinceAddMessage,            &kChangedSinceAddMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::noBackup,         &kNoBackupFileMessage,     &kWriteFailedForRemoveMessage,      &kNoBackupFileMessage,                &kNoBackupFileMessage,               &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::backupUnreadable, &kBackupUnreadableMessage, &kWriteFailedForRemoveMessage,      &kBackupUnreadableMessage,            &kBackupUnreadableMessage,           &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::notAnObject,      &kUnusualCountLineMessage, &kUnusualCountLineMessage,          &kWriteFailedForRestoreMessage,       &kUnusualCountLineMessage,           &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::unusualCountLine, &kUnusualCountLineMessage, &kUnusualCountLineMessage,          &kWriteFailedForRestoreMessage,       &kUnusualCountLineMessage,           &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::countBelowRemoved,&kCountBelowRemovedMessage,&kCountBelowRemovedMessage,         &kWriteFailedForRestoreMessage,       &kCountBelowRemovedMessage,          &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::notTheFileSeen,   &kNotTheFileSeenMessage,   &kNotTheFileSeenMessage,            &kWriteFailedForRestoreMessage,       &kNotTheFileSeenMessage,             &kUndoWriteFailedMessage,         &kHistoryUndoChangedMessage},
-    {ChangeRefusal::objectRefused,    &kWriteFailedMessage,      &kChangedMeanwhileForRemoveMessage, &kWriteFailedForRestoreMessage,       &kWriteFailedMessage,                &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
-    {ChangeRefusal::noSuchVersion,    &kNoSuchVersionMessage,    &kNoSuchVersionMessage,             &kWriteFailedForRestoreMessage,       &kNoSuchVersionMessage,              &kUndoWriteFailedMessage,         &kNoSuchVersionMessage},
-    {ChangeRefusal::versionLost,      &kVersionLostMessage,      &kVersionLostMessage,               &kWriteFailedForRestoreMessage,       &kVersionLostMessage,                &kUndoWriteFailedMessage,         &kVersionLostMessage},
-    {ChangeRefusal::historyFailed,    &kHistoryFailedMessage,    &kHistoryFailedMessage,             &kHistoryFailedMessage,               &kHistoryFailedMessage,              &kUndoWriteFailedMessage,         &kHistoryFailedMessage},
-    {ChangeRefusal::writeFailed,      &kWriteFailedMessage,      &kWriteFailedForRemoveMessage,      &kWriteFailedForRestoreMessage,       &kWriteFailedForChangeMessage,       &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    //                                add                        remove                              restore                               objects                              undo                              historyUndo                       changeUndo
+    {ChangeRefusal::cut,              &kTerminatorMessage,       &kTerminatorForRemoveMessage,       &kWriteFailedForRestoreMessage,       &kTerminatorForChangeMessage,        &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::unreadable,       &kUnreadableSceneMessage,  &kUnreadableForRemoveMessage,       &kWriteFailedForRestoreMessage,       &kUnreadableForChangeMessage,        &kUnreadableForUndoMessage,       &kUnreadableForUndoMessage,       &kUnreadableForUndoMessage},
+    {ChangeRefusal::noCountLine,      &kNoCountLineMessage,      &kUnusualCountLineMessage,          &kWriteFailedForRestoreMessage,       &kNoCountLineForChangeMessage,       &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::tooLarge,         &kTooLargeMessage,         &kWriteFailedForRemoveMessage,      &kWriteFailedForRestoreMessage,       &kTooLargeForChangeMessage,          &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::busy,             &kBusyMessage,             &kBusyForRemoveMessage,             &kBusyForRestoreMessage,              &kBusyForChangeMessage,              &kBusyForUndoMessage,             &kBusyForUndoMessage,             &kBusyForUndoMessage},
+    {ChangeRefusal::lockFailed,       &kLockFailedMessage,       &kLockFailedMessage,                &kLockFailedMessage,                  &kLockFailedMessage,                 &kLockFailedMessage,              &kLockFailedMessage,              &kLockFailedMessage},
+    {ChangeRefusal::changedMeanwhile, &kChangedMeanwhileMessage, &kChangedMeanwhileForRemoveMessage, &kChangedMeanwhileForRestoreMessage, &kChangedMeanwhileForChangeMessage,  &kChangedMeanwhileForUndoMessage, &kChangedMeanwhileForUndoMessage, &kChangedMeanwhileForUndoMessage},
+    {ChangeRefusal::notAsWritten,     &kChangedSinceAddMessage,  &kWriteFailedForRemoveMessage,      &kWriteFailedForRestoreMessage,       &kChangedSinceAddMessage,            &kChangedSinceAddMessage,         &kUndoWriteFailedMessage,         &kChangedSinceChangeMessage},
+    {ChangeRefusal::noBackup,         &kNoBackupFileMessage,     &kWriteFailedForRemoveMessage,      &kNoBackupFileMessage,                &kNoBackupFileMessage,               &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::backupUnreadable, &kBackupUnreadableMessage, &kWriteFailedForRemoveMessage,      &kBackupUnreadableMessage,            &kBackupUnreadableMessage,           &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::notAnObject,      &kUnusualCountLineMessage, &kUnusualCountLineMessage,          &kWriteFailedForRestoreMessage,       &kUnusualCountLineMessage,           &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::unusualCountLine, &kUnusualCountLineMessage, &kUnusualCountLineMessage,          &kWriteFailedForRestoreMessage,       &kUnusualCountLineMessage,           &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::countBelowRemoved,&kCountBelowRemovedMessage,&kCountBelowRemovedMessage,         &kWriteFailedForRestoreMessage,       &kCountBelowRemovedMessage,          &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::notTheFileSeen,   &kNotTheFileSeenMessage,   &kNotTheFileSeenMessage,            &kWriteFailedForRestoreMessage,       &kNotTheFileSeenMessage,             &kUndoWriteFailedMessage,         &kHistoryUndoChangedMessage,      &kHistoryUndoChangedMessage},
+    {ChangeRefusal::objectRefused,    &kWriteFailedMessage,      &kChangedMeanwhileForRemoveMessage, &kWriteFailedForRestoreMessage,       &kWriteFailedMessage,                &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
+    {ChangeRefusal::noSuchVersion,    &kNoSuchVersionMessage,    &kNoSuchVersionMessage,             &kWriteFailedForRestoreMessage,       &kNoSuchVersionMessage,              &kUndoWriteFailedMessage,         &kNoSuchVersionMessage,           &kChangeNotInHistoryMessage},
+    {ChangeRefusal::versionLost,      &kVersionLostMessage,      &kVersionLostMessage,               &kWriteFailedForRestoreMessage,       &kVersionLostMessage,                &kUndoWriteFailedMessage,         &kVersionLostMessage,             &kVersionLostMessage},
+    {ChangeRefusal::historyFailed,    &kHistoryFailedMessage,    &kHistoryFailedMessage,             &kHistoryFailedMessage,               &kHistoryFailedMessage,              &kUndoWriteFailedMessage,         &kHistoryFailedMessage,           &kHistoryFailedMessage},
+    {ChangeRefusal::writeFailed,      &kWriteFailedMessage,      &kWriteFailedForRemoveMessage,      &kWriteFailedForRestoreMessage,       &kWriteFailedForChangeMessage,       &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage,         &kUndoWriteFailedMessage},
 };
 // clang-format on
 
@@ -59,6 +60,7 @@ std::string_view refusalMessageFor(RefusedChange change, ChangeRefusal refusal) 
         case RefusedChange::objects: return *row.objects;
         case RefusedChange::undo: return *row.undo;
         case RefusedChange::historyUndo: return *row.historyUndo;
+        case RefusedChange::changeUndo: return *row.changeUndo;
         }
     }
     return {};  // none: nothing was refused

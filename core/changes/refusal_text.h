@@ -19,7 +19,8 @@ enum class RefusedChange {
     restore,
     objects,     // edit, move, turn, duplicate, fix
     undo,        // of a change made in this run
-    historyUndo  // of a change found in the history after a restart
+    historyUndo, // of a change found in the history after a restart
+    changeUndo   // of a change across maps, by its id
 };
 
 // What a change of that kind says when refused (to be followed by "\r\n"

@@ -1,6 +1,9 @@
 #include "core/history/journal.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <random>
 #include <set>
 
 #include "core/history/journal_format.h"
@@ -58,6 +61,29 @@ const SceneVersion* currentVersion(const SceneHistory& history, const std::optio
     for (auto it = history.versions.rbegin(); it != history.versions.rend(); ++it)
         if (it->digest == *current) return &*it;
     return nullptr;
+}
+
+Text newChangeId() {
+    // The system's randomness, the clock and a count of ids drawn in this
+    // run, mixed by the digest: no two changes of one game share an id in
+    // practice, even where the system's randomness is weak.
+    static std::atomic<uint64_t> drawn{0};
+    uint64_t parts[] = {0, 0, static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+                        drawn++};
+    try {
+        std::random_device random;
+        parts[0] = random();
+        parts[1] = random();
+    } catch (...) {
+        // No randomness to be had: the clock and the count still differ.
+    }
+    return digestHex(digestOf(std::string_view(reinterpret_cast<const char*>(parts), sizeof parts))).substr(0, 8);
+}
+
+bool isChangeId(std::string_view text) {
+    return text.size() == 8 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 bool storeKeepDays(std::string_view scenePath, uint32_t days) {

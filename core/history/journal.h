@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/scene/scene_text.h"
@@ -28,9 +29,15 @@ std::string_view versionKindName(VersionKind kind);
 
 // What a change says of itself for the history.
 struct VersionNote {
+    VersionNote() = default;
+    VersionNote(VersionKind k, Text what = {}, uint64_t writtenBack = 0)
+        : kind(k), objects(std::move(what)), to(writtenBack) {}
+
     VersionKind kind = VersionKind::add;
     Text objects;     // GBK, what it concerns: "lamp_2", "3 个物品"; for a revert the version's id
     uint64_t to = 0;  // revert and undo: the version whose bytes are written back
+    Text change;      // a change across maps: the id every map's part shares
+    uint32_t changeMaps = 0;  // and how many maps it changed
 };
 
 struct SceneVersion {
@@ -44,6 +51,8 @@ struct SceneVersion {
     uint64_t from = 0;  // the version it was made from; 0 for one found
     uint64_t to = 0;    // revert and undo: the version written back
     bool whole = false; // kept whole rather than as a difference
+    Text change;        // the id of the change across maps it was part of, or empty
+    uint32_t changeMaps = 0;  // how many maps that change wrote
 };
 
 inline constexpr uint32_t kDefaultKeepDays = 90;
@@ -72,6 +81,12 @@ SceneHistory readSceneHistory(std::string_view scenePath, const std::optional<te
 const SceneVersion* versionWithId(const SceneHistory& history, uint64_t id);
 // The newest version the file holds now; nothing when it holds none.
 const SceneVersion* currentVersion(const SceneHistory& history, const std::optional<textfile::Digest>& current);
+
+// A new id for a change across maps: 8 lowercase hex digits, drawn afresh
+// each time, so the same edit made twice (after a revert) is two changes.
+Text newChangeId();
+// Whether `text` has the form newChangeId gives.
+bool isChangeId(std::string_view text);
 
 // Stores how many days old versions are kept (at least 1).
 bool storeKeepDays(std::string_view scenePath, uint32_t days);

@@ -87,9 +87,15 @@ Text journalLine(const std::vector<Text>& fields) {
 }
 
 Text versionLine(const SceneVersion& v) {
-    return journalLine({"v", std::to_string(v.id), v.time, Text(versionKindName(v.kind)),
-                        v.count ? std::to_string(*v.count) : "-", std::to_string(v.size), digestHex(v.digest),
-                        std::to_string(v.from), std::to_string(v.to), v.whole ? "whole" : "diff", oneField(v.objects)});
+    std::vector<Text> fields = {"v", std::to_string(v.id), v.time, Text(versionKindName(v.kind)),
+                                v.count ? std::to_string(*v.count) : "-", std::to_string(v.size), digestHex(v.digest),
+                                std::to_string(v.from), std::to_string(v.to), v.whole ? "whole" : "diff",
+                                oneField(v.objects)};
+    // Only a part of a change across maps has a twelfth field, so every other
+    // record stays as journals written before change ids had them.
+    // It holds the id and how many maps the change wrote: "3fa2b1c9:3".
+    if (!v.change.empty()) fields.push_back(concatTexts({oneField(v.change), ":", std::to_string(v.changeMaps)}));
+    return journalLine(fields);
 }
 
 Text doneLine(uint64_t id) { return journalLine({"d", std::to_string(id)}); }
@@ -122,7 +128,7 @@ std::vector<TextList> journalRecords(std::string_view journal) {
 }
 
 std::optional<SceneVersion> versionOf(const TextList& f) {
-    if (f.size() != 11 || f[0] != "v") return std::nullopt;
+    if ((f.size() != 11 && f.size() != 12) || f[0] != "v") return std::nullopt;
     SceneVersion v;
     const std::optional<uint64_t> id = wholeNumber(f[1]), size = wholeNumber(f[5]), from = wholeNumber(f[7]),
                                   to = wholeNumber(f[8]);
@@ -145,6 +151,14 @@ std::optional<SceneVersion> versionOf(const TextList& f) {
     v.to = *to;
     v.whole = f[9] == "whole";
     v.objects = f[10];
+    if (f.size() == 12) {
+        const size_t colon = f[11].rfind(':');
+        const std::optional<uint64_t> maps =
+            colon == Text::npos ? std::nullopt : wholeNumber(std::string_view(f[11]).substr(colon + 1));
+        if (!maps || colon == 0) return std::nullopt;
+        v.change = f[11].substr(0, colon);
+        v.changeMaps = static_cast<uint32_t>(std::min<uint64_t>(*maps, UINT32_MAX));
+    }
     return v;
 }
 

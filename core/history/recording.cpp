@@ -84,6 +84,8 @@ VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const File
     made.kind = note.kind;
     made.objects = note.objects;
     made.to = note.to;
+    made.change = note.change;
+    made.changeMaps = note.changeMaps;
     if ((note.kind == VersionKind::undo || note.kind == VersionKind::revert) && !made.to) {
         // The version whose bytes go back: for an undo the one before the
         // change it takes back, else the newest the history holds with them.

@@ -257,6 +257,7 @@ MESSAGE(kCliUsage,
     "  adder-cli restore [--game 游戏目录] --map 地图 [--dry-run]\n"
     "  adder-cli history [--game 游戏目录] --map 地图 [--keep-days 天数] [--json]\n"
     "  adder-cli revert  [--game 游戏目录] --map 地图 --to 版本号 [--dry-run] [--json]\n"
+    "  adder-cli revert  [--game 游戏目录] --change 更改编号 [--dry-run] [--json]\n"
     "  adder-cli edit    [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--name 名称] [--x X] [--y Y] [--z Z]\n"
     "                    [--by DX,DY,DZ] [--model 模型] [--yaw 度 | --turn 度] [--if-digest 摘要] [--dry-run] [--json]\n"
     "  adder-cli duplicate [--game 游戏目录] --map 地图 --line 行号 [--copies K] [--by DX,DY,DZ | --x X --y Y --z Z]\n"
@@ -406,6 +407,8 @@ MESSAGE(kDayWord, "日")
 // Followed by "\r\n" and the path (and the system's reason).
 MESSAGE(kHistoryFailedMessage, "无法写入这张地图的历史版本，场景文件保持原样，未做任何更改：")
 MESSAGE(kNoSuchVersionMessage, "历史中没有这个版本，未做任何更改：")
+MESSAGE(kChangedSinceChangeMessage, "场景文件在这次更改之后已被修改，无法撤回：")
+MESSAGE(kChangeNotInHistoryMessage, "这张地图的历史中已没有这次更改，无法撤回：")
 MESSAGE(kVersionLostMessage, "这个版本已无法准确重建（历史文件缺失或已被改动），未做任何更改：")
 
 // How a backup or an older version differs from the file, in the question
@@ -438,6 +441,22 @@ MESSAGE(kColonClosing, "：")
 MESSAGE(kRevertUnchangedMessage, "场景文件已是这个版本，未写入：")
 MESSAGE(kRestoreDryRunOpening, "（只检查，未写入）用备份恢复：")
 MESSAGE(kBadVersionId, "--to 须为历史中的版本号（正整数）：")
+// adder-cli revert --change: a change across maps taken back by its id.
+MESSAGE(kChangeWord, "更改 ")
+MESSAGE(kBadChangeId, "--change 须为 8 位十六进制的更改编号（adder-cli history 在版本后列出）：")
+MESSAGE(kChangeAloneMessage, "--change 不与 --map、--to 同用：更改涉及的地图由各地图的历史记录")
+MESSAGE(kNoSuchChangeOpening, "22 张地图的历史中都没有更改 ")
+MESSAGE(kNoSuchChangeClosing, "，未做任何更改。")
+MESSAGE(kChangePartsLostOpening, "这次更改写了 ")
+MESSAGE(kChangePartsLostMiddle, " 张地图，但只有 ")
+MESSAGE(kChangePartsLostClosing, " 张地图的历史还记录着它（其余已按保留天数清理），无法整体撤回：")
+// After a change across maps: "更改编号 3fa2b1c9（可用 adder-cli revert --change 3fa2b1c9 整体撤回）".
+MESSAGE(kChangeIdOpening, "更改编号 ")
+MESSAGE(kChangeIdMiddle, "（可用 adder-cli revert --change ")
+MESSAGE(kChangeIdClosing, " 整体撤回）")
+MESSAGE(kRevertedChangeOpening, "已撤回更改 ")
+MESSAGE(kRevertChangeDryRunOpening, "（只检查，未写入）将撤回更改 ")
+MESSAGE(kTakenBackAsOpening, "这次撤回本身也是一个更改，可再用 adder-cli revert --change 撤回：")
 MESSAGE(kBadKeepDays, "--keep-days 须为 1 到 100000 之间的整数：")
 MESSAGE(kKeepDaysNotStored, "无法保存保留天数：")
 
@@ -509,6 +528,13 @@ MESSAGE(kReplaceModelVerb, "替换模型：")
 MESSAGE(kReplaceModelArrow, " → ")
 MESSAGE(kReplaceModelMapsOpening, "（")
 MESSAGE(kReplaceModelMapsClosing, " 张地图）")
+// A part of a change across maps, as each map's history names it:
+// "删除 lamp_2（共 3 张地图）", "添加 shop（复制自 sn03）", "删除 shop（移到 sn07）".
+MESSAGE(kAcrossMapsOpening, "（共 ")
+MESSAGE(kCopiedFromOpening, "（复制自 ")
+MESSAGE(kMovedFromOpening, "（移自 ")
+MESSAGE(kMovedToOpening, "（移到 ")
+MESSAGE(kMapNoteClosing, "）")
 
 // adder-cli replace: what it did, and a change across maps refused or put back.
 MESSAGE(kReplacedOpening, "已替换 ")
