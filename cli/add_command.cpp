@@ -4,11 +4,13 @@
 
 #include <iterator>
 
+#include "cli/across_maps.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/object_table.h"
 #include "cli/output.h"
 #include "cli/written_hints.h"
+#include "core/changes/change_across_maps.h"
 #include "core/changes/refusal_text.h"
 #include "core/changes/scene_change.h"
 #include "core/scene/map_catalogue.h"
@@ -54,6 +56,52 @@ nlohmann::json entriesJson(const ObjectTable& objects) {
     return all;
 }
 
+// add --from a table with a map column: each map's rows appended, as one
+// change across the maps it names.
+int addByMap(const Arguments& a, Console& console, const ObjectTable& objects) {
+    if (a.wasGiven("--map")) throw WrongUsage(utf8(core::kMapColumnWithOptions));
+    const TableMaps maps = tableMaps(objects.maps, gameFolder(a));
+    std::vector<core::MapEdit> edits;
+    for (size_t k = 0; k < maps.maps.size(); ++k) {
+        std::vector<Text> entries;
+        for (const size_t r : maps.rows[k]) entries.push_back(objects.entries[r]);
+        const auto digest = objects.mapDigests.find(maps.maps[k]);
+        edits.push_back({maps.paths[k], core::entriesAppender(std::move(entries)),
+                         digest == objects.mapDigests.end() ? std::nullopt : std::optional(digest->second)});
+    }
+    const core::AcrossMapsOutcome done = core::rewriteSceneFiles(std::move(edits), {.write = !a.dryRun});
+    refuseUnlessDone(done, maps.paths, maps.ids, [&](size_t k, const core::SceneChangeOutcome& m) {
+        return refusalText(core::refusalMessage(m.refusal), maps.paths[k], m.error);
+    });
+    std::string counts;
+    nlohmann::json perMap = nlohmann::json::array();
+    for (size_t k = 0; k < maps.paths.size(); ++k) {
+        // As it is after the change (or would be, in a dry run).
+        const std::optional<int32_t> after = done.maps[k].count;
+        const int32_t added = static_cast<int32_t>(maps.rows[k].size());
+        counts += std::string(maps.ids[k]) + "\t" + std::to_string(added) + "\t" +
+                  (after ? std::to_string(*after) : std::string()) + "\n";
+        perMap.push_back({{"map", maps.maps[k] + 1},
+                          {"id", maps.ids[k]},
+                          {"path", shownPath(maps.paths[k])},
+                          {"added", added},
+                          {"count", after ? nlohmann::json(*after) : nlohmann::json()}});
+    }
+    if (a.json) {
+        const nlohmann::json result = {{"maps", perMap},
+                                       {"added", objects.entries.size()},
+                                       {"dry_run", a.dryRun},
+                                       {"change", done.changeId.empty() ? nlohmann::json() : nlohmann::json(done.changeId)}};
+        console.out(result.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    } else {
+        console.out(counts);
+    }
+    console.err(utf8(a.dryRun ? core::kAddAcrossDryRunOpening : core::kAddedAcrossOpening) +
+                std::to_string(objects.entries.size()) + utf8(core::kObjectsOnMapsMiddle) +
+                std::to_string(maps.paths.size()) + utf8(core::kReplacedClosing) + "\n" + changeIdLine(done));
+    return kDone;
+}
+
 }  // namespace
 
 int runPreview(const Arguments& a, Console& console) {
@@ -62,10 +110,14 @@ int runPreview(const Arguments& a, Console& console) {
 }
 
 int runAdd(const Arguments& a, Console& console) {
-    const int32_t map = requiredMap(a);
     if (!a.table.empty()) encodingGiven(a);  // a wrong value is wrong usage before anything is read
     else if (!a.encoding.empty()) throw WrongUsage(utf8(core::kEncodingOnlyWithTable));
+    // --map is checked before the table is read; a table without a map column needs it.
+    const std::optional<int32_t> given = a.wasGiven("--map") ? std::optional(requiredMap(a)) : std::nullopt;
     const ObjectTable objects = objectsToAdd(a);
+    if (objects.byMap) return addByMap(a, console, objects);
+    if (!given) throw WrongUsage(utf8(core::kMissingOption) + "--map");
+    const int32_t map = *given;
     const Text folder = gameFolder(a);
     const Text mapId = core::mapIdForIndex(map);
     const Text path = core::sceneFilePath(folder, mapId);

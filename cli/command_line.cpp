@@ -192,7 +192,8 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         return std::find(parsed.given.begin(), parsed.given.end(), name) != parsed.given.end();
     };
     // A table that names its maps (remove --from) stands for --map and --line.
-    const bool byTable = (command == Command::remove || command == Command::apply) && given("--from");
+    const bool byTable =
+        (command == Command::remove || command == Command::apply || command == Command::add) && given("--from");
     // A change across maps is taken back by its id alone: its maps are in their histories.
     const bool byChange = command == Command::revert && given("--change");
     if (byChange && (given("--map") || given("--to")))

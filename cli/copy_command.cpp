@@ -30,9 +30,8 @@ int copyOrMove(const Arguments& a, Console& console, bool move) {
                                                                       digestGiven(a), {.write = !a.dryRun});
     refuseUnlessDone(done, paths, ids);
     const auto count = [](const std::optional<int32_t>& c) { return c ? nlohmann::json(*c) : nlohmann::json(); };
-    // A dry run knows the counts as they would be: the objects added to the one, taken from the other.
-    std::optional<int32_t> fromCount = done.maps[0].count, toCount = done.maps[1].count;
-    if (a.dryRun && toCount) *toCount += static_cast<int32_t>(lines.size());
+    // As they are after the change (or would be, in a dry run).
+    const std::optional<int32_t> fromCount = done.maps[0].count, toCount = done.maps[1].count;
     if (a.json) {
         const nlohmann::json result = {
             {"from", {{"map", from + 1}, {"id", ids[0]}, {"path", shownPath(paths[0])}, {"count", count(fromCount)}}},

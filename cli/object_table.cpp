@@ -192,7 +192,7 @@ RowRead readRow(Reader& in, std::vector<std::string>& problems, Cells&... cells)
 
 // Line breaks end a row; quotes may hold commas and doubled quotes. Spaces
 // belong to the field.
-using Reader = io::CSVReader<5, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
+using Reader = io::CSVReader<7, io::trim_chars<>, io::double_quote_escape<',', '"'>, io::throw_on_overflow,
                              io::empty_line_comment>;
 
 // A field of the table in GBK, or why not.
@@ -209,15 +209,54 @@ std::optional<Text> fieldOf(const std::string& text, TableEncoding encoding, std
     return std::nullopt;
 }
 
+// The map a table's "map" cell names (as --map takes it), or a problem of its line.
+std::optional<int32_t> mapOfCell(const std::string& cell, TableEncoding encoding, size_t at,
+                                 std::vector<std::string>& problems) {
+    std::string why;
+    const std::optional<Text> gbk = fieldOf(cell, encoding, why);
+    const std::optional<int32_t> index = gbk ? mapIndex(utf8(*gbk)) : std::nullopt;
+    if (!index) problems.push_back(atLine(at, why.empty() ? utf8(core::kNoSuchMapMessage) + utf8(*gbk) : why));
+    return index;
+}
+
+// A row's "digest" cell where the table names maps: one map's rows come
+// from one text of it. False, with a problem of the row's line, otherwise.
+bool takeMapDigest(const std::string& cell, int32_t map, std::map<int32_t, textfile::Digest>& digestOfMap, size_t at,
+                   std::vector<std::string>& problems) {
+    const std::optional<textfile::Digest> d = textfile::digestFromHex(cell);
+    const auto [known, added] = d ? digestOfMap.emplace(map, *d) : std::pair{digestOfMap.end(), false};
+    if (d && (added || known->second == *d)) return true;
+    problems.push_back(atLine(at, utf8(core::kBadMapDigestCellMessage) + cell));
+    return false;
+}
+
 void readRows(const std::string& body, TableEncoding encoding, ObjectTable& table) {
     Reader in("", body.data(), body.data() + body.size());
-    in.read_header(io::ignore_extra_column, "name", "x", "y", "z", "model");
-    std::string name, x, y, z, model;
+    in.read_header(io::ignore_extra_column | io::ignore_missing_column, "name", "x", "y", "z", "model", "map",
+                   "digest");
+    for (const char* column : {"name", "x", "y", "z", "model"})
+        if (!in.has_column(column)) {
+            // Said as the reader says a missing column (with the hint for a table split by ; or tabs).
+            io::error::missing_column_in_header missing;
+            missing.set_column_name(column);
+            throw missing;
+        }
+    // A map column names each row's map, and then a digest column guards each map.
+    const bool byMap = table.byMap = in.has_column("map");
+    const bool guarded = byMap && in.has_column("digest");
+    std::erase_if(table.ignored, [byMap, guarded](const std::string& column) {
+        const std::string lower = asciiLower(trimmed(column));
+        return (byMap && lower == "map") || (guarded && lower == "digest");
+    });
+    std::string name, x, y, z, model, map, digest;
     for (;;) {
-        const RowRead r = readRow(in, table.problems, name, x, y, z, model);
+        const RowRead r = readRow(in, table.problems, name, x, y, z, model, map, digest);
         if (r == RowRead::end) break;
         if (r == RowRead::bad) continue;
         const size_t line = static_cast<size_t>(in.get_file_line());
+        std::optional<int32_t> mapOfRow;
+        if (byMap && !(mapOfRow = mapOfCell(map, encoding, line, table.problems))) continue;
+        if (guarded && !takeMapDigest(digest, *mapOfRow, table.mapDigests, line, table.problems)) continue;
         ObjectFields f;
         std::string why;
         const std::optional<Text> gbkName = fieldOf(name, encoding, why);
@@ -239,17 +278,8 @@ void readRows(const std::string& body, TableEncoding encoding, ObjectTable& tabl
         table.entries.push_back(std::move(checked.entry));
         table.rows.push_back(std::move(checked.written));
         table.lines.push_back(line);
+        if (mapOfRow) table.maps.push_back(*mapOfRow);
     }
-}
-
-// The map a table's "map" cell names (as --map takes it), or a problem of its line.
-std::optional<int32_t> mapOfCell(const std::string& cell, TableEncoding encoding, size_t at,
-                                 std::vector<std::string>& problems) {
-    std::string why;
-    const std::optional<Text> gbk = fieldOf(cell, encoding, why);
-    const std::optional<int32_t> index = gbk ? mapIndex(utf8(*gbk)) : std::nullopt;
-    if (!index) problems.push_back(atLine(at, why.empty() ? utf8(core::kNoSuchMapMessage) + utf8(*gbk) : why));
-    return index;
 }
 
 // An object's line as a table's "line" cell gives it; 0 when it is not a
@@ -286,13 +316,7 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
             mapOfRow = *index;
         }
         if (in.has_column("digest") && byMap) {
-            // One map's rows come from one text of it.
-            const std::optional<textfile::Digest> d = textfile::digestFromHex(digest);
-            const auto [known, added] = d ? table.mapDigests.emplace(mapOfRow, *d) : std::pair{table.mapDigests.end(), false};
-            if (!d || (!added && known->second != *d)) {
-                table.problems.push_back(atLine(at, utf8(core::kBadMapDigestCellMessage) + digest));
-                continue;
-            }
+            if (!takeMapDigest(digest, mapOfRow, table.mapDigests, at, table.problems)) continue;
         } else if (in.has_column("digest")) {
             // One file's rows: a digest that is not one, or another file's, is refused.
             const std::optional<textfile::Digest> d = textfile::digestFromHex(digest);
@@ -376,13 +400,8 @@ void readRemoveRows(const std::string& body, TableEncoding encoding, RemoveTable
         }
         std::optional<textfile::Digest> d;
         if (in.has_column("digest")) {
-            // One map's rows come from one text of it.
-            d = textfile::digestFromHex(digest);
-            const auto [known, added] = d ? digestOfMap.emplace(*index, *d) : std::pair{digestOfMap.end(), false};
-            if (!d || (!added && known->second != *d)) {
-                table.problems.push_back(atLine(at, utf8(core::kBadMapDigestCellMessage) + digest));
-                continue;
-            }
+            if (!takeMapDigest(digest, *index, digestOfMap, at, table.problems)) continue;
+            d = digestOfMap.at(*index);
         }
         table.maps.push_back(*index);
         table.lines.push_back(object);
@@ -445,6 +464,7 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
         table.entries.clear();
         table.rows.clear();
         table.lines.clear();
+        table.maps.clear();
     }
     return table;
 }

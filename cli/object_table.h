@@ -1,6 +1,8 @@
 // A table of objects to add: a CSV file (RFC 4180 quoting, a quoted field on
 // one line) whose first line names the columns name, x, y, z and model in any
-// order and letter case (others are ignored).
+// order and letter case, and may name each row's map in a "map" column (with
+// a "digest" column, as find --csv writes it, guarding each map); others are
+// ignored.
 //
 // Its encoding is decided once, never guessed twice: a byte-order mark
 // (UTF-8, UTF-16 LE or BE) decides; else the encoding the user gave; else
@@ -29,6 +31,9 @@ struct ObjectTable {
     std::vector<ObjectFields> rows;     // GBK, coordinates as they will be written, in table order
     std::vector<textfile::Text> entries;  // the entries for those rows
     std::vector<size_t> lines;            // each row's line in the table
+    bool byMap = false;                   // the table has a "map" column
+    std::vector<int32_t> maps;            // then each row's map
+    std::map<int32_t, textfile::Digest> mapDigests;  // with a map column: each map's digest, when the table says
     std::vector<std::string> ignored;     // columns not written (UTF-8), as the header names them
     std::vector<std::string> problems;  // UTF-8, each naming its line; empty when the table is good
     bool wrongUsage = false;            // a byte-order mark that disagrees with the encoding given

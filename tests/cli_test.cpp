@@ -1357,6 +1357,58 @@ TEST_F(CommandLine, ReplaceChangesTheModelOnEveryMapAtOnce) {
     EXPECT_EQ(run({"replace", "--game", g, "--to", "a"}), cli::kWrongUsage);
 }
 
+// The worked example: find a model, fix it on every map, take it back whole.
+TEST_F(CommandLine, RevertChangeTakesAChangeBackOnEveryMapOrNone) {
+    const std::string lamp = "\r\n{\r\n\tPosition: 1 2 3\r\n\tmodel=lamp_old.mdl\r\n}\r\n";
+    const std::string sn03 = "DummeyObjects 1\r\nObject a" + lamp, sn07 = "DummeyObjects 1\r\nObject b" + lamp;
+    writeScene("sn03", sn03);
+    writeScene("sn07", sn07);
+    const std::string g = gameArgument();
+
+    ASSERT_EQ(run({"find", "--game", g, "--model", "lamp_old.mdl", "--csv"}), cli::kDone) << result.err_;
+    EXPECT_NE(result.out_.find("sn07,b,"), std::string::npos) << result.out_;
+    ASSERT_EQ(run({"replace", "--game", g, "--model", "lamp_old.mdl", "--to", "lamp.mdl", "--json"}), cli::kDone)
+        << result.err_;
+    const std::string id = nlohmann::json::parse(result.out_)["change"];
+    ASSERT_EQ(id.size(), 8u);
+    EXPECT_NE(result.err_.find("revert --change " + id), std::string::npos) << result.err_;
+    ASSERT_EQ(run({"history", "--game", g, "--map", "sn07", "--json"}), cli::kDone);
+    EXPECT_EQ(nlohmann::json::parse(result.out_)["versions"][0]["change"], id);
+    EXPECT_TRUE(nlohmann::json::parse(result.out_)["versions"][1]["change"].is_null());  // the file as found
+    ASSERT_EQ(run({"history", "--game", g, "--map", "sn03"}), cli::kDone);
+    EXPECT_NE(result.out_.find(id), std::string::npos) << result.out_;
+    const std::string replaced03 = readRaw(scene("sn03"));
+
+    ASSERT_EQ(run({"revert", "--game", g, "--change", id, "--dry-run"}), cli::kDone) << result.err_;
+    EXPECT_EQ(unixLineBreaks(result.out_), "sn03\t1\nsn07\t1\n");
+    EXPECT_EQ(readRaw(scene("sn03")), replaced03);
+    ASSERT_EQ(run({"revert", "--game", g, "--change", id, "--json"}), cli::kDone) << result.err_;
+    const auto reverted = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(reverted["maps"].size(), 2u);
+    EXPECT_EQ(reverted["maps"][1]["changes_back"], nlohmann::json::array({"b"}));
+    EXPECT_EQ(readRaw(scene("sn03")), sn03);
+    EXPECT_EQ(readRaw(scene("sn07")), sn07);
+    // The taking back is itself a change that can be taken back.
+    const std::string back = reverted["taken_back_as"];
+    ASSERT_EQ(run({"revert", "--game", g, "--change", back}), cli::kDone) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn03")), replaced03);
+
+    // A map changed since: refused, named, nothing written on any map.
+    ASSERT_EQ(run({"replace", "--game", g, "--model", "lamp.mdl", "--to", "lamp_new.mdl", "--json"}), cli::kDone);
+    const std::string again = nlohmann::json::parse(result.out_)["change"];
+    const std::string sn03Now = readRaw(scene("sn03")), sn07Edited = readRaw(scene("sn07")) + "\r\n";
+    writeScene("sn07", sn07Edited);
+    EXPECT_EQ(run({"revert", "--game", g, "--change", again}), cli::kRefused);
+    EXPECT_NE(result.err_.find("sn07.des"), std::string::npos) << result.err_;
+    EXPECT_EQ(result.err_.find("sn03.des"), std::string::npos) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn03")), sn03Now);
+    EXPECT_EQ(readRaw(scene("sn07")), sn07Edited);
+
+    EXPECT_EQ(run({"revert", "--game", g, "--change", "0000abcd"}), cli::kRefused);  // no such change
+    EXPECT_EQ(run({"revert", "--game", g, "--change", "12"}), cli::kWrongUsage);
+    EXPECT_EQ(run({"revert", "--game", g, "--change", again, "--map", "3"}), cli::kWrongUsage);
+}
+
 // copy and move: whole blocks to another map, as one change across the two.
 TEST_F(CommandLine, CopyAndMoveTakeObjectsToAnotherMap) {
     const std::string shop = "Object shop\r\n{\r\n\tPosition: 10 0 -4.5\r\n\tmodel=shop.mdl\r\n}";
@@ -1367,6 +1419,10 @@ TEST_F(CommandLine, CopyAndMoveTakeObjectsToAnotherMap) {
     writeScene("sn07", sn07);
     const std::string g = gameArgument();
 
+    // A dry run gives the counts as they would be, and writes nothing.
+    ASSERT_EQ(run({"move", "--game", g, "--map", "3", "--line", "2", "--to-map", "7", "--dry-run"}), cli::kDone);
+    EXPECT_EQ(unixLineBreaks(result.out_), "1\t1\n");
+    EXPECT_EQ(readRaw(scene("sn07")), sn07);
     ASSERT_EQ(run({"copy", "--game", g, "--map", "3", "--line", "2", "--to-map", "7", "--by", "0.5,0,-0.5"}),
               cli::kDone)
         << result.err_;
@@ -1484,6 +1540,55 @@ TEST_F(CommandLine, ApplyATableThatNamesItsMaps) {
     EXPECT_EQ(readRaw(scene("sn03")), now03);
     EXPECT_EQ(readRaw(scene("sn07")), sn07);
     EXPECT_EQ(run({"apply", "--game", g, "--from", "lamps.csv", "--map", "3"}), cli::kWrongUsage);
+}
+
+// add --from a table with a map column: what find found on one map added to
+// others, as one change; a bad row or a stale digest writes nothing anywhere.
+TEST_F(CommandLine, AddATableThatNamesItsMaps) {
+    const std::string shop = "Object shop\r\n{\r\n\tPosition: 10 0 -4.5\r\n\tmodel=shop.mdl\r\n}\r\n";
+    const std::string sn03 = "DummeyObjects 1\r\n" + shop, empty = "DummeyObjects 0\r\n";
+    writeScene("sn03", sn03);
+    writeScene("sn07", empty);
+    writeScene("sn09", empty);
+    const std::string g = gameArgument();
+    ASSERT_EQ(run({"find", "--game", g, "--map", "3", "--csv"}), cli::kDone) << result.err_;
+    const std::string found = unixLineBreaks(result.out_);
+    // The same shop wanted on two other maps, the digest column dropped.
+    writeRaw(work.path() / "shops.csv", "map,name,x,y,z,model\n7,shop,10,0,-4.5,shop.mdl\nsn09,shop,11,0,-4.5,shop.mdl\n");
+
+    ASSERT_EQ(run({"add", "--game", g, "--from", "shops.csv", "--dry-run"}), cli::kDone) << result.err_;
+    EXPECT_EQ(unixLineBreaks(result.out_), "sn07\t1\t1\nsn09\t1\t1\n");
+    EXPECT_EQ(readRaw(scene("sn07")), empty);
+    ASSERT_EQ(run({"add", "--game", g, "--from", "shops.csv", "--json"}), cli::kDone) << result.err_;
+    const auto added = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(added["added"], 2);
+    ASSERT_EQ(added["change"].get<std::string>().size(), 8u);
+    EXPECT_EQ(readRaw(scene("sn07")), "DummeyObjects 1\r\n\r\n" + core::composeObjectEntry("shop", "10", "0", "-4.5", "shop.mdl"));
+    EXPECT_EQ(readRaw(scene("sn09")), "DummeyObjects 1\r\n\r\n" + core::composeObjectEntry("shop", "11", "0", "-4.5", "shop.mdl"));
+    // The two maps' histories share the change's id.
+    ASSERT_EQ(run({"history", "--game", g, "--map", "9", "--json"}), cli::kDone);
+    EXPECT_EQ(nlohmann::json::parse(result.out_)["versions"][0]["change"], added["change"]);
+
+    // A table as find wrote it: its digest guards the map, and it is stale once the map changed.
+    writeRaw(work.path() / "again.csv", found);
+    ASSERT_EQ(run({"add", "--game", g, "--from", "again.csv"}), cli::kDone) << result.err_;
+    const std::string twice03 = readRaw(scene("sn03"));
+    EXPECT_EQ(twice03, "DummeyObjects 2\r\n" + shop + "\r\n" + core::composeObjectEntry("shop", "10", "0", "-4.5", "shop.mdl"));
+    EXPECT_EQ(run({"add", "--game", g, "--from", "again.csv"}), cli::kRefused);
+    EXPECT_EQ(readRaw(scene("sn03")), twice03);
+
+    // A bad row on one map: nothing written on any, the row named by its table line.
+    const std::string sn07Now = readRaw(scene("sn07"));
+    writeRaw(work.path() / "bad.csv", "map,name,x,y,z,model\n7,shop,1,0,0,shop.mdl\n9,shop,x,0,0,shop.mdl\n");
+    EXPECT_EQ(run({"add", "--game", g, "--from", "bad.csv"}), cli::kRefused);
+    EXPECT_NE(result.err_.find("\xE8\xA1\xA8\xE6\xA0\xBC\xE7\xAC\xAC 3 "), std::string::npos) << result.err_;  // "biao ge di 3 hang"
+    EXPECT_EQ(readRaw(scene("sn07")), sn07Now);
+    writeRaw(work.path() / "nomap.csv", "map,name,x,y,z,model\nsn99,shop,1,0,0,shop.mdl\n");
+    EXPECT_EQ(run({"add", "--game", g, "--from", "nomap.csv"}), cli::kRefused);
+
+    EXPECT_EQ(run({"add", "--game", g, "--from", "shops.csv", "--map", "3"}), cli::kWrongUsage);
+    writeRaw(work.path() / "plain.csv", "name,x,y,z,model\nshop,1,0,0,shop.mdl\n");
+    EXPECT_EQ(run({"add", "--game", g, "--from", "plain.csv"}), cli::kWrongUsage);  // no map column, no --map
 }
 
 }  // namespace

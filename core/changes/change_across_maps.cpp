@@ -133,6 +133,14 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
     });
 }
 
+SceneEditor entriesAppender(std::vector<Text> entries) {
+    return [entries = std::move(entries)](FileText& current) {
+        SceneEdit made = withEntriesAppended(current, entries);
+        made.note = noteOfAdding(entries);
+        return made;
+    };
+}
+
 SceneEditor linesRemover(std::vector<uint32_t> lines) {
     return [lines = std::move(lines)](FileText& current) { return withLinesRemoved(current, lines, false); };
 }

@@ -51,6 +51,8 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
                                 const Text& newModel, SceneChangeOptions options,
                                 std::vector<std::vector<uint32_t>>* replaced);
 
+// The edit add makes: the entries appended as that many adds would.
+SceneEditor entriesAppender(std::vector<Text> entries);
 // The edit remove makes: the objects whose blocks start on `lines` taken out.
 SceneEditor linesRemover(std::vector<uint32_t> lines);
 // The edit apply makes: each row's own change; `made` (kept alive by the

@@ -39,6 +39,9 @@ std::optional<SceneEdit> unchangeable(const textfile::FileText& current);
 // The entries appended as that many adds in a row would append them.
 SceneEdit withEntriesAppended(textfile::FileText& current, const std::vector<Text>& entries);
 
+// What the history says of entries added: "添加 lamp_2", or a batch of N.
+VersionNote noteOfAdding(const std::vector<Text>& entries);
+
 // The objects whose blocks start on the lines taken out (with the way back
 // when `keepWayBack`), as remove takes them.
 SceneEdit withLinesRemoved(textfile::FileText& current, const std::vector<uint32_t>& lines, bool keepWayBack);

@@ -184,13 +184,15 @@ SceneEdit withEntriesAppended(FileText& current, const std::vector<Text>& entrie
     return made;
 }
 
+VersionNote noteOfAdding(const std::vector<Text>& entries) {
+    const SceneObjects one = entries.size() == 1 ? readSceneObjects(entries[0]) : SceneObjects{};
+    return {entries.size() == 1 ? VersionKind::add : VersionKind::batch,
+            objectsSubject(entries.size(), one.objects.empty() ? "" : one.objects[0].name, 1)};
+}
+
 SceneChangeOutcome addEntriesToSceneFile(std::string_view path, const std::vector<Text>& entries,
                                          SceneChangeOptions options) {
-    if (!options.note) {
-        const SceneObjects one = entries.size() == 1 ? readSceneObjects(entries[0]) : SceneObjects{};
-        options.note = {entries.size() == 1 ? VersionKind::add : VersionKind::batch,
-                        objectsSubject(entries.size(), one.objects.empty() ? "" : one.objects[0].name, 1)};
-    }
+    if (!options.note) options.note = noteOfAdding(entries);
     return rewriteSceneFile(
         path, [&entries](FileText& current) { return withEntriesAppended(current, entries); }, options);
 }

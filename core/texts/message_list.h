@@ -546,6 +546,9 @@ MESSAGE(kPutBackOpening, "已写入的地图已改回原样：")
 MESSAGE(kNotPutBackOpening, "以下地图已写入但未能改回（可用 adder-cli revert 或“历史版本”写回）：")
 
 // adder-cli remove --from: a table naming its maps, and what it did.
+// adder-cli add --from a table with a map column.
+MESSAGE(kAddedAcrossOpening, "已添加 ")
+MESSAGE(kAddAcrossDryRunOpening, "（只检查，未写入）将添加 ")
 MESSAGE(kMapColumnWithOptions, "表格有 map 列时，不要再给 --map、--line 或 --if-digest（digest 列守护各地图）")
 MESSAGE(kRemovedAcrossOpening, "已删除 ")
 MESSAGE(kRemoveAcrossDryRunOpening, "（只检查，未写入）将删除 ")
