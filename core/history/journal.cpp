@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <random>
 #include <set>
 
 #include "core/history/journal_format.h"
@@ -64,19 +63,16 @@ const SceneVersion* currentVersion(const SceneHistory& history, const std::optio
 }
 
 Text newChangeId() {
-    // The system's randomness, the clock and a count of ids drawn in this
-    // run, mixed by the digest: no two changes of one game share an id in
-    // practice, even where the system's randomness is weak.
+    // The clock to its finest tick, the steady clock, a count of ids drawn
+    // in this run and where this run's stack lies (which differs between
+    // runs), mixed by the digest: no two changes of one game share an id in
+    // practice, and nothing heavier than the clock is linked for it.
     static std::atomic<uint64_t> drawn{0};
-    uint64_t parts[] = {0, 0, static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
-                        drawn++};
-    try {
-        std::random_device random;
-        parts[0] = random();
-        parts[1] = random();
-    } catch (...) {
-        // No randomness to be had: the clock and the count still differ.
-    }
+    const int here = 0;
+    const uint64_t parts[] = {
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()),
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()), drawn++,
+        static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&here))};
     return digestHex(digestOf(std::string_view(reinterpret_cast<const char*>(parts), sizeof parts))).substr(0, 8);
 }
 
