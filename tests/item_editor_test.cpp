@@ -911,6 +911,57 @@ Text placedEntry(const char* name, const char* x, const char* quaternion) {
                                   "\r\n  model=m.mdl\r\n}"});
 }
 
+// Paste from the clipboard and cut: each one write, one undo step named for
+// what it takes back, the pasted blocks byte for byte with exact sums.
+TEST_F(Editor, PasteAndCutAreOneUndoStepEach) {
+    const Text scene = textfile::concatTexts({"Scene t\r\nDummeyObjects 1\r\n",
+                                              placedEntry("lamp", "1", "-1.000 0.000 0.000 0.000")});
+    // From another map: a GBK name whose second byte is "\", decimals, tabs.
+    const Text clip = "Object \x95\x5C\r\n{\r\n\tPosition: 2.5 0 -1\r\n\tmodel=m.mdl\r\n}\r\n"
+                      "Object tree\r\n{\r\n\tPosition: 4 1 0.25\r\n}\r\n";
+    writeScene(game, "sn01", scene);
+    startIn(gameFolder());
+    ObjectChange by;
+    by.by = {{"10", "0", "-0.5"}};
+    EXPECT_EQ(editor.pasteObjects(clip, {1, 6}, by, ""), WindowChange::done);
+    EXPECT_TRUE(view.messages.empty()) << (view.messages.empty() ? "" : view.messages[0]);
+    const Text pasted = textfile::concatTexts(
+        {"Scene t\r\nDummeyObjects 3\r\n", placedEntry("lamp", "1", "-1.000 0.000 0.000 0.000"),
+         "\r\nObject \x95\x5C\r\n{\r\n\tPosition: 12.5 0 -1.5\r\n\tmodel=m.mdl\r\n}\r\nObject tree\r\n{\r\n\tPosition: 14 1 -0.25\r\n}"});
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), pasted);
+    EXPECT_EQ(pasted.compare(editor.lastAddedEntryAt(), 7, "Object "), 0);
+    EXPECT_EQ(editor.undoCaption(),
+              textfile::concatTexts({kUndoPasteCaption, "2", kObjectsSubjectClosing, kUndoCaptionClosing}));
+    editor.undoLastChange();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
+
+    // In place: the blocks exactly as copied.
+    EXPECT_EQ(editor.pasteObjects(clip, {6}, {}, "tree"), WindowChange::done);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")),
+              textfile::concatTexts({"Scene t\r\nDummeyObjects 2\r\n", placedEntry("lamp", "1", "-1.000 0.000 0.000 0.000"),
+                                     "\r\nObject tree\r\n{\r\n\tPosition: 4 1 0.25\r\n}"}));
+    editor.undoLastChange();
+
+    // An object that cannot be moved: said as the clipboard's line, nothing written.
+    view.messages.clear();
+    EXPECT_EQ(editor.pasteObjects("Object s\r\n{\r\n\tmodel=s.wav\r\n}\r\n", {1}, by, "s"), WindowChange::refused);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0].rfind(kPasteRefusedOpening, 0), 0u);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
+
+    // Cut: taken out without a question, one undo step.
+    view.messages.clear();
+    EXPECT_EQ(editor.cutObjects({3}, textfile::digestOf(scene), "lamp"), WindowChange::done);
+    EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")).find("Object lamp"), std::string::npos);
+    EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoCutCaption, "lamp", kUndoCaptionClosing}));
+    editor.undoLastChange();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
+    // From a text the file no longer holds: nothing written.
+    EXPECT_EQ(editor.cutObjects({3}, textfile::digestOf(std::string("other")), "lamp"), WindowChange::fileChanged);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
+}
+
 // Changes from the objects window: each one write that gives exactly the
 // core's bytes, nothing said, one undo step named for what it takes back,
 // and undone byte for byte.

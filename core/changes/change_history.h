@@ -12,7 +12,7 @@
 namespace core {
 
 // What a change that can be taken back was.
-enum class ChangeKind { add, restore, remove, edit, move, turn, duplicate, revert, fix };
+enum class ChangeKind { add, restore, remove, edit, move, turn, duplicate, revert, fix, paste, cut };
 
 struct ChangeRecord {
     Text path;                  // the scene file the add wrote, as the editor named it

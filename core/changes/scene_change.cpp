@@ -385,6 +385,22 @@ SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std:
         options);
 }
 
+SceneChangeOutcome pasteObjectsIntoSceneFile(std::string_view path, std::string_view source,
+                                             const std::vector<uint32_t>& lines, const ObjectChange& change,
+                                             SceneChangeOptions options) {
+    return rewriteSceneFile(
+        path,
+        [&](FileText& current) {
+            if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
+            CopiedObjects copied = copiesOfObjects(source, lines, change);
+            if (copied.refusal != ObjectChangeRefusal::none) return refusedFor({}, copied.refusal, copied.line);
+            SceneEdit made = withEntriesAppended(current, copied.copies);
+            made.note = {VersionKind::paste, subjectOfLines(source, lines, 1)};
+            return made;
+        },
+        options);
+}
+
 namespace {
 
 // What the file refuses a removal for, as every change says it.

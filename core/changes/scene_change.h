@@ -153,6 +153,14 @@ SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std:
                                                uint32_t copies, const ObjectChange& change,
                                                SceneChangeOptions options);
 
+// Appends the objects whose blocks start on `lines` of `source` (a text
+// holding object blocks, such as the clipboard's), each changed by `change`
+// (an offset, with exact decimal sums), as that many adds would append
+// entries, in one write. A refused object is named by its line in `source`.
+SceneChangeOutcome pasteObjectsIntoSceneFile(std::string_view path, std::string_view source,
+                                             const std::vector<uint32_t>& lines, const ObjectChange& change,
+                                             SceneChangeOptions options);
+
 // Fixes what the checks find now of these kinds (doubled: the later object
 // taken out; model spacing: the model trimmed; model case: the spelling used
 // more often written; count mismatch: the count line made the number of

@@ -194,6 +194,8 @@ std::string_view undoCaptionOpening(ChangeKind kind) {
     case ChangeKind::duplicate: return kUndoDuplicateCaption;
     case ChangeKind::revert: return kUndoRevertCaption;
     case ChangeKind::fix: return kUndoFixCaption;
+    case ChangeKind::paste: return kUndoPasteCaption;
+    case ChangeKind::cut: return kUndoCutCaption;
     }
     return kUndoAddCaption;
 }
@@ -209,6 +211,8 @@ std::string_view undoneMessage(ChangeKind kind) {
     case ChangeKind::duplicate: return kUndoneDuplicateMessage;
     case ChangeKind::revert: return kUndoneRevertMessage;
     case ChangeKind::fix: return kUndoneFixMessage;
+    case ChangeKind::paste: return kUndonePasteMessage;
+    case ChangeKind::cut: return kUndoneCutMessage;
     }
     return kUndoneMessage;
 }
@@ -225,6 +229,8 @@ ChangeKind changeKindOf(VersionKind kind) {
     case VersionKind::duplicate: return ChangeKind::duplicate;
     case VersionKind::revert: return ChangeKind::revert;
     case VersionKind::fix: return ChangeKind::fix;
+    case VersionKind::paste: return ChangeKind::paste;
+    case VersionKind::cut: return ChangeKind::cut;
     default: return ChangeKind::add;
     }
 }
@@ -240,6 +246,8 @@ VersionKind versionKindOf(ChangeKind kind) {
     case ChangeKind::duplicate: return VersionKind::duplicate;
     case ChangeKind::revert: return VersionKind::revert;
     case ChangeKind::fix: return VersionKind::fix;
+    case ChangeKind::paste: return VersionKind::paste;
+    case ChangeKind::cut: return VersionKind::cut;
     }
     return VersionKind::edit;
 }
@@ -601,6 +609,39 @@ WindowChange ItemEditor::duplicateObjects(const std::vector<uint32_t>& lines, ui
          .note = VersionNote{VersionKind::duplicate, subject}});
     if (copied.refusal == ChangeRefusal::none && copied.written) lastAddedEntryAt_ = appendedAt(copied.change);
     return afterWindowChange(path, copied, ChangeKind::duplicate, subject);
+}
+
+WindowChange ItemEditor::pasteObjects(std::string_view source, const std::vector<uint32_t>& lines,
+                                      const ObjectChange& change, std::string_view oneName) {
+    if (lines.empty()) return WindowChange::unchanged;
+    const Text path = currentPath();
+    releaseText(sceneText_);
+    const Text subject = objectsSubject(lines.size(), oneName, 1);
+    SceneChangeOutcome pasted = pasteObjectsIntoSceneFile(
+        path, source, lines, change,
+        {.write = true, .digest = true, .keepText = true, .note = VersionNote{VersionKind::paste, subject}});
+    if (pasted.refusal == ChangeRefusal::objectRefused) {
+        // The line refused is the clipboard's, not the file's: said so.
+        view_.showMessage(concatTexts({kPasteRefusedOpening, "\r\n",
+                                       objectChangeRefusalMessage(pasted.refusal, pasted.objectRefusal, pasted.refusedLine)}));
+        loadMap();
+        return WindowChange::refused;
+    }
+    if (pasted.refusal == ChangeRefusal::none && pasted.written) lastAddedEntryAt_ = appendedAt(pasted.change);
+    return afterWindowChange(path, pasted, ChangeKind::paste, subject);
+}
+
+WindowChange ItemEditor::cutObjects(const std::vector<uint32_t>& lines, const textfile::Digest& seen,
+                                    std::string_view oneName) {
+    if (lines.empty()) return WindowChange::unchanged;
+    const Text path = currentPath();
+    releaseText(sceneText_);
+    const Text subject = objectsSubject(lines.size(), oneName, 1);
+    SceneChangeOutcome cut = removeObjectsFromSceneFile(
+        path, lines,
+        {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen,
+         .note = VersionNote{VersionKind::cut, subject}});
+    return afterWindowChange(path, cut, ChangeKind::cut, subject);
 }
 
 WindowChange ItemEditor::afterWindowChange(const Text& path, SceneChangeOutcome& outcome, ChangeKind kind,

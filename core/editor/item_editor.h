@@ -111,6 +111,15 @@ public:
     // where the first copy begins.
     WindowChange duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies, const ObjectChange& change,
                                   const textfile::Digest& seen, std::string_view oneName);
+    // Appends the objects whose blocks start on `lines` of `source` (the
+    // clipboard's text), moved by `change`'s offset, to the map shown,
+    // whatever it holds now (as an add does); lastAddedEntryAt() is then
+    // where the first begins. One undo step "粘贴". A refusal is said.
+    WindowChange pasteObjects(std::string_view source, const std::vector<uint32_t>& lines, const ObjectChange& change,
+                              std::string_view oneName);
+    // Takes the objects out without asking (they are on the clipboard), from
+    // the text whose digest is `seen`: one undo step "剪切".
+    WindowChange cutObjects(const std::vector<uint32_t>& lines, const textfile::Digest& seen, std::string_view oneName);
     // The models of every other map of the game folder than the one shown
     // (which the checks count from what they read): what the letter-case
     // check compares with. Maps are read again only when their files change.

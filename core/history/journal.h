@@ -22,7 +22,7 @@
 
 namespace core {
 
-enum class VersionKind { found, add, batch, edit, move, turn, duplicate, remove, restore, revert, undo, fix, replace };
+enum class VersionKind { found, add, batch, edit, move, turn, duplicate, remove, restore, revert, undo, fix, replace, paste, cut };
 
 // Its name in the journal and in adder-cli's JSON: "found", "add", ...
 std::string_view versionKindName(VersionKind kind);

@@ -22,7 +22,7 @@ constexpr KindName kKindNames[] = {
     {VersionKind::edit, "edit"},     {VersionKind::move, "move"},       {VersionKind::turn, "turn"},
     {VersionKind::duplicate, "duplicate"}, {VersionKind::remove, "remove"}, {VersionKind::restore, "restore"},
     {VersionKind::revert, "revert"}, {VersionKind::undo, "undo"},     {VersionKind::fix, "fix"},
-    {VersionKind::replace, "replace"},
+    {VersionKind::replace, "replace"}, {VersionKind::paste, "paste"}, {VersionKind::cut, "cut"},
 };
 
 Text versionFileName(uint64_t id, bool whole) {

@@ -35,6 +35,8 @@ Text versionWhat(const SceneVersion& v) {
     case VersionKind::revert: verb = kRevertVerb; break;
     case VersionKind::undo: verb = kUndoVerb; break;
     case VersionKind::fix: verb = kFixVerb; break;
+    case VersionKind::paste: verb = kPasteVerb; break;
+    case VersionKind::cut: verb = kCutVerb; break;
     case VersionKind::replace: verb = kReplaceModelVerb; break;
     }
     // "替换模型：" ends in its own colon.
