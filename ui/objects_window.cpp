@@ -9,8 +9,10 @@
 #include <cmath>
 
 #include "core/changes/refusal_text.h"
+#include "core/editor/object_clipboard.h"
 #include "core/editor/window_place.h"
 #include "core/texts/messages.h"
+#include "ui/clipboard.h"
 #include "ui/copies_dialog.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"
@@ -349,6 +351,53 @@ void ObjectsWindow::removeSelected() {
     reread(std::set<uint32_t>{}, false);
 }
 
+void ObjectsWindow::copySelection(bool cut) {
+    const std::set<uint32_t> selected = selectionToChange();
+    if (selected.empty()) return;
+    if (!putObjectsOnClipboard(window_, core::copiedObjectsText(objects_.text(), objects_.read(), selected))) {
+        MessageBeep(MB_ICONWARNING);  // another program holds the clipboard: nothing copied, nothing cut
+        return;
+    }
+    if (!cut) return;
+    std::string_view oneName;
+    const std::vector<uint32_t> lines = linesOf(selected, &oneName);
+    // The objects cut are gone: nothing stays selected.
+    afterChange(editor_.cutObjects(lines, seen_, oneName), {}, false);
+}
+
+void ObjectsWindow::pasteClipboard(bool inPlace) {
+    flushRun();
+    const ClipboardObjects clip = objectsOnClipboard(window_);
+    if (clip.notGbk) {
+        say(textfile::Text(core::kPasteNotGbkMessage));
+        return;
+    }
+    const core::ObjectsToPaste found = core::objectsToPaste(clip.text);
+    if (found.lines.empty()) {
+        say(textfile::Text(core::kNothingToPasteMessage));
+        return;
+    }
+    core::ObjectChange change;
+    if (!inPlace && found.middle) {
+        RECT r{};
+        GetClientRect(plan_, &r);
+        POINT screen{};
+        GetCursorPos(&screen);
+        POINT mouse = screen;
+        ScreenToClient(plan_, &mouse);
+        // Over the plan itself, not over a window in front of it.
+        const bool overPlan = PtInRect(&r, mouse) && WindowFromPoint(screen) == plan_;
+        const core::PlanPoint at = overPlan ? core::PlanPoint{double(mouse.x), double(mouse.y)}
+                                            : core::PlanPoint{r.right / 2.0, r.bottom / 2.0};
+        const std::array<textfile::Text, 3> by =
+            core::pasteOffset(*found.middle, view_.rightAxis(), view_.upAxis(), view_.toWorld(at));
+        if (by != std::array<textfile::Text, 3>{"0", "0", "0"}) change.by = by;
+    }
+    const core::SceneObjects read = core::readSceneObjects(clip.text);
+    const std::string_view oneName = read.objects.size() == 1 ? read.objects[0].name : std::string_view();
+    afterChange(editor_.pasteObjects(clip.text, found.lines, change, oneName), {}, true);
+}
+
 bool ObjectsWindow::handleKey(const MSG& m) {
     if (!window_ || m.message != WM_KEYDOWN || !(m.hwnd == window_ || IsChild(window_, m.hwnd))) return false;
     const WPARAM key = m.wParam;
@@ -369,6 +418,14 @@ bool ObjectsWindow::handleKey(const MSG& m) {
         if (key == 'D') {
             if (shift) askForCopies();
             else duplicateSelection();
+            return true;
+        }
+        if (key == 'C' || key == 'X') {
+            copySelection(key == 'X');
+            return true;
+        }
+        if (key == 'V') {
+            pasteClipboard(shift);
             return true;
         }
         if (key == 'Z' && undo_) {

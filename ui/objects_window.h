@@ -151,6 +151,11 @@ private:
     textfile::Text stepText() const;
     void useSelectedAsTemplate();
     void removeSelected();
+    // The clipboard (objects_window.cpp): the selection copied (and cut),
+    // and what the clipboard holds pasted onto the plan's point under the
+    // mouse (its centre when the mouse is elsewhere) or in place.
+    void copySelection(bool cut);
+    void pasteClipboard(bool inPlace);
     void checkFileOnDisk();
 
     core::ItemEditor& editor_;

@@ -535,7 +535,6 @@ MESSAGE(kUndoneCutMessage, "已撤销剪切：")
 MESSAGE(kNothingToPasteMessage, "剪贴板中没有物品块（“Object 名称”一行，其后是“{”到“}”的一块），未粘贴。")
 MESSAGE(kPasteNotGbkMessage, "剪贴板中的文字含有 GBK 无法表示的字符，场景文件只能保存 GBK，未粘贴。")
 MESSAGE(kPasteRefusedOpening, "无法粘贴（行号为剪贴板文字中的行）：")
-MESSAGE(kCopiedToClipboardOpening, "已复制到剪贴板：")
 // adder-cli check --fix: followed by the number of findings fixed and the path.
 MESSAGE(kFixedOpening, "已修复 ")
 MESSAGE(kFixedClosing, " 处：")

@@ -8,7 +8,9 @@
 #include <cmath>
 
 #include "core/editor/selection_edit.h"
+#include "core/scene/coordinate.h"
 #include "core/scene/object_edit.h"
+#include "ui/clipboard.h"
 #include "win/window_fixture.h"
 
 using namespace windowtest;
@@ -341,6 +343,157 @@ TEST_F(ObjectsEditing, CtrlDCopiesOneStepAndCtrlZTakesItBack) {
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(caption, wide(std::string(core::kUndoDuplicateCaption) + "lamp" + std::string(core::kUndoCaptionClosing)));
     EXPECT_EQ(readRaw(scene("sn01")), kPlaced);
+}
+
+// The objects' blocks as the file holds them, as Ctrl+C copies them.
+std::string blocksOf(const std::string& text, const std::vector<size_t>& objects) {
+    const core::SceneObjects read = core::readSceneObjects(text);
+    std::string out;
+    for (const size_t o : objects)
+        out += text.substr(read.objects[o].begin, read.objects[o].end - read.objects[o].begin) + "\r\n";
+    return out;
+}
+
+// `text` with the blocks appended as adds append them, each moved by `by`.
+std::string withPasted(std::string text, const std::string& blocks, const core::ObjectChange& by) {
+    const core::SceneObjects read = core::readSceneObjects(blocks);
+    std::vector<uint32_t> lines;
+    for (const core::SceneObject& o : read.objects) lines.push_back(o.line);
+    int32_t count = core::readSceneObjects(text).count.value_or(0);
+    for (const std::string& copy : core::copiesOfObjects(blocks, lines, by).copies)
+        text = core::withEntryAdded(text, count++, copy);
+    return text;
+}
+
+TEST_F(ObjectsEditing, CtrlCInOneMapAndCtrlVInAnotherPasteTheBlocksExactly) {
+    const std::string empty = "SceneName other\r\nDummeyObjects 0\r\n";
+    writeScene("sn02", empty);
+    const std::string copied = blocksOf(kPlaced, {1, 2, 3});  // lamp, rock, bush
+    std::wstring onClipboard, caption;
+    std::string inPlace, moved, undone;
+    std::set<uint32_t> pastedSelection;
+    double unit = 0;
+    core::PlanPoint rock;
+    // The other map's file once the window has written it and read it again.
+    const auto writtenThere = [&](const textfile::Digest& before) {
+        EXPECT_TRUE(eventually([&] { return seen() != before; })) << state();
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
+        return readRaw(scene("sn02"));
+    };
+    drive([&] {
+        openAndFit();
+        selectRows(1, 3);
+        pressWith(VK_CONTROL, 'C');
+        ASSERT_TRUE(eventually([&] { return ui::clipboardText(nullptr) == wide(copied); }));
+        onClipboard = ui::clipboardText(nullptr);
+        pickMap(1);
+        ASSERT_TRUE(eventually([&] { return rowCount() == 0; }));
+        ASSERT_TRUE(eventually([&] {
+            click(objects().list());
+            return soon([&] { return focus() == objects().list(); });
+        })) << state();
+        // In place: the same coordinates.
+        textfile::Digest before = seen();
+        pressWith(VK_CONTROL, 'V', true);
+        inPlace = writtenThere(before);
+        pastedSelection = objects().selectedObjects();
+        eventually([&] { return undoCaption() != wide(core::kUndoPlainCaption); });
+        caption = undoCaption();
+        // Onto the point under the mouse: rock's dot, once the plan shows all three.
+        SendMessageW(objects().plan(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, 4));
+        const POINT at = onScreen(1);
+        unit = (onScreen(1).x - onScreen(0).x) / 45.0;  // rock 40, lamp -5
+        rock = {40, 0};
+        before = seen();
+        Gesture().mouse(at).send();
+        ASSERT_TRUE(eventually([&] {
+            POINT p{};
+            GetCursorPos(&p);
+            return p.x == at.x && p.y == at.y;
+        }));
+        pressWith(VK_CONTROL, 'V');
+        moved = writtenThere(before);
+        before = seen();
+        pressWith(VK_CONTROL, 'Z');
+        undone = writtenThere(before);
+    });
+    EXPECT_EQ(onClipboard, wide(copied));
+    EXPECT_EQ(inPlace, withPasted(empty, copied, {}));
+    EXPECT_EQ(pastedSelection, (std::set<uint32_t>{0, 1, 2}));
+    EXPECT_EQ(caption, wide(std::string(core::kUndoPasteCaption) + "3" + std::string(core::kObjectsSubjectClosing) +
+                            std::string(core::kUndoCaptionClosing)));
+    // Moved by whole units, the same for all three, Y kept: the middle of
+    // their bounds (X 17.5, Z 15) within a pixel and a half-unit of rock.
+    const core::SceneObjects read = core::readSceneObjects(moved);
+    ASSERT_EQ(read.objects.size(), 6u);
+    const double dx = core::decimalValue(read.objects[3].x) + 5, dz = core::decimalValue(read.objects[3].z) - 30;
+    EXPECT_EQ(dx, std::round(dx));
+    EXPECT_NEAR(17.5 + dx, rock.x, 0.5 + 2 / unit);
+    EXPECT_NEAR(15 + dz, rock.y, 0.5 + 2 / unit);
+    EXPECT_EQ(moved, withPasted(inPlace, copied, movedBy(std::to_string(int(dx)).c_str(), "0",
+                                                         std::to_string(int(dz)).c_str())));
+    EXPECT_EQ(undone, inPlace);
+}
+
+TEST_F(ObjectsEditing, TextFromElsewherePastesAndWhatHoldsNoObjectIsRefused) {
+    std::string typed, cut, undone;
+    std::wstring none, notGbk, cutOnClipboard;
+    // A message of the objects window, read and closed.
+    const auto closeMessage = [&] {
+        HWND box = nullptr;
+        if (!eventually([&] { return (box = findDialog(kMessageTitle)) != nullptr; })) return std::wstring(L"(none)");
+        const std::wstring said = textOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(eventually([&] { return !IsWindow(box); }));
+        return said;
+    };
+    // The list holds the keyboard with bush selected: a click on its row,
+    // again until it does (a click soon after another on the same spot may
+    // be taken for a double-click).
+    const auto focusList = [&] {
+        RECT r{};
+        ListView_GetItemRect(objects().list(), 3, &r, LVIR_LABEL);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(objects().list(), &p);
+        ASSERT_TRUE(eventually([&] {
+            clickAt(p.x, p.y);
+            return soon([&] { return focus() == objects().list() && selectedRow() == 3; });
+        })) << state();
+    };
+    drive([&] {
+        openAndFit();
+        clickRow(3);  // bush
+        // A block typed by hand in a text editor, with a Chinese name.
+        putOnClipboard(L"Object \u95E8\n{\n\tPosition: 1 2 3\n}\n");
+        textfile::Digest before = seen();
+        pressWith(VK_CONTROL, 'V', true);
+        typed = written(before);
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5; }));
+        putOnClipboard(L"just words");
+        focusList();
+        pressWith(VK_CONTROL, 'V');
+        none = closeMessage();
+        putOnClipboard(L"Object \u0E01\r\n{\r\n}\r\n");
+        focusList();  // the keys go to the list again after the message
+        pressWith(VK_CONTROL, 'V');
+        notGbk = closeMessage();
+        // Cut: copied, and taken out in one undo step.
+        focusList();
+        before = seen();
+        pressWith(VK_CONTROL, 'X');
+        cut = written(before);
+        cutOnClipboard = ui::clipboardText(nullptr);
+        before = seen();
+        pressWith(VK_CONTROL, 'Z');
+        undone = written(before);
+    });
+    const std::string withGate = core::withEntryAdded(kPlaced, 4, "Object \xC3\xC5\n{\n\tPosition: 1 2 3\n}");
+    EXPECT_EQ(typed, withGate);
+    EXPECT_EQ(none, wide(core::kNothingToPasteMessage));
+    EXPECT_EQ(notGbk, wide(core::kPasteNotGbkMessage));
+    EXPECT_EQ(cut, core::withObjectsRemoved(withGate, {lineOf(3)}).text);
+    EXPECT_EQ(cutOnClipboard, wide(blocksOf(kPlaced, {3})));
+    EXPECT_EQ(undone, withGate);
 }
 
 TEST_F(ObjectsEditing, ACtrlDragMovesCopiesAndLeavesTheOriginals) {
