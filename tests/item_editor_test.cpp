@@ -911,6 +911,69 @@ Text placedEntry(const char* name, const char* x, const char* quaternion) {
                                   "\r\n  model=m.mdl\r\n}"});
 }
 
+// A change across maps (the find window's) is one undo step on every map or
+// on none, in this run and, by the change's id in each history, after a restart.
+TEST_F(Editor, AChangeAcrossMapsIsOneUndoStep) {
+    const Text sn01 = textfile::concatTexts({"Scene a\r\nDummeyObjects 1\r\n", placedEntry("lamp", "1", "-1.000 0.000 0.000 0.000")});
+    const Text sn02 = textfile::concatTexts({"Scene b\r\nDummeyObjects 1\r\n", placedEntry("post", "7", "-1.000 0.000 0.000 0.000")});
+    writeScene(game, "sn01", sn01);
+    writeScene(game, "sn02", sn02);
+    startIn(gameFolder());
+    const Text what = "\xCC\xE6\xBB\xBB\xC4\xA3\xD0\xCD\xA3\xBAm.mdl \xA1\xFA n.mdl";  // "ti huan mo xing: m.mdl -> n.mdl"
+    // Each map's rows kept alive while the change is made.
+    std::vector<std::vector<ObjectChangeRow>> made(2);
+    const auto replaceBoth = [&] {
+        ObjectChange toN;
+        toN.model = "n.mdl";
+        std::vector<MapEdit> edits;
+        edits.push_back({core::sceneFilePath(gameFolder(), "sn01"), rowsChanger({{3, toN}}, &made[0], true), textfile::digestOf(sn01)});
+        edits.push_back({core::sceneFilePath(gameFolder(), "sn02"), rowsChanger({{3, toN}}, &made[1], true), textfile::digestOf(sn02)});
+        return editor.changeAcrossMaps(std::move(edits), VersionNote{VersionKind::replace, "m.mdl \xA1\xFA n.mdl"});
+    };
+    const auto withN = [](const Text& text) {
+        Text out = text;
+        out.replace(out.find("model=m.mdl"), 11, "model=n.mdl");
+        return out;
+    };
+    ASSERT_EQ(replaceBoth(), WindowChange::done);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), withN(sn01));
+    EXPECT_EQ(readRaw(scenePath(game, "sn02")), withN(sn02));
+    EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoAcrossMapsCaption, what, kUndoCaptionClosing}));
+    view.messages.clear();
+    editor.undoLastChange();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), sn01);
+    EXPECT_EQ(readRaw(scenePath(game, "sn02")), sn02);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], textfile::concatTexts({kUndoneAcrossMapsMessage, what}));
+    EXPECT_FALSE(editor.canUndo());
+
+    // One map changed since: refused on both, said, and the step kept.
+    ASSERT_EQ(replaceBoth(), WindowChange::done);
+    const Text edited = textfile::concatTexts({withN(sn02), "\r\n"});
+    writeRaw(scenePath(game, "sn02"), edited);
+    view.messages.clear();
+    editor.undoLastChange();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), withN(sn01));
+    EXPECT_EQ(readRaw(scenePath(game, "sn02")), edited);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_NE(view.messages[0].find("sn02.des"), Text::npos);
+    EXPECT_EQ(view.messages[0].find("sn01.des"), Text::npos);
+    EXPECT_TRUE(editor.canUndo());
+
+    // After a restart, the history's change id makes it the same one step.
+    writeRaw(scenePath(game, "sn02"), withN(sn02));
+    FakeView later;
+    ItemEditor restarted{later};
+    later.editor = &restarted;
+    restarted.start();
+    ASSERT_TRUE(restarted.canUndo());
+    EXPECT_EQ(restarted.undoCaption().rfind(textfile::concatTexts({kUndoAcrossMapsCaption, what}), 0), 0u)
+        << restarted.undoCaption();
+    restarted.undoLastChange();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), sn01);
+    EXPECT_EQ(readRaw(scenePath(game, "sn02")), sn02);
+}
+
 // Paste from the clipboard and cut: each one write, one undo step named for
 // what it takes back, the pasted blocks byte for byte with exact sums.
 TEST_F(Editor, PasteAndCutAreOneUndoStepEach) {

@@ -141,12 +141,16 @@ SceneEditor entriesAppender(std::vector<Text> entries) {
     };
 }
 
-SceneEditor linesRemover(std::vector<uint32_t> lines) {
-    return [lines = std::move(lines)](FileText& current) { return withLinesRemoved(current, lines, false); };
+SceneEditor linesRemover(std::vector<uint32_t> lines, bool keepWayBack) {
+    return [lines = std::move(lines), keepWayBack](FileText& current) {
+        return withLinesRemoved(current, lines, keepWayBack);
+    };
 }
 
-SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made) {
-    return [rows = std::move(rows), made](FileText& current) { return withEachOfRowsChanged(current, rows, false, made); };
+SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made, bool keepWayBack) {
+    return [rows = std::move(rows), made, keepWayBack](FileText& current) {
+        return withEachOfRowsChanged(current, rows, keepWayBack, made);
+    };
 }
 
 AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector<uint32_t>& lines, const Text& toPath,
@@ -186,6 +190,19 @@ AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector
         own.objects = concatTexts({own.objects, opening, k == 0 ? toId : fromId, kMapNoteClosing});
         return own;
     });
+}
+
+AcrossMapsOutcome undoAcrossMaps(const std::vector<ChangeRecord>& parts, const Text& what, SceneChangeOptions options) {
+    std::vector<MapEdit> edits;
+    for (const ChangeRecord& part : parts)
+        edits.push_back({part.path,
+                         [&part, &what](FileText& current) {
+                             SceneEdit made = withChangeTakenBack(current, part);
+                             made.note = VersionNote{VersionKind::undo, what};
+                             return made;
+                         },
+                         std::nullopt});
+    return rewriteSceneFiles(std::move(edits), options, [](size_t, size_t, const VersionNote& own) { return own; });
 }
 
 std::vector<size_t> mapsOfChange(const std::vector<Text>& paths, std::string_view changeId, uint32_t* mapsChanged) {

@@ -54,10 +54,12 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
 // The edit add makes: the entries appended as that many adds would.
 SceneEditor entriesAppender(std::vector<Text> entries);
 // The edit remove makes: the objects whose blocks start on `lines` taken out.
-SceneEditor linesRemover(std::vector<uint32_t> lines);
+// `keepWayBack`: the change keeps the few bytes that lead back, for an undo
+// of this run.
+SceneEditor linesRemover(std::vector<uint32_t> lines, bool keepWayBack = false);
 // The edit apply makes: each row's own change; `made` (kept alive by the
 // caller) tells what each took.
-SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made);
+SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made, bool keepWayBack = false);
 
 // Copies the objects whose blocks start on `lines` of the map at `fromPath`
 // (each once) to the end of the map at `toPath`: their whole blocks byte for
@@ -68,6 +70,11 @@ SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectCha
 AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector<uint32_t>& lines, const Text& toPath,
                                          const ObjectChange& change, bool move,
                                          std::optional<textfile::Digest> ifDigest, SceneChangeOptions options);
+
+// Takes back the parts of a change across maps made in this run (records
+// whose files must still hold exactly what each wrote), as one change across
+// those maps; `what` names it in each map's history.
+AcrossMapsOutcome undoAcrossMaps(const std::vector<ChangeRecord>& parts, const Text& what, SceneChangeOptions options);
 
 // The maps (positions in `paths`) whose history holds a part of the change
 // `changeId`; `mapsChanged`, how many maps those parts say the change wrote

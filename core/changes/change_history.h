@@ -12,7 +12,7 @@
 namespace core {
 
 // What a change that can be taken back was.
-enum class ChangeKind { add, restore, remove, edit, move, turn, duplicate, revert, fix, paste, cut };
+enum class ChangeKind { add, restore, remove, edit, move, turn, duplicate, revert, fix, paste, cut, acrossMaps };
 
 struct ChangeRecord {
     Text path;                  // the scene file the add wrote, as the editor named it
@@ -22,6 +22,9 @@ struct ChangeRecord {
     textfile::Digest written;   // of the whole content written
     uint64_t writtenSize = 0;
     SceneChange change;
+    // A part of a change across maps: the change's id, which every part
+    // shares; they are taken back together, as one step.
+    Text group = {};
 };
 
 // Newest last.

@@ -39,6 +39,10 @@ std::optional<SceneEdit> unchangeable(const textfile::FileText& current);
 // The entries appended as that many adds in a row would append them.
 SceneEdit withEntriesAppended(textfile::FileText& current, const std::vector<Text>& entries);
 
+// The text before `record`'s change, while the file holds exactly what it
+// wrote (notAsWritten otherwise), as an undo takes it back.
+SceneEdit withChangeTakenBack(const textfile::FileText& current, const ChangeRecord& record);
+
 // What the history says of entries added: "添加 lamp_2", or a batch of N.
 VersionNote noteOfAdding(const std::vector<Text>& entries);
 

@@ -224,20 +224,21 @@ SceneChangeOutcome restoreSceneFromBackup(std::string_view path, SceneChangeOpti
 
 SceneChangeOutcome undoSceneChange(const ChangeRecord& last, SceneChangeOptions options) {
     return rewriteSceneFile(
-        last.path,
-        [&last](FileText& current) {
-            SceneEdit made;
-            std::optional<Text> before;
-            if (current.outcome != ReadOutcome::read || current.text.empty())
-                made.refusal = ChangeRefusal::unreadable;
-            else if (current.cut || current.text.size() != last.writtenSize || digestOf(current.text) != last.written ||
-                     !(before = textBeforeChange(current.text, last.change)) || before->empty())
-                made.refusal = ChangeRefusal::notAsWritten;  // an empty text was never a scene before a change
-            else
-                made.text = std::move(*before);
-            return made;
-        },
+        last.path, [&last](FileText& current) { return withChangeTakenBack(current, last); },
         withDefaultNote(options, {VersionKind::undo, ""}));
+}
+
+SceneEdit withChangeTakenBack(const FileText& current, const ChangeRecord& record) {
+    SceneEdit made;
+    std::optional<Text> before;
+    if (current.outcome != ReadOutcome::read || current.text.empty())
+        made.refusal = ChangeRefusal::unreadable;
+    else if (current.cut || current.text.size() != record.writtenSize || digestOf(current.text) != record.written ||
+             !(before = textBeforeChange(current.text, record.change)) || before->empty())
+        made.refusal = ChangeRefusal::notAsWritten;  // an empty text was never a scene before a change
+    else
+        made.text = std::move(*before);
+    return made;
 }
 
 std::optional<SceneEdit> unchangeable(const FileText& current) {

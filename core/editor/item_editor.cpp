@@ -196,6 +196,7 @@ std::string_view undoCaptionOpening(ChangeKind kind) {
     case ChangeKind::fix: return kUndoFixCaption;
     case ChangeKind::paste: return kUndoPasteCaption;
     case ChangeKind::cut: return kUndoCutCaption;
+    case ChangeKind::acrossMaps: return kUndoAcrossMapsCaption;
     }
     return kUndoAddCaption;
 }
@@ -213,6 +214,7 @@ std::string_view undoneMessage(ChangeKind kind) {
     case ChangeKind::fix: return kUndoneFixMessage;
     case ChangeKind::paste: return kUndonePasteMessage;
     case ChangeKind::cut: return kUndoneCutMessage;
+    case ChangeKind::acrossMaps: return kUndoneAcrossMapsMessage;
     }
     return kUndoneMessage;
 }
@@ -248,6 +250,7 @@ VersionKind versionKindOf(ChangeKind kind) {
     case ChangeKind::fix: return VersionKind::fix;
     case ChangeKind::paste: return VersionKind::paste;
     case ChangeKind::cut: return VersionKind::cut;
+    case ChangeKind::acrossMaps: return VersionKind::replace;
     }
     return VersionKind::edit;
 }
@@ -310,6 +313,12 @@ void ItemEditor::addEntry() {
 
 Text ItemEditor::undoCaption() const {
     if (!undoesThisRun()) {
+        if (historyUndo_ && !historyUndo_->change.change.empty()) {
+            // A part of a change across maps: the whole change, named whole.
+            const SceneVersion& change = historyUndo_->change;
+            return concatTexts({kUndoAcrossMapsCaption, versionWhat(change), kWhenOpening,
+                                versionWhen(change.time, historyNow()), kWhenClosing, kUndoCaptionClosing});
+        }
         if (historyUndo_) {
             const SceneVersion& change = historyUndo_->change;
             return concatTexts({undoCaptionOpening(changeKindOf(change.kind)),
@@ -330,6 +339,10 @@ void ItemEditor::undoLastChange() {
         return;
     }
     const ChangeRecord& last = history_.back();
+    if (!last.group.empty()) {
+        undoAcrossMapsThisRun();
+        return;
+    }
     const Text shownPath = resolvedPath(last.path);
     const SceneChangeOutcome undone = undoSceneChange(last, {.write = true, .digest = false});
     if (undone.refusal == ChangeRefusal::none) {
@@ -347,8 +360,104 @@ void ItemEditor::undoLastChange() {
         history_.pop_back();
 }
 
+void ItemEditor::undoAcrossMapsThisRun() {
+    const Text group = history_.back().group;
+    std::vector<ChangeRecord> parts;
+    while (!history_.empty() && history_.back().group == group) {
+        parts.push_back(std::move(history_.back()));
+        history_.pop_back();
+    }
+    const Text what = parts.front().what;
+    releaseText(sceneText_);
+    std::vector<Text> paths;
+    for (const ChangeRecord& part : parts) paths.push_back(part.path);
+    const AcrossMapsOutcome undone = undoAcrossMaps(parts, what, {});
+    if (undone.done()) {
+        view_.showMessage(concatTexts({kUndoneAcrossMapsMessage, what}));
+    } else {
+        view_.showMessage(acrossMapsRefusal(undone, paths, RefusedChange::undo));
+        // Not taken back: every map holds the change again, and the step stays.
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) history_.push_back(std::move(*it));
+    }
+    loadMap();
+}
+
+Text ItemEditor::acrossMapsRefusal(const AcrossMapsOutcome& outcome, const std::vector<Text>& paths,
+                                   RefusedChange kind) const {
+    Text said;
+    for (size_t k = 0; k < outcome.maps.size() && k < paths.size(); ++k) {
+        const SceneChangeOutcome& m = outcome.maps[k];
+        if (m.refusal == ChangeRefusal::none) continue;
+        said = concatTexts({said, refusalText(refusalMessageFor(kind, m.refusal), resolvedPath(paths[k]), m.error),
+                            "\r\n"});
+    }
+    if (!outcome.failedAt) return concatTexts({said, kNoMapChangedMessage});
+    // A write failed after others: those were put back.
+    for (const size_t k : outcome.putBack)
+        said = concatTexts({said, kPutBackOpening, resolvedPath(paths[k]), "\r\n"});
+    for (const size_t k : outcome.notPutBack)
+        said = concatTexts({said, kNotPutBackOpening, resolvedPath(paths[k]), "\r\n"});
+    return said;
+}
+
+void ItemEditor::undoChangeAcrossMapsFromHistory(const SceneVersion& change) {
+    std::vector<Text> all;
+    for (int32_t m = 0; m < kMapCount; ++m) all.push_back(sceneFilePath(view_.folderText(), mapIdForIndex(m)));
+    uint32_t told = 0;
+    const std::vector<size_t> found = mapsOfChange(all, change.change, &told);
+    // A map whose history no longer holds its part would be left changed.
+    if (found.empty() || found.size() < told) {
+        view_.showMessage(Text(kAcrossMapsPartsLostMessage));
+        return;
+    }
+    std::vector<Text> paths;
+    for (const size_t k : found) paths.push_back(all[k]);
+    releaseText(sceneText_);
+    const AcrossMapsOutcome undone = revertChangeAcrossMaps(paths, change.change, {});
+    if (undone.done()) view_.showMessage(concatTexts({kUndoneAcrossMapsMessage, versionWhat(change)}));
+    else view_.showMessage(acrossMapsRefusal(undone, paths, RefusedChange::changeUndo));
+    loadMap();
+}
+
+WindowChange ItemEditor::changeAcrossMaps(std::vector<MapEdit> edits, const VersionNote& note) {
+    if (edits.empty()) return WindowChange::unchanged;
+    std::vector<Text> paths;
+    for (const MapEdit& e : edits) paths.push_back(e.path);
+    releaseText(sceneText_);
+    AcrossMapsOutcome out = rewriteSceneFiles(std::move(edits), {.write = true, .digest = true},
+                                              [&note](size_t, size_t, const VersionNote&) { return note; });
+    if (!out.done()) {
+        const bool stale = std::any_of(out.maps.begin(), out.maps.end(), [](const SceneChangeOutcome& m) {
+            return m.refusal == ChangeRefusal::notTheFileSeen;
+        });
+        view_.showMessage(stale ? Text(kFileChangedElsewhereMessage)
+                                : acrossMapsRefusal(out, paths, RefusedChange::objects));
+        loadMap();
+        return stale ? WindowChange::fileChanged : WindowChange::refused;
+    }
+    // Named in this run as the history names it after a restart.
+    SceneVersion named;
+    named.kind = note.kind;
+    named.objects = note.objects;
+    const Text what = versionWhat(named);
+    bool wrote = false;
+    for (size_t k = 0; k < paths.size(); ++k) {
+        SceneChangeOutcome& m = out.maps[k];
+        if (!m.written) continue;
+        wrote = true;
+        history_.push_back({paths[k], Text(), ChangeKind::acrossMaps, what, *m.written, m.writtenSize, std::move(m.change),
+                            out.changeId});
+    }
+    loadMap();
+    return wrote ? WindowChange::done : WindowChange::unchanged;
+}
+
 void ItemEditor::undoFromHistory() {
     const HistoryUndo offer = *historyUndo_;
+    if (!offer.change.change.empty()) {
+        undoChangeAcrossMapsFromHistory(offer.change);
+        return;
+    }
     const Text path = currentPath();
     releaseText(sceneText_);
     // Only while the file still holds the change taken back.

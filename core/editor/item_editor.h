@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/changes/change_across_maps.h"
 #include "core/changes/change_history.h"
+#include "core/changes/refusal_text.h"
 #include "core/changes/scene_change.h"
 #include "core/checks/game_models.h"
 #include "core/editor/editor_view.h"
@@ -120,6 +122,11 @@ public:
     // Takes the objects out without asking (they are on the clipboard), from
     // the text whose digest is `seen`: one undo step "剪切".
     WindowChange cutObjects(const std::vector<uint32_t>& lines, const textfile::Digest& seen, std::string_view oneName);
+    // A change across maps (the find window's): every map checked before
+    // any is written, one undo step that takes it back on every map or on
+    // none, named as `note` names it in each map's history ("撤销替换模型：a →
+    // b（3 张地图）"). A refusal is said.
+    WindowChange changeAcrossMaps(std::vector<MapEdit> edits, const VersionNote& note);
     // The models of every other map of the game folder than the one shown
     // (which the checks count from what they read): what the letter-case
     // check compares with. Maps are read again only when their files change.
@@ -147,6 +154,9 @@ private:
     // Whether an undo takes back a change of this run (else one from the history).
     bool undoesThisRun() const;
     void undoFromHistory();
+    void undoAcrossMapsThisRun();
+    void undoChangeAcrossMapsFromHistory(const SceneVersion& change);
+    Text acrossMapsRefusal(const AcrossMapsOutcome& outcome, const std::vector<Text>& paths, RefusedChange kind) const;
 
     EditorView& view_;
     Text sceneText_;
