@@ -6,6 +6,7 @@
 
 #include "core/history/history_time.h"
 #include "core/scene/entry_template.h"
+#include "core/editor/found_objects.h"
 #include "core/scene/map_catalogue.h"
 #include "core/scene/scene_preview.h"
 #include "core/scene/scene_text.h"
@@ -972,6 +973,58 @@ TEST_F(Editor, AChangeAcrossMapsIsOneUndoStep) {
     restarted.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), sn01);
     EXPECT_EQ(readRaw(scenePath(game, "sn02")), sn02);
+}
+
+// The find window's model: maps searched, rows sorted, and a choice of rows
+// changed as one change across their maps, guarded by what was searched.
+TEST_F(Editor, WhatTheFindWindowFoundIsChangedOnlyWhereItWasFound) {
+    const Text sn01 = textfile::concatTexts({"DummeyObjects 2\r\n", placedEntry("lamp10", "1", "-1.000 0.000 0.000 0.000"),
+                                             "\r\n", placedEntry("lamp9", "2", "-0.707 0.000 -0.707 0.000")});
+    const Text sn03 = textfile::concatTexts({"DummeyObjects 1\r\n", placedEntry("lamp1", "3", "-1.000 0.000 0.000 0.000")});
+    writeScene(game, "sn01", sn01);
+    writeScene(game, "sn03", sn03);
+    startIn(gameFolder());
+    FindQuery query;
+    query.name.emplace("lamp*", false);
+    std::vector<MapSearched> maps;
+    std::vector<FoundObject> rows;
+    for (int32_t map = 0; map < 3; ++map) {
+        maps.push_back(searchMap(gameFolder(), map, query));
+        for (const FoundObject& o : maps.back().found) rows.push_back(o);
+    }
+    EXPECT_EQ(maps[1].outcome, textfile::ReadOutcome::absent);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].yaw, "90.0");
+    sortFound(rows, FoundColumn::name, true);  // natural order: 1, 9, 10
+    EXPECT_EQ(rows[0].name + rows[1].name + rows[2].name, "lamp1lamp9lamp10");
+    sortFound(rows, FoundColumn::map, false);
+    EXPECT_EQ(foundCell(rows[0], FoundColumn::map), "sn03");
+    EXPECT_EQ(foundCell(rows[2], FoundColumn::name) + foundCell(rows[2], FoundColumn::line), "lamp102");  // ties keep their order
+
+    std::vector<std::vector<ObjectChangeRow>> made;
+    FoundChange replace = modelReplacedIn(rows, maps, gameFolder(), "m.mdl", "n.mdl", made);
+    EXPECT_EQ(replace.question, textfile::concatTexts({kReplaceQuestionOpening, "2", kReplaceQuestionMiddle, "3",
+                                                       kReplaceQuestionClosing}));
+    ASSERT_EQ(editor.changeAcrossMaps(std::move(replace.edits), replace.note), WindowChange::done);
+    EXPECT_EQ(readRaw(scenePath(game, "sn03")).find("model=m.mdl"), std::string::npos);
+    const std::string replaced01 = readRaw(scenePath(game, "sn01"));
+    EXPECT_EQ(replaced01.find("model=m.mdl"), std::string::npos);
+    // What was found is now stale: a change from it is refused, nothing written.
+    view.messages.clear();
+    FoundChange remove = objectsRemovedFrom({rows[0]}, maps, gameFolder());
+    EXPECT_EQ(editor.changeAcrossMaps(std::move(remove.edits), remove.note), WindowChange::fileChanged);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_EQ(view.messages[0], kFileChangedElsewhereMessage);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), replaced01);
+    // Found again, the removal goes through and names each map's count.
+    maps.assign({searchMap(gameFolder(), 0, query)});
+    remove = objectsRemovedFrom(maps[0].found, maps, gameFolder());
+    EXPECT_EQ(remove.question, textfile::concatTexts({kRemoveFoundQuestion, "\r\nsn01", kColonClosing, "2",
+                                                      kObjectsSubjectClosing}));
+    EXPECT_EQ(editor.changeAcrossMaps(std::move(remove.edits), remove.note), WindowChange::done);
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), "DummeyObjects 0");
+    editor.undoLastChange();
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), replaced01);
 }
 
 // Paste from the clipboard and cut: each one write, one undo step named for
