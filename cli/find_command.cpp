@@ -32,19 +32,10 @@ std::optional<core::NamePattern> patternGiven(const std::string& utf8Pattern, bo
     return core::NamePattern(gbk, matchCase);
 }
 
-// "X1,Y1,Z1,X2,Y2,Z2", whole or decimal numbers as a Position line holds them.
 core::FindBox boxGiven(const std::string& given) {
-    std::array<double, 6> v{};
-    size_t at = 0;
-    for (size_t k = 0; k < v.size(); ++k) {
-        const size_t comma = k + 1 < v.size() ? given.find(',', at) : given.size();
-        if (comma == std::string::npos) throw WrongUsage(utf8(core::kBadBoxMessage) + given);
-        const std::string_view number = std::string_view(given).substr(at, comma - at);
-        v[k] = core::isDecimalNumber(number) ? core::decimalValue(number) : NAN;
-        if (std::isnan(v[k])) throw WrongUsage(utf8(core::kBadBoxMessage) + given);
-        at = comma + 1;
-    }
-    return core::boxBetween({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
+    const std::optional<core::FindBox> box = core::boxFromText(given);
+    if (!box) throw WrongUsage(utf8(core::kBadBoxMessage) + given);
+    return *box;
 }
 
 }  // namespace

@@ -11,7 +11,14 @@ using namespace control;
 MainWindowBinding::MainWindowBinding()
     : editor_(std::make_unique<core::ItemEditor>(*this)),
       objects_(std::make_unique<ObjectsWindow>(*editor_, [this] { updateUndoItem(); }, [this] { undo(); },
-                                               [this](HWND owner) { showHistoryOver(owner); })) {}
+                                               [this](HWND owner) { showHistoryOver(owner); })),
+      find_(std::make_unique<FindObjectsWindow>(
+          *editor_,
+          [this] {
+              updateUndoItem();
+              objects_->refresh();
+          },
+          [this](int32_t map, uint32_t line) { showFound(map, line); })) {}
 
 MainWindowBinding::~MainWindowBinding() {
     // A window left open (a test that never closed it) must not reach this
@@ -99,6 +106,10 @@ LRESULT MainWindowBinding::handle(UINT msg, WPARAM wp, LPARAM lp) {
         }
         if ((wp & 0xFFF0) == kObjectsCommand) {
             if (!eventsHeld_) openObjectsWindow();
+            return 0;
+        }
+        if ((wp & 0xFFF0) == kFindCommand) {
+            if (!eventsHeld_) openFindWindow();
             return 0;
         }
         if ((wp & 0xFFF0) == kHistoryCommand) {
@@ -199,6 +210,27 @@ void MainWindowBinding::showHistoryOver(HWND owner) {
         objects_->refresh();
     });
     updateUndoItem();
+}
+
+void MainWindowBinding::openFindWindow() {
+    objects_->finishEdits();
+    find_->open(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), window_, font_,
+                {controls_[nameBox], controls_[modelBox], controls_[xBox], controls_[yBox], controls_[zBox],
+                 controls_[addButton], controls_[mapList]});
+}
+
+// A found object: its map picked, as if picked in the main window, and the
+// object selected and centred in the objects window.
+void MainWindowBinding::showFound(int32_t map, uint32_t line) {
+    objects_->finishEdits();
+    if (selectedMapIndex() != map) {
+        selectMap(map);
+        editor_->loadMap();
+        updateUndoItem();
+    }
+    openObjectsWindow();
+    objects_->refresh();
+    objects_->showObjectOnLine(line);
 }
 
 void MainWindowBinding::openObjectsWindow() {

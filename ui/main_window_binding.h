@@ -13,6 +13,7 @@
 
 #include "core/editor/editor_view.h"
 #include "core/editor/item_editor.h"
+#include "ui/find_window.h"
 #include "ui/objects_window.h"
 #include "ui/window_description.h"
 
@@ -36,6 +37,9 @@ public:
     // The objects window (F2), created on first use.
     ObjectsWindow& objectsWindow() { return *objects_; }
     void openObjectsWindow();
+    // The find window (Ctrl+F), created on first use.
+    FindObjectsWindow& findWindow() { return *find_; }
+    void openFindWindow();
     HWND window() const { return window_; }
     // The balloon shown on a coordinate box that refused a key or a paste
     // (for the window tests); nothing until the first refusal.
@@ -76,6 +80,7 @@ private:
     void restore();
     // The history window, modal over the main window or the objects window.
     void showHistoryOver(HWND owner);
+    void showFound(int32_t map, uint32_t line);
     // The system menu's undo and restore items: captions and greyed states.
     void updateUndoItem();
     void writeEdit(HWND edit, const std::wstring& text);
@@ -99,6 +104,7 @@ private:
 
     std::unique_ptr<core::ItemEditor> editor_;
     std::unique_ptr<ObjectsWindow> objects_;
+    std::unique_ptr<FindObjectsWindow> find_;
     HWND window_ = nullptr;
     std::array<HWND, kControlCount> controls_{};
     HFONT font_ = nullptr;

@@ -33,6 +33,15 @@ int MainWindowBinding::run() {
             openObjectsWindow();
             continue;
         }
+        // Ctrl+F in either window opens the find window or brings it to the front.
+        if (m.message == WM_KEYDOWN && m.wParam == 'F' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+            (m.hwnd == window_ || IsChild(window_, m.hwnd) ||
+             (objects_->isOpen() && (m.hwnd == objects_->window() || IsChild(objects_->window(), m.hwnd))))) {
+            openFindWindow();
+            continue;
+        }
+        if (find_->handleKey(m)) continue;
+        if (find_->isOpen() && IsDialogMessageW(find_->window(), &m)) continue;
         if (objects_->handleKey(m)) continue;
         if (objects_->isOpen() && IsDialogMessageW(objects_->window(), &m)) continue;
         if (m.message == WM_KEYDOWN && (m.hwnd == window_ || IsChild(window_, m.hwnd))) {

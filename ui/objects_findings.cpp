@@ -135,6 +135,17 @@ void ObjectsWindow::fixSelectedFinding(bool allOfKind) {
     reread(std::nullopt, false);
 }
 
+void ObjectsWindow::showObjectOnLine(uint32_t line) {
+    if (!window_) return;
+    const core::SceneObject* found = core::objectOnLine(objects_.read(), line);
+    if (!found) return;
+    const auto object = static_cast<uint32_t>(found - objects_.read().objects.data());
+    selectObjects({object}, true);
+    centreObject(object);
+    SetForegroundWindow(window_);
+    SetFocus(list_);
+}
+
 void ObjectsWindow::centreObject(uint32_t object) {
     const std::optional<POINT> at = whereDrawn(object);
     RECT client{};

@@ -56,6 +56,9 @@ public:
     // Writes a run of keyboard nudges now and ends a drag: before anything
     // else changes the file or the map.
     void finishEdits();
+    // Selects the object whose block starts on `line`, centred on the plan,
+    // the list holding the keyboard (where the find window leads).
+    void showObjectOnLine(uint32_t line);
 
     // For tests and the benchmark.
     HWND list() const { return list_; }

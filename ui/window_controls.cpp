@@ -89,6 +89,7 @@ bool MainWindowBinding::create(HINSTANCE instance) {
                 shownText(core::kRestoreMenuText).c_str());
     InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING, kHistoryCommand, shownText(core::kHistoryMenuText).c_str());
     InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING, kObjectsCommand, shownText(core::kObjectsMenuText).c_str());
+    InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_STRING, kFindCommand, shownText(core::kFindMenuText).c_str());
     InsertMenuW(system, SC_CLOSE, MF_BYCOMMAND | MF_SEPARATOR, 0, nullptr);
 
     if (!createControls(instance)) return false;

@@ -13,6 +13,7 @@ inline constexpr UINT kUndoCommand = 0x0110;
 inline constexpr UINT kRestoreCommand = 0x0120;
 inline constexpr UINT kObjectsCommand = 0x0130;
 inline constexpr UINT kHistoryCommand = 0x0140;
+inline constexpr UINT kFindCommand = 0x0150;
 // The timer that takes down the balloon of a refused key, as Windows' own
 // number boxes do after a while.
 inline constexpr UINT_PTR kRefusedTipTimer = 1;

@@ -89,6 +89,9 @@ public:
 
     // From the objects window. The map shown and its path.
     Text mapName() const;
+    // The map picked (0 to 21) and the game folder, as the main window has them.
+    int32_t mapIndex() const { return view_.selectedMapIndex(); }
+    Text gameFolder() const { return view_.folderText(); }
     Text scenePath() const { return currentPath(); }
     // The five boxes take an object's values (decimals rounded: the boxes
     // hold whole numbers).

@@ -1,6 +1,7 @@
 #include "core/search/object_find.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/scene/coordinate.h"
 
@@ -13,6 +14,21 @@ FindBox boxBetween(const std::array<double, 3>& a, const std::array<double, 3>& 
         box.high[k] = std::max(a[k], b[k]);
     }
     return box;
+}
+
+std::optional<FindBox> boxFromText(std::string_view text) {
+    std::array<double, 6> v{};
+    size_t at = 0;
+    for (size_t k = 0; k < v.size(); ++k) {
+        const size_t comma = k + 1 < v.size() ? text.find(',', at) : text.size();
+        if (comma == std::string_view::npos) return std::nullopt;
+        const std::string_view number = text.substr(at, comma - at);
+        if (!isDecimalNumber(number)) return std::nullopt;
+        v[k] = decimalValue(number);
+        if (std::isnan(v[k])) return std::nullopt;
+        at = comma + 1;
+    }
+    return boxBetween({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
 }
 
 namespace {

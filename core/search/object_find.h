@@ -19,6 +19,9 @@ struct FindBox {
     std::array<double, 3> low{}, high{};
 };
 FindBox boxBetween(const std::array<double, 3>& a, const std::array<double, 3>& b);
+// "X1,Y1,Z1,X2,Y2,Z2": two corners, whole or decimal numbers as a Position
+// line holds them; nothing for any other text.
+std::optional<FindBox> boxFromText(std::string_view text);
 
 struct FindQuery {
     std::optional<NamePattern> name, model;

@@ -1,0 +1,157 @@
+// The find window under Wine, with real input: a model found over several
+// maps, its replacement and deletion across maps as one undo step each, and
+// a result leading to its object in the objects window.
+#include <gtest/gtest.h>
+
+#include "core/editor/object_list.h"
+#include "core/scene/object_edit.h"
+#include "win/window_fixture.h"
+
+using namespace windowtest;
+
+namespace {
+
+// sn01 holds kPlaced (one lamp.mdl); sn02 two more lamps and a tree.
+const std::string kSecond = "SceneName second\r\nDummeyObjects 3\r\n" +
+                            core::composeObjectEntry("lamp_a", "1", "0", "1", "lamp.mdl") + "\r\n" +
+                            core::composeObjectEntry("tree_b", "2", "0", "2", "tree.mdl") + "\r\n" +
+                            core::composeObjectEntry("lamp_c", "3", "0", "3", "LAMP.mdl");
+
+class FindObjects : public ObjectsWindow {
+protected:
+    ui::FindObjectsWindow& finder() { return binding().findWindow(); }
+    int resultCount() { return finder().isOpen() ? ListView_GetItemCount(finder().list()) : -1; }
+    // Ctrl+F from the main window; the find window in front with its name box.
+    void openWithCtrlF() {
+        tabTo(addButton);
+        pressWith(VK_CONTROL, 'F');
+        ASSERT_TRUE(eventually([&] { return finder().isOpen() && IsWindowVisible(finder().window()); }));
+        ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == finder().window(); }));
+    }
+    // Types into a box of the find window, replacing what it holds.
+    void typeInto(HWND box, const std::wstring& text) {
+        ASSERT_TRUE(eventually([&] {
+            click(box);
+            return soon([&] { return focus() == box; });
+        }));
+        SendMessageW(box, EM_SETSEL, 0, -1);
+        type(text);
+        ASSERT_TRUE(eventually([&] { return textOf(box) == text; }));
+    }
+    // Every result selected with real clicks: the first row, Shift+click on the last.
+    void selectResults(int first, int last) {
+        const auto centre = [&](int row) {
+            RECT r{};
+            ListView_GetItemRect(finder().list(), row, &r, LVIR_LABEL);
+            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ClientToScreen(finder().list(), &p);
+            return p;
+        };
+        ASSERT_TRUE(eventually([&] {
+            const POINT a = centre(first), b = centre(last);
+            clickAt(a.x, a.y);
+            if (!soon([&] { return ListView_GetNextItem(finder().list(), -1, LVNI_SELECTED) == first; })) return false;
+            sendKey(VK_SHIFT, false);
+            clickAt(b.x, b.y);
+            sendKey(VK_SHIFT, true);
+            return soon([&] {
+                return static_cast<int>(ListView_GetSelectedCount(finder().list())) == last - first + 1;
+            });
+        }));
+    }
+    std::string mapOf(int row) {
+        wchar_t buffer[16] = {};
+        ListView_GetItemText(finder().list(), row, 0, buffer, 16);
+        char out[16] = {};
+        WideCharToMultiByte(CP_UTF8, 0, buffer, -1, out, sizeof out, nullptr, nullptr);
+        return out;
+    }
+};
+
+TEST_F(FindObjects, AModelFoundOnSeveralMapsIsReplacedAndDeletedAsOneStepEach) {
+    writeScene("sn02", kSecond);
+    int found = 0, refound = 0, afterRemove = 0;
+    std::wstring question, caption, removeQuestion;
+    std::string replaced01, replaced02, undone01, undone02, removed02;
+    drive([&] {
+        openWithCtrlF();
+        typeInto(finder().modelBox(), L"lamp*");
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 3; }));
+        found = resultCount();
+        selectResults(0, 2);
+        typeInto(finder().newModelBox(), L"lamp_new.mdl");
+        click(finder().replaceButton());
+        question = answerQuestion(true);
+        ASSERT_TRUE(eventually([&] { return readRaw(scene("sn02")) != kSecond; }));
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 3; }));
+        refound = resultCount();
+        replaced01 = readRaw(scene("sn01"));
+        replaced02 = readRaw(scene("sn02"));
+        eventually([&] { return menuCaption(0x0110) != wide(core::kUndoPlainCaption); });
+        caption = menuCaption(0x0110);
+        // The main window's undo takes it back on both maps.
+        PostMessageW(binding().window(), WM_SYSCOMMAND, 0x0110, 0);
+        dismissMessage();
+        undone01 = readRaw(scene("sn01"));
+        undone02 = readRaw(scene("sn02"));
+        // Deleted: the results of sn02 only (the list sorted by map, the last two rows).
+        SetForegroundWindow(finder().window());
+        click(finder().findButton());
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 3; }));
+        ASSERT_EQ(mapOf(1) + mapOf(2), "sn02sn02");
+        selectResults(1, 2);
+        click(finder().removeButton());
+        removeQuestion = answerQuestion(true);
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 1; }));
+        afterRemove = resultCount();
+        removed02 = readRaw(scene("sn02"));
+    });
+    EXPECT_EQ(found, 3);
+    EXPECT_EQ(refound, 3);  // found again: lamp_new.mdl is lamp* too
+    // "jiang geng gai 2 zhang di tu zhong de 3 ge wu pin. ji xu ma?"
+    EXPECT_EQ(question, wide(std::string(core::kReplaceQuestionOpening) + "2" + std::string(core::kReplaceQuestionMiddle) +
+                             "3" + std::string(core::kReplaceQuestionClosing)));
+    core::ObjectChange toNew;
+    toNew.model = "lamp_new.mdl";
+    const core::SceneObjects second = core::readSceneObjects(kSecond);
+    EXPECT_EQ(replaced01, core::withObjectsChanged(kPlaced, {core::readSceneObjects(kPlaced).objects[1].line}, toNew).text);
+    EXPECT_EQ(replaced02, core::withObjectsChanged(kSecond, {second.objects[0].line, second.objects[2].line}, toNew).text);
+    EXPECT_EQ(caption, wide(std::string(core::kUndoAcrossMapsCaption) + std::string(core::kReplaceModelVerb) + "lamp*" +
+                            std::string(core::kReplaceModelArrow) + "lamp_new.mdl" +
+                            std::string(core::kReplaceModelMapsOpening) + "2" +
+                            std::string(core::kReplaceModelMapsClosing) + std::string(core::kUndoCaptionClosing)));
+    EXPECT_EQ(undone01, kPlaced);
+    EXPECT_EQ(undone02, kSecond);
+    EXPECT_NE(removeQuestion.find(L"sn02"), std::wstring::npos);
+    EXPECT_EQ(afterRemove, 1);
+    EXPECT_EQ(removed02, core::withObjectsRemoved(kSecond, {second.objects[0].line, second.objects[2].line}).text);
+}
+
+TEST_F(FindObjects, AResultLeadsToItsObjectInTheObjectsWindow) {
+    writeScene("sn02", kSecond);
+    int mapPicked = -1;
+    std::set<uint32_t> selected;
+    drive([&] {
+        openWithCtrlF();
+        typeInto(finder().nameBox(), L"lamp_c");
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 1; }));
+        RECT r{};
+        ListView_GetItemRect(finder().list(), 0, &r, LVIR_LABEL);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(finder().list(), &p);
+        ASSERT_TRUE(eventually([&] {
+            clickAt(p.x, p.y);
+            clickAt(p.x, p.y);
+            return soon([&] { return objects().isOpen() && mapSelection() == 1; });
+        }));
+        ASSERT_TRUE(eventually([&] { return objects().selectedObjects() == std::set<uint32_t>{2}; }));
+        mapPicked = mapSelection();
+        selected = objects().selectedObjects();
+    });
+    EXPECT_EQ(mapPicked, 1);
+    EXPECT_EQ(selected, (std::set<uint32_t>{2}));
+}
+
+}  // namespace
