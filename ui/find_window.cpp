@@ -8,6 +8,7 @@
 #include "core/editor/window_place.h"
 #include "core/scene/map_catalogue.h"
 #include "core/texts/messages.h"
+#include "ui/clipboard.h"
 #include "ui/gbk_text.h"
 #include "ui/window_class.h"
 
@@ -32,6 +33,7 @@ enum : int {
     kNewModelId,
     kReplaceId,
     kRemoveId,
+    kCopyId,
 };
 
 // 地图, 行, 名称, X, Y, Z, 模型, 朝向.
@@ -148,6 +150,7 @@ bool FindObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const s
     newModel_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kNewModelId, WS_EX_CLIENTEDGE);
     replace_ = makeControl(L"BUTTON", shown(core::kReplaceModelButton), WS_TABSTOP | BS_PUSHBUTTON, kReplaceId);
     remove_ = makeControl(L"BUTTON", shown(core::kRemoveFoundButton), WS_TABSTOP | BS_PUSHBUTTON, kRemoveId);
+    copy_ = makeControl(L"BUTTON", shown(core::kCopyFoundButton), WS_TABSTOP | BS_PUSHBUTTON, kCopyId);
     layOut();
     ShowWindow(window_, SW_SHOW);
     SetFocus(name_);
@@ -181,11 +184,12 @@ void FindObjectsWindow::layOut() {
     MoveWindow(status_, 2 * pad + 120, third, width - 3 * pad - 120, line, TRUE);
     const int bottom = height - pad - line, listTop = third + line + pad;
     MoveWindow(list_, pad, listTop, width - 2 * pad, std::max(40, bottom - pad - listTop), TRUE);
-    const int newWidth = std::max(80, width - 5 * pad - label - 2 * 110);
+    const int act = 110, newWidth = std::max(80, width - 6 * pad - label - 3 * act);
     MoveWindow(labels_[4], pad, bottom, label + 8, line, TRUE);
     MoveWindow(newModel_, pad + label + 8, bottom, newWidth - 8, line, TRUE);
-    MoveWindow(replace_, width - 2 * pad - 2 * 110, bottom, 110, line, TRUE);
-    MoveWindow(remove_, width - pad - 110, bottom, 110, line, TRUE);
+    MoveWindow(replace_, width - 3 * pad - 3 * act, bottom, act, line, TRUE);
+    MoveWindow(remove_, width - 2 * pad - 2 * act, bottom, act, line, TRUE);
+    MoveWindow(copy_, width - pad - act, bottom, act, line, TRUE);
 }
 
 void FindObjectsWindow::say(const textfile::Text& text) {
@@ -228,6 +232,7 @@ LRESULT FindObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case kStopId: stopSearch(); return 0;
         case kReplaceId: replaceChosen(); return 0;
         case kRemoveId: removeChosen(); return 0;
+        case kCopyId: copyChosen(); return 0;
         }
         break;
     case WM_NOTIFY: {
@@ -277,6 +282,10 @@ bool FindObjectsWindow::handleKey(const MSG& m) {
         // Esc stops a search first; then it closes the window.
         if (searching_) stopSearch();
         else PostMessageW(window_, WM_CLOSE, 0, 0);
+        return true;
+    }
+    if (m.wParam == 'C' && m.hwnd == list_ && GetKeyState(VK_CONTROL) < 0) {
+        copyChosen();
         return true;
     }
     if (m.wParam == VK_RETURN) {
@@ -416,6 +425,22 @@ void FindObjectsWindow::replaceChosen() {
     if (editor_.changeAcrossMaps(std::move(change.edits), change.note) != core::WindowChange::unchanged && changed_)
         changed_();
     startSearch();  // the lines may have moved: found again
+}
+
+void FindObjectsWindow::copyChosen() {
+    const std::vector<core::FoundObject> chosen = chosenRows();
+    if (chosen.empty()) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    const std::optional<textfile::Text> blocks = core::foundBlocks(chosen, searched_, folder_);
+    if (!blocks) {
+        // A map changed since it was searched: its lines may name other objects now.
+        say(textfile::Text(core::kFileChangedElsewhereMessage));
+        startSearch();
+        return;
+    }
+    if (!putObjectsOnClipboard(window_, *blocks)) MessageBeep(MB_ICONWARNING);
 }
 
 void FindObjectsWindow::removeChosen() {

@@ -49,6 +49,7 @@ public:
     HWND newModelBox() const { return newModel_; }
     HWND replaceButton() const { return replace_; }
     HWND removeButton() const { return remove_; }
+    HWND copyButton() const { return copy_; }
     HWND statusLine() const { return status_; }
     bool searching() const { return searching_; }
     const std::vector<core::FoundObject>& results() const { return rows_; }
@@ -73,6 +74,8 @@ private:
     void openChosen();
     void replaceChosen();
     void removeChosen();
+    // The chosen objects' blocks on the clipboard, as Ctrl+C in the objects window puts them.
+    void copyChosen();
 
     core::ItemEditor& editor_;
     std::function<void()> changed_;
@@ -81,7 +84,7 @@ private:
     HFONT font_ = nullptr;
     HWND name_ = nullptr, model_ = nullptr, area_ = nullptr, maps_ = nullptr, case_ = nullptr, find_ = nullptr,
          stop_ = nullptr, progress_ = nullptr, status_ = nullptr, list_ = nullptr, newModel_ = nullptr,
-         replace_ = nullptr, remove_ = nullptr;
+         replace_ = nullptr, remove_ = nullptr, copy_ = nullptr;
     std::vector<HWND> labels_;
 
     // The search: each one's own stop flag, shared with its thread; what a

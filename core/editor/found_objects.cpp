@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
+#include "core/editor/object_clipboard.h"
 #include "core/editor/object_list.h"
 #include "core/scene/map_catalogue.h"
 #include "core/scene/object_edit.h"
@@ -72,6 +74,23 @@ Text countOnMaps(size_t objects, size_t maps) {
 }
 
 }  // namespace
+
+std::optional<Text> foundBlocks(const std::vector<FoundObject>& chosen, const std::vector<MapSearched>& maps,
+                                std::string_view folder) {
+    Text out;
+    for (const auto& [map, lines] : linesByMap(chosen)) {
+        const FileText read = readFileText(sceneFilePath(folder, mapIdForIndex(map)));
+        const std::optional<Digest> searched = digestOfMap(maps, map);
+        if (read.outcome != ReadOutcome::read || !searched || digestOf(read.text) != *searched) return std::nullopt;
+        const SceneObjects objects = readSceneObjects(read.text);
+        std::set<uint32_t> indexes;
+        for (const uint32_t line : lines)
+            if (const SceneObject* o = objectOnLine(objects, line))
+                indexes.insert(static_cast<uint32_t>(o - objects.objects.data()));
+        out += copiedObjectsText(read.text, objects, indexes);
+    }
+    return out;
+}
 
 FoundChange modelReplacedIn(const std::vector<FoundObject>& chosen, const std::vector<MapSearched>& maps,
                             std::string_view folder, std::string_view oldModel, std::string_view newModel,

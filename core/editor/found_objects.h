@@ -56,4 +56,10 @@ FoundChange modelReplacedIn(const std::vector<FoundObject>& chosen, const std::v
 FoundChange objectsRemovedFrom(const std::vector<FoundObject>& chosen, const std::vector<MapSearched>& maps,
                                std::string_view folder);
 
+// The chosen objects' blocks, as Ctrl+C copies them (map by map, each map's
+// in its file's order), read from each map only while it holds the text it
+// was searched in; nothing when one no longer does.
+std::optional<Text> foundBlocks(const std::vector<FoundObject>& chosen, const std::vector<MapSearched>& maps,
+                                std::string_view folder);
+
 }  // namespace core

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "core/editor/object_list.h"
+#include "core/scene/map_catalogue.h"
 #include "core/scene/object_edit.h"
+#include "ui/clipboard.h"
 #include "win/window_fixture.h"
 
 using namespace windowtest;
@@ -59,10 +61,11 @@ protected:
             });
         }));
     }
-    std::string mapOf(int row) {
-        wchar_t buffer[16] = {};
-        ListView_GetItemText(finder().list(), row, 0, buffer, 16);
-        char out[16] = {};
+    // A result's cell (0 the map, 6 the model), as the list shows it.
+    std::string cellOf(int row, int column) {
+        wchar_t buffer[64] = {};
+        ListView_GetItemText(finder().list(), row, column, buffer, 64);
+        char out[64] = {};
         WideCharToMultiByte(CP_UTF8, 0, buffer, -1, out, sizeof out, nullptr, nullptr);
         return out;
     }
@@ -98,8 +101,11 @@ TEST_F(FindObjects, AModelFoundOnSeveralMapsIsReplacedAndDeletedAsOneStepEach) {
         // Deleted: the results of sn02 only (the list sorted by map, the last two rows).
         SetForegroundWindow(finder().window());
         click(finder().findButton());
-        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 3; }));
-        ASSERT_EQ(mapOf(1) + mapOf(2), "sn02sn02");
+        // Found again once the models are the ones taken back.
+        ASSERT_TRUE(eventually([&] {
+            return !finder().searching() && resultCount() == 3 && cellOf(0, 6) == "lamp.mdl";
+        }));
+        ASSERT_EQ(cellOf(1, 0) + cellOf(2, 0), "sn02sn02");
         selectResults(1, 2);
         click(finder().removeButton());
         removeQuestion = answerQuestion(true);
@@ -152,6 +158,78 @@ TEST_F(FindObjects, AResultLeadsToItsObjectInTheObjectsWindow) {
     });
     EXPECT_EQ(mapPicked, 1);
     EXPECT_EQ(selected, (std::set<uint32_t>{2}));
+}
+
+TEST_F(FindObjects, CopiedResultsAreTheirBlocksAndAStaleMapIsFoundAgain) {
+    writeScene("sn02", kSecond);
+    std::wstring onClipboard, said;
+    int rowsAfter = 0;
+    drive([&] {
+        openWithCtrlF();
+        typeInto(finder().modelBox(), L"lamp*");
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 3; }));
+        selectResults(1, 2);  // sn02's two lamps
+        click(finder().copyButton());
+        ASSERT_TRUE(eventually([&] { return ui::clipboardText(nullptr).find(L"lamp_c") != std::wstring::npos; }));
+        onClipboard = ui::clipboardText(nullptr);
+        // The map changed on disk since it was searched: said, and searched again.
+        writeScene("sn02", kSecond + "\r\n" + core::composeObjectEntry("lamp_d", "4", "0", "4", "lamp.mdl"));
+        selectResults(1, 2);
+        click(finder().copyButton());
+        HWND box = nullptr;
+        ASSERT_TRUE(eventually([&] { return (box = findDialog(kMessageTitle)) != nullptr; }));
+        said = textOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 4; }));
+        rowsAfter = resultCount();
+    });
+    const core::SceneObjects second = core::readSceneObjects(kSecond);
+    const auto block = [&](size_t o) {
+        return kSecond.substr(second.objects[o].begin, second.objects[o].end - second.objects[o].begin) + "\r\n";
+    };
+    EXPECT_EQ(onClipboard, wide(block(0) + block(2)));
+    EXPECT_EQ(said, wide(core::kFileChangedElsewhereMessage));
+    EXPECT_EQ(rowsAfter, 4);
+}
+
+std::string utf8Of(const std::wstring& text) {
+    char out[512] = {};
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out, sizeof out, nullptr, nullptr);
+    return out;
+}
+
+TEST_F(FindObjects, EscDuringASearchStopsItAndKeepsWhatWasFound) {
+    // Every map large enough that the search is still going when Esc comes.
+    std::string big = "SceneName big\r\nDummeyObjects 20000\r\n";
+    for (int i = 0; i < 20000; ++i)
+        big += core::composeObjectEntry("lamp_" + std::to_string(i), std::to_string(i), "0", "0", "lamp.mdl") + "\r\n";
+    for (int map = 1; map <= core::kMapCount; ++map) writeScene(core::mapIdForIndex(map - 1).c_str(), big);
+    bool stopped = false;
+    std::wstring status;
+    int rows = -1;
+    drive([&] {
+        openWithCtrlF();
+        typeInto(finder().modelBox(), L"lamp*");
+        // Both keys reach the find window, in front with the box focused.
+        ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == finder().window(); }));
+        press(VK_RETURN);
+        press(VK_ESCAPE);  // while the first maps are read
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && IsWindowVisible(finder().window()); }));
+        stopped = true;
+        settle();
+        status = textOf(finder().statusLine());
+        rows = resultCount();
+    });
+    EXPECT_TRUE(stopped);
+    // "yi cha K / 22 zhang di tu, zhao dao N ge", K short of 22, N the rows shown.
+    const std::wstring opening = wide(core::kFindProgressOpening), middle = wide(core::kFindProgressMiddle);
+    ASSERT_EQ(status.rfind(opening, 0), 0u) << utf8Of(status) << " rows " << rows;
+    const int searched = std::stoi(status.substr(opening.size()));
+    EXPECT_LT(searched, core::kMapCount);
+    EXPECT_EQ(rows, searched * 20000);
+    EXPECT_NE(status.find(middle + L"22"), std::wstring::npos);
+    EXPECT_NE(status.find(std::to_wstring(rows)), std::wstring::npos);
 }
 
 }  // namespace
