@@ -7,10 +7,15 @@
 //     map, as one change across maps, against 22 adds of the same files
 //     through adder-cli (goal: at most 1.15 times);
 //   BM_CopyBetweenMaps: adder-cli copy of 1,000 objects to another map
-//     against an add to that map (goal: at most 1.15 times).
+//     against an add to that map (goal: at most 1.15 times);
+//   BM_PasteIntoMap: the objects window's Ctrl+V of 1,000 objects (moved to
+//     the point under the mouse) against the window's add of one object to
+//     that map (goal: at most 1.15 times).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,6 +23,9 @@
 #include "bench/bench_scene.h"
 #include "bench/bench_timing.h"
 #include "cli/command_line.h"
+#include "core/changes/scene_change.h"
+#include "core/editor/object_clipboard.h"
+#include "core/scene/entry_template.h"
 #include "core/scene/map_catalogue.h"
 #include "core/scene/scene_objects.h"
 #include "textfile/files.h"
@@ -135,10 +143,43 @@ void BM_CopyBetweenMaps(benchmark::State& state) {
     state.counters["copy_to_add"] = median(copyMs) / median(addMs);
 }
 
+void BM_PasteIntoMap(benchmark::State& state) {
+    const Game game;
+    const core::SceneObjects read = core::readSceneObjects(game.scene);
+    std::set<uint32_t> first;
+    for (uint32_t k = 0; k < 1000; ++k) first.insert(k);
+    const std::string clipboard = core::copiedObjectsText(game.scene, read, first);
+    const core::ObjectsToPaste found = core::objectsToPaste(clipboard);
+    core::ObjectChange moved;
+    moved.by = std::array<std::string, 3>{"120", "0", "-45"};
+    const std::string entry = core::composeObjectEntry("rock", "1", "2", "3", "rock.mdl");
+    const std::string path = mapPath(game.dir, 1);
+    // As the window makes both: a digest of what is written and the text kept.
+    const core::SceneChangeOptions asTheWindow{.write = true, .digest = true, .keepText = true};
+    std::vector<double> addMs, pasteMs;
+    bool refused = false;
+    for (auto _ : state) {
+        game.putBack(1);
+        auto t0 = Clock::now();
+        refused |= core::addEntriesToSceneFile(path, {entry}, asTheWindow).refusal != core::ChangeRefusal::none;
+        addMs.push_back(msSince(t0));
+        game.putBack(1);
+        t0 = Clock::now();
+        refused |= core::pasteObjectsIntoSceneFile(path, clipboard, found.lines, moved, asTheWindow).refusal !=
+                   core::ChangeRefusal::none;
+        pasteMs.push_back(msSince(t0));
+    }
+    if (refused) state.SkipWithError("a change was refused");
+    state.counters["add_ms"] = median(addMs);
+    state.counters["paste_ms"] = median(pasteMs);
+    state.counters["paste_to_add"] = median(pasteMs) / median(addMs);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FindAcrossMaps)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceAcrossMaps)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CopyBetweenMaps)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PasteIntoMap)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();
