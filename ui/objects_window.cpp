@@ -398,6 +398,28 @@ void ObjectsWindow::pasteClipboard(bool inPlace) {
     afterChange(editor_.pasteObjects(clip.text, found.lines, change, oneName), {}, true);
 }
 
+void ObjectsWindow::pasteClipboardAsRow() {
+    flushRun();
+    const ClipboardObjects clip = objectsOnClipboard(window_);
+    if (clip.notGbk) {
+        say(textfile::Text(core::kPasteNotGbkMessage));
+        return;
+    }
+    const core::ObjectsToPaste found = core::objectsToPaste(clip.text);
+    if (found.lines.empty()) {
+        say(textfile::Text(core::kNothingToPasteMessage));
+        return;
+    }
+    const std::optional<CopiesAsked> asked = askCopies(window_, font_, stepText());
+    if (!asked) return;
+    core::ObjectChange change;
+    change.by = {asked->by[0], asked->by[1], asked->by[2]};
+    if (asked->turn != 0) change.turn = asked->turn;
+    const core::SceneObjects read = core::readSceneObjects(clip.text);
+    const std::string_view oneName = read.objects.size() == 1 ? read.objects[0].name : std::string_view();
+    afterChange(editor_.pasteObjects(clip.text, found.lines, change, oneName, asked->copies), {}, true);
+}
+
 bool ObjectsWindow::handleKey(const MSG& m) {
     if (!window_ || m.message != WM_KEYDOWN || !(m.hwnd == window_ || IsChild(window_, m.hwnd))) return false;
     const WPARAM key = m.wParam;
@@ -413,6 +435,10 @@ bool ObjectsWindow::handleKey(const MSG& m) {
         return true;
     }
     if (m.hwnd != list_ && m.hwnd != plan_) return false;
+    if (alt && control && key == 'V') {
+        pasteClipboardAsRow();
+        return true;
+    }
     if (alt) return false;
     if (control) {
         if (key == 'D') {

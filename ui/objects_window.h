@@ -159,6 +159,8 @@ private:
     // mouse (its centre when the mouse is elsewhere) or in place.
     void copySelection(bool cut);
     void pasteClipboard(bool inPlace);
+    // What the clipboard holds as a row of copies, as the 阵列 dialog asks (Ctrl+Alt+V).
+    void pasteClipboardAsRow();
     void checkFileOnDisk();
 
     core::ItemEditor& editor_;

@@ -388,15 +388,25 @@ SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std:
 
 SceneChangeOutcome pasteObjectsIntoSceneFile(std::string_view path, std::string_view source,
                                              const std::vector<uint32_t>& lines, const ObjectChange& change,
-                                             SceneChangeOptions options) {
+                                             SceneChangeOptions options, uint32_t copies) {
     return rewriteSceneFile(
         path,
         [&](FileText& current) {
             if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
-            CopiedObjects copied = copiesOfObjects(source, lines, change);
-            if (copied.refusal != ObjectChangeRefusal::none) return refusedFor({}, copied.refusal, copied.line);
-            SceneEdit made = withEntriesAppended(current, copied.copies);
-            made.note = {VersionKind::paste, subjectOfLines(source, lines, 1)};
+            std::vector<Text> entries;
+            if (copies == 1) {
+                CopiedObjects copied = copiesOfObjects(source, lines, change);
+                if (copied.refusal != ObjectChangeRefusal::none) return refusedFor({}, copied.refusal, copied.line);
+                entries = std::move(copied.copies);
+            } else {
+                for (const uint32_t line : lines) {
+                    DuplicatedObject row = copiesOfObject(source, line, copies, change);
+                    if (row.refusal != ObjectChangeRefusal::none) return refusedFor({}, row.refusal, line);
+                    for (Text& copy : row.copies) entries.push_back(std::move(copy));
+                }
+            }
+            SceneEdit made = withEntriesAppended(current, entries);
+            made.note = {VersionKind::paste, subjectOfLines(source, lines, copies)};
             return made;
         },
         options);

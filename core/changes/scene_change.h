@@ -156,10 +156,12 @@ SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std:
 // Appends the objects whose blocks start on `lines` of `source` (a text
 // holding object blocks, such as the clipboard's), each changed by `change`
 // (an offset, with exact decimal sums), as that many adds would append
-// entries, in one write. A refused object is named by its line in `source`.
+// entries, in one write. With `copies` above one, a row of each object as
+// duplicate makes it: copy i changed i times. A refused object is named by
+// its line in `source`.
 SceneChangeOutcome pasteObjectsIntoSceneFile(std::string_view path, std::string_view source,
                                              const std::vector<uint32_t>& lines, const ObjectChange& change,
-                                             SceneChangeOptions options);
+                                             SceneChangeOptions options, uint32_t copies = 1);
 
 // Fixes what the checks find now of these kinds (doubled: the later object
 // taken out; model spacing: the model trimmed; model case: the spelling used

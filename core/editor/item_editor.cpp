@@ -721,14 +721,14 @@ WindowChange ItemEditor::duplicateObjects(const std::vector<uint32_t>& lines, ui
 }
 
 WindowChange ItemEditor::pasteObjects(std::string_view source, const std::vector<uint32_t>& lines,
-                                      const ObjectChange& change, std::string_view oneName) {
-    if (lines.empty()) return WindowChange::unchanged;
+                                      const ObjectChange& change, std::string_view oneName, uint32_t copies) {
+    if (lines.empty() || copies == 0) return WindowChange::unchanged;
     const Text path = currentPath();
     releaseText(sceneText_);
-    const Text subject = objectsSubject(lines.size(), oneName, 1);
+    const Text subject = objectsSubject(lines.size(), oneName, copies);
     SceneChangeOutcome pasted = pasteObjectsIntoSceneFile(
         path, source, lines, change,
-        {.write = true, .digest = true, .keepText = true, .note = VersionNote{VersionKind::paste, subject}});
+        {.write = true, .digest = true, .keepText = true, .note = VersionNote{VersionKind::paste, subject}}, copies);
     if (pasted.refusal == ChangeRefusal::objectRefused) {
         // The line refused is the clipboard's, not the file's: said so.
         view_.showMessage(concatTexts({kPasteRefusedOpening, "\r\n",

@@ -121,7 +121,7 @@ public:
     // whatever it holds now (as an add does); lastAddedEntryAt() is then
     // where the first begins. One undo step "粘贴". A refusal is said.
     WindowChange pasteObjects(std::string_view source, const std::vector<uint32_t>& lines, const ObjectChange& change,
-                              std::string_view oneName);
+                              std::string_view oneName, uint32_t copies = 1);
     // Takes the objects out without asking (they are on the clipboard), from
     // the text whose digest is `seen`: one undo step "剪切".
     WindowChange cutObjects(const std::vector<uint32_t>& lines, const textfile::Digest& seen, std::string_view oneName);

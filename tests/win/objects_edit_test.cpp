@@ -496,6 +496,35 @@ TEST_F(ObjectsEditing, TextFromElsewherePastesAndWhatHoldsNoObjectIsRefused) {
     EXPECT_EQ(undone, withGate);
 }
 
+TEST_F(ObjectsEditing, CtrlAltVPastesARowOfWhatTheClipboardHolds) {
+    std::string made;
+    std::wstring caption;
+    drive([&] {
+        openAndFit();
+        clickRow(0);  // tree
+        pressWith(VK_CONTROL, 'C');
+        ASSERT_TRUE(eventually([&] { return ui::clipboardText(nullptr) == wide(blocksOf(kPlaced, {0})); }));
+        const textfile::Digest before = seen();
+        sendKey(VK_CONTROL, false);
+        sendKey(VK_MENU, false);
+        press('V');
+        sendKey(VK_MENU, true);
+        sendKey(VK_CONTROL, true);
+        HWND dialog = nullptr;
+        ASSERT_TRUE(eventually([&] { return (dialog = findDialog(wide(core::kCopiesTitle))) != nullptr; })) << state();
+        const wchar_t* fields[] = {L"2", L"0", L"0", L"5", L"0"};
+        for (int k = 0; k < 5; ++k) SetDlgItemTextW(dialog, 100 + k, fields[k]);
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        made = written(before);
+        eventually([&] { return undoCaption() != wide(core::kUndoPlainCaption); });
+        caption = undoCaption();
+    });
+    // The tree's block twice, 5 and 10 along Z, as the row of copies makes them.
+    EXPECT_EQ(made, withCopies({0}, 2, movedBy("0", "0", "5")));
+    EXPECT_EQ(caption, wide(std::string(core::kUndoPasteCaption) + "tree" + std::string(core::kCopiesTimes) + "2" +
+                            std::string(core::kUndoCaptionClosing)));
+}
+
 TEST_F(ObjectsEditing, ACtrlDragMovesCopiesAndLeavesTheOriginals) {
     std::string copied;
     drive([&] {
