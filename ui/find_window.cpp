@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <thread>
 
-#include "core/editor/window_place.h"
 #include "core/scene/map_catalogue.h"
 #include "core/texts/messages.h"
 #include "ui/clipboard.h"
@@ -70,12 +69,9 @@ FindObjectsWindow::~FindObjectsWindow() {
     }
 }
 
-HWND FindObjectsWindow::makeControl(const wchar_t* cls, const std::wstring& text, DWORD style, int id, DWORD exStyle) {
-    HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), nullptr);
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    return h;
+HWND FindObjectsWindow::makeControl(const wchar_t* cls, const std::wstring& text, DWORD style, int id,
+                                    DWORD exStyle) {
+    return makeChild(window_, font_, cls, text, style, id, exStyle);
 }
 
 bool FindObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::vector<HWND>& keepVisible) {
@@ -87,33 +83,11 @@ bool FindObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const s
     }
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kClassName;
-    if (!registerClassOnce(wc)) return false;
+    if (!registerWindowClass(instance, kClassName, windowProc)) return false;
     owner_ = owner;
     font_ = font;
     // Placed as the objects window is: hiding none of the main window's boxes.
-    RECT place{};
-    if (placement_) {
-        place = *placement_;
-    } else {
-        RECT main{}, work{};
-        GetWindowRect(owner_, &main);
-        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-        std::vector<core::ScreenRect> keep;
-        for (HWND h : keepVisible) {
-            RECT r{};
-            if (h && GetWindowRect(h, &r)) keep.push_back({r.left, r.top, r.right, r.bottom});
-        }
-        const core::WindowPlace chosen = core::placeBeside({work.left, work.top, work.right, work.bottom},
-                                                           {main.left, main.top, main.right, main.bottom}, keep);
-        place = {chosen.window.left, chosen.window.top, chosen.window.right, chosen.window.bottom};
-    }
+    const RECT place = placement_ ? *placement_ : placeBesideOwner(owner_, keepVisible);
     window_ = CreateWindowExW(0, kClassName, shown(core::kFindWindowTitle).c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                               place.left, place.top, place.right - place.left, place.bottom - place.top, owner, nullptr,
                               instance, this);

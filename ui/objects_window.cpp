@@ -10,7 +10,6 @@
 
 #include "core/changes/refusal_text.h"
 #include "core/editor/object_clipboard.h"
-#include "core/editor/window_place.h"
 #include "core/texts/messages.h"
 #include "ui/clipboard.h"
 #include "ui/copies_dialog.h"
@@ -28,17 +27,6 @@ constexpr UINT_PTR kDiskCheckTimer = 1, kRunTimer = 2;
 constexpr UINT kRunPauseMilliseconds = 500;
 constexpr int kSmallestWidth = 480, kSmallestHeight = 360;
 constexpr const char* kSteps[] = {"0.1", "0.5", "1", "5", "10", "50", "100"};
-
-bool registerClass(HINSTANCE instance, WNDPROC windowProc) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = windowProc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    wc.lpszClassName = kClassName;
-    return registerClassOnce(wc);
-}
 
 std::wstring shown(std::string_view gbk) { return shownText(gbk); }
 
@@ -58,11 +46,7 @@ ObjectsWindow::~ObjectsWindow() {
 }
 
 HWND ObjectsWindow::makeControl(const wchar_t* cls, const std::wstring& text, DWORD style, int id, DWORD exStyle) {
-    HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, window_,
-                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(window_, GWLP_HINSTANCE)), nullptr);
-    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    return h;
+    return makeChild(window_, font_, cls, text, style, id, exStyle);
 }
 
 // Beside the main window where the work area has room, else where it hides
@@ -70,21 +54,7 @@ HWND ObjectsWindow::makeControl(const wchar_t* cls, const std::wstring& text, DW
 // when that is the only way); the place the user gave it last, while the
 // program runs.
 RECT ObjectsWindow::chosenPlace(const std::vector<HWND>& keepVisible) const {
-    if (placement_) return *placement_;
-    RECT main{}, work{};
-    GetWindowRect(owner_, &main);
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    std::vector<core::ScreenRect> keep;
-    for (HWND h : keepVisible) {
-        RECT r{};
-        if (h && GetWindowRect(h, &r)) keep.push_back({r.left, r.top, r.right, r.bottom});
-    }
-    const core::WindowPlace place = core::placeBeside({work.left, work.top, work.right, work.bottom},
-                                                      {main.left, main.top, main.right, main.bottom}, keep);
-    if (place.ownerMovedTo)
-        SetWindowPos(owner_, nullptr, place.ownerMovedTo->first, place.ownerMovedTo->second, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return RECT{place.window.left, place.window.top, place.window.right, place.window.bottom};
+    return placement_ ? *placement_ : placeBesideOwner(owner_, keepVisible);
 }
 
 void ObjectsWindow::say(const textfile::Text& text) {
@@ -99,7 +69,7 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     }
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
-    if (!registerClass(instance, windowProc) || !registerPlanClass(instance)) return false;
+    if (!registerWindowClass(instance, kClassName, windowProc) || !registerPlanClass(instance)) return false;
     owner_ = owner;
     font_ = font;
     const RECT place = chosenPlace(keepVisible);
@@ -365,18 +335,30 @@ void ObjectsWindow::copySelection(bool cut) {
     afterChange(editor_.cutObjects(lines, seen_, oneName), {}, false);
 }
 
-void ObjectsWindow::pasteClipboard(bool inPlace) {
+// What the clipboard holds to paste (its GBK text and the objects in it),
+// or nothing, said why.
+std::optional<ObjectsWindow::Pastable> ObjectsWindow::clipboardToPaste() {
     flushRun();
-    const ClipboardObjects clip = objectsOnClipboard(window_);
+    ClipboardObjects clip = objectsOnClipboard(window_);
     if (clip.notGbk) {
         say(textfile::Text(core::kPasteNotGbkMessage));
-        return;
+        return std::nullopt;
     }
-    const core::ObjectsToPaste found = core::objectsToPaste(clip.text);
-    if (found.lines.empty()) {
+    Pastable out{std::move(clip.text), {}, {}};
+    out.found = core::objectsToPaste(out.text);
+    if (out.found.lines.empty()) {
         say(textfile::Text(core::kNothingToPasteMessage));
-        return;
+        return std::nullopt;
     }
+    const core::SceneObjects read = core::readSceneObjects(out.text);
+    if (read.objects.size() == 1) out.oneName = read.objects[0].name;
+    return out;
+}
+
+void ObjectsWindow::pasteClipboard(bool inPlace) {
+    const std::optional<Pastable> clip = clipboardToPaste();
+    if (!clip) return;
+    const core::ObjectsToPaste& found = clip->found;
     core::ObjectChange change;
     if (!inPlace && found.middle) {
         RECT r{};
@@ -393,31 +375,18 @@ void ObjectsWindow::pasteClipboard(bool inPlace) {
             core::pasteOffset(*found.middle, view_.rightAxis(), view_.upAxis(), view_.toWorld(at));
         if (by != std::array<textfile::Text, 3>{"0", "0", "0"}) change.by = by;
     }
-    const core::SceneObjects read = core::readSceneObjects(clip.text);
-    const std::string_view oneName = read.objects.size() == 1 ? read.objects[0].name : std::string_view();
-    afterChange(editor_.pasteObjects(clip.text, found.lines, change, oneName), {}, true);
+    afterChange(editor_.pasteObjects(clip->text, found.lines, change, clip->oneName), {}, true);
 }
 
 void ObjectsWindow::pasteClipboardAsRow() {
-    flushRun();
-    const ClipboardObjects clip = objectsOnClipboard(window_);
-    if (clip.notGbk) {
-        say(textfile::Text(core::kPasteNotGbkMessage));
-        return;
-    }
-    const core::ObjectsToPaste found = core::objectsToPaste(clip.text);
-    if (found.lines.empty()) {
-        say(textfile::Text(core::kNothingToPasteMessage));
-        return;
-    }
+    const std::optional<Pastable> clip = clipboardToPaste();
+    if (!clip) return;
     const std::optional<CopiesAsked> asked = askCopies(window_, font_, stepText());
     if (!asked) return;
     core::ObjectChange change;
     change.by = {asked->by[0], asked->by[1], asked->by[2]};
     if (asked->turn != 0) change.turn = asked->turn;
-    const core::SceneObjects read = core::readSceneObjects(clip.text);
-    const std::string_view oneName = read.objects.size() == 1 ? read.objects[0].name : std::string_view();
-    afterChange(editor_.pasteObjects(clip.text, found.lines, change, oneName, asked->copies), {}, true);
+    afterChange(editor_.pasteObjects(clip->text, clip->found.lines, change, clip->oneName, asked->copies), {}, true);
 }
 
 bool ObjectsWindow::handleKey(const MSG& m) {

@@ -23,6 +23,7 @@
 
 #include "core/checks/scene_checks.h"
 #include "core/editor/item_editor.h"
+#include "core/editor/object_clipboard.h"
 #include "core/editor/object_list.h"
 #include "core/editor/plan_view.h"
 #include "core/editor/selection_edit.h"
@@ -158,6 +159,12 @@ private:
     // and what the clipboard holds pasted onto the plan's point under the
     // mouse (its centre when the mouse is elsewhere) or in place.
     void copySelection(bool cut);
+    struct Pastable {
+        textfile::Text text;
+        core::ObjectsToPaste found;
+        textfile::Text oneName;  // the object's name when there is one object
+    };
+    std::optional<Pastable> clipboardToPaste();
     void pasteClipboard(bool inPlace);
     // What the clipboard holds as a row of copies, as the 阵列 dialog asks (Ctrl+Alt+V).
     void pasteClipboardAsRow();

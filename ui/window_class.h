@@ -1,8 +1,12 @@
-// Registering a window class once per process: a second window of the kind
-// (the objects window opened again) finds it registered.
+// What the tool's second windows (the objects window, the find window)
+// share: their class registered once per process, their children made with
+// the program's font, and their first place beside the main window.
 #pragma once
 
 #include <windows.h>
+
+#include <string>
+#include <vector>
 
 namespace ui {
 
@@ -12,5 +16,16 @@ inline bool registerClassOnce(const WNDCLASSEXW& wc) {
     if (GetClassInfoExW(wc.hInstance, wc.lpszClassName, &existing)) return true;
     return RegisterClassExW(&wc) != 0;
 }
+
+// A plain window class of the dialog colour with the arrow cursor.
+bool registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC windowProc);
+
+// A visible child of `parent` with the font; placed by the window's layout.
+HWND makeChild(HWND parent, HFONT font, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
+               DWORD exStyle = 0);
+
+// Beside `owner` where the work area has room, else where it hides none of
+// `keepVisible` (the owner moved when that is the only way).
+RECT placeBesideOwner(HWND owner, const std::vector<HWND>& keepVisible);
 
 }  // namespace ui

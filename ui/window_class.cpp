@@ -1,0 +1,44 @@
+#include "ui/window_class.h"
+
+#include "core/editor/window_place.h"
+
+namespace ui {
+
+bool registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC windowProc) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = windowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = name;
+    return registerClassOnce(wc);
+}
+
+HWND makeChild(HWND parent, HFONT font, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
+               DWORD exStyle) {
+    HWND h = CreateWindowExW(exStyle, cls, text.c_str(), WS_CHILD | WS_VISIBLE | style, 0, 0, 10, 10, parent,
+                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                             reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return h;
+}
+
+RECT placeBesideOwner(HWND owner, const std::vector<HWND>& keepVisible) {
+    RECT main{}, work{};
+    GetWindowRect(owner, &main);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    std::vector<core::ScreenRect> keep;
+    for (HWND h : keepVisible) {
+        RECT r{};
+        if (h && GetWindowRect(h, &r)) keep.push_back({r.left, r.top, r.right, r.bottom});
+    }
+    const core::WindowPlace place = core::placeBeside({work.left, work.top, work.right, work.bottom},
+                                                      {main.left, main.top, main.right, main.bottom}, keep);
+    if (place.ownerMovedTo)
+        SetWindowPos(owner, nullptr, place.ownerMovedTo->first, place.ownerMovedTo->second, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return RECT{place.window.left, place.window.top, place.window.right, place.window.bottom};
+}
+
+}  // namespace ui
