@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <thread>
 
 #include "core/scene/map_catalogue.h"
 #include "core/texts/messages.h"
@@ -41,18 +40,30 @@ const std::string_view kColumnTitles[core::kFoundColumns] = {core::kMapColumn, c
 
 std::wstring shown(std::string_view gbk) { return shownText(gbk); }
 
-// One search's work, on its own thread: each map read and searched in turn,
-// posted to the window as it is done, until the end or until stopped.
-void search(HWND window, uint64_t number, std::shared_ptr<std::atomic<bool>> stop, textfile::Text folder,
-            core::FindQuery query, std::vector<int32_t> maps) {
-    for (const int32_t map : maps) {
-        if (*stop) break;
-        auto found = std::make_unique<core::MapSearched>(core::searchMap(folder, map, query));
-        if (*stop) break;
-        if (PostMessageW(window, kMapSearched, static_cast<WPARAM>(number), reinterpret_cast<LPARAM>(found.get())))
+// One search's work, owned by its thread.
+struct Search {
+    HWND window;
+    uint64_t number;
+    std::shared_ptr<std::atomic<bool>> stop;
+    textfile::Text folder;
+    core::FindQuery query;
+    std::vector<int32_t> maps;
+};
+
+// On a thread of its own (the system's, so that one that cannot be made is
+// a search that ended, not an exception): each map read and searched in
+// turn, posted to the window as it is done, until the end or until stopped.
+DWORD WINAPI search(void* work) {
+    const std::unique_ptr<Search> s(static_cast<Search*>(work));
+    for (const int32_t map : s->maps) {
+        if (*s->stop) break;
+        auto found = std::make_unique<core::MapSearched>(core::searchMap(s->folder, map, s->query));
+        if (*s->stop) break;
+        if (PostMessageW(s->window, kMapSearched, static_cast<WPARAM>(s->number), reinterpret_cast<LPARAM>(found.get())))
             found.release();  // the window owns it now
     }
-    PostMessageW(window, kSearchEnded, static_cast<WPARAM>(number), 0);
+    PostMessageW(s->window, kSearchEnded, static_cast<WPARAM>(s->number), 0);
+    return 0;
 }
 
 }  // namespace
@@ -306,7 +317,13 @@ void FindObjectsWindow::startSearch() {
     SendMessageW(progress_, PBM_SETRANGE32, 0, static_cast<LPARAM>(maps.size()));
     SendMessageW(progress_, PBM_SETPOS, 0, 0);
     showStatus();
-    std::thread(search, window_, search_, stopFlag_, folder_, std::move(query), std::move(maps)).detach();
+    auto work = std::make_unique<Search>(Search{window_, search_, stopFlag_, folder_, std::move(query), std::move(maps)});
+    if (HANDLE thread = CreateThread(nullptr, 0, search, work.get(), 0, nullptr)) {
+        work.release();  // the thread owns it now
+        CloseHandle(thread);
+    } else {
+        searchEnded();  // no thread to be had: nothing searched, said as a search ended
+    }
 }
 
 void FindObjectsWindow::stopSearch() {
