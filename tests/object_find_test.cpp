@@ -98,4 +98,27 @@ TEST(FindObjects, EveryFilterGivenHolds) {
     EXPECT_EQ(linesFound(together), (std::vector<uint32_t>{}));
 }
 
+// The area as the find window and adder-cli find --box take it, and as the
+// find window writes the plan's view into its box: widened to whole numbers.
+TEST(FindBox, ReadFromTextAndWrittenWhole) {
+    struct Case {
+        const char* text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"1,2,3,4,5,6", true},      {"-4.5,0,3,2,-1.25,6", true}, {"1,2,3,4,5", false},
+        {"1,2,3,4,5,6,7", false},   {"1,2,x,4,5,6", false},       {"", false},
+        {"1, 2,3,4,5,6", false},    {"1e3,2,3,4,5,6", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(core::boxFromText(c.text).has_value(), c.read) << c.text;
+    const core::FindBox box = core::boxBetween({1.5, -2, 3}, {-4.2, 5.2, 6});
+    EXPECT_EQ(core::boxText(box), "-5,-2,3,2,6,6");
+    const std::optional<core::FindBox> back = core::boxFromText(core::boxText(box));
+    ASSERT_TRUE(back.has_value());
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_LE(back->low[k], box.low[k]);  // what was in view stays in the box
+        EXPECT_GE(back->high[k], box.high[k]);
+    }
+}
+
 }  // namespace

@@ -32,6 +32,7 @@ enum : int {
     kReplaceId,
     kRemoveId,
     kCopyId,
+    kViewId,
 };
 
 // 地图, 行, 名称, X, Y, Z, 模型, 朝向.
@@ -69,8 +70,9 @@ DWORD WINAPI search(void* work) {
 }  // namespace
 
 FindObjectsWindow::FindObjectsWindow(core::ItemEditor& editor, std::function<void()> changed,
-                       std::function<void(int32_t, uint32_t)> show)
-    : editor_(editor), changed_(std::move(changed)), show_(std::move(show)) {}
+                                     std::function<void(int32_t, uint32_t)> show,
+                                     std::function<std::optional<core::FindBox>()> view)
+    : editor_(editor), changed_(std::move(changed)), show_(std::move(show)), viewArea_(std::move(view)) {}
 
 FindObjectsWindow::~FindObjectsWindow() {
     if (stopFlag_) *stopFlag_ = true;
@@ -109,6 +111,7 @@ bool FindObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const s
     name_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kNameId, WS_EX_CLIENTEDGE);
     model_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kModelId, WS_EX_CLIENTEDGE);
     area_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kAreaId, WS_EX_CLIENTEDGE);
+    view_ = makeControl(L"BUTTON", shown(core::kFindViewButton), WS_TABSTOP | BS_PUSHBUTTON, kViewId);
     maps_ = makeControl(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, kMapsId);
     for (const core::Message* choice : {&core::kFindAllMaps, &core::kFindShownMap})
         SendMessageW(maps_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown(*choice).c_str()));
@@ -153,10 +156,12 @@ void FindObjectsWindow::layOut() {
     MoveWindow(labels_[1], 2 * pad + half, pad, label, line, TRUE);
     MoveWindow(model_, 2 * pad + half + label, pad, half - label, line, TRUE);
     const int second = 2 * pad + line, button = 76, choice = 96, check = 68;
-    const int areaWidth = std::max(60, width - 6 * pad - 2 * label - choice - check - 2 * button);
+    const int areaWidth = std::max(60, width - 7 * pad - 2 * label - choice - check - 3 * button);
     MoveWindow(labels_[2], pad, second, label, line, TRUE);
     MoveWindow(area_, pad + label, second, areaWidth, line, TRUE);
     int x = pad + label + areaWidth + pad;
+    MoveWindow(view_, x, second, button, line, TRUE);
+    x += button + pad;
     MoveWindow(labels_[3], x, second, label, line, TRUE);
     MoveWindow(maps_, x + label, second, choice, 200, TRUE);
     x += label + choice + pad;
@@ -218,6 +223,13 @@ LRESULT FindObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         case kReplaceId: replaceChosen(); return 0;
         case kRemoveId: removeChosen(); return 0;
         case kCopyId: copyChosen(); return 0;
+        case kViewId: {
+            // The objects window's plan as it is shown; with no plan shown, nothing to take.
+            const std::optional<core::FindBox> shownArea = viewArea_ ? viewArea_() : std::nullopt;
+            if (shownArea) SetWindowTextW(area_, shown(core::boxText(*shownArea)).c_str());
+            else MessageBeep(MB_OK);
+            return 0;
+        }
         }
         break;
     case WM_NOTIFY: {

@@ -25,7 +25,9 @@ public:
     // `changed` runs after a change was made (the main window's undo item,
     // the objects window follow); `show` leads to a found object: its map
     // picked in the main window, the object selected in the objects window.
-    FindObjectsWindow(core::ItemEditor& editor, std::function<void()> changed, std::function<void(int32_t, uint32_t)> show);
+    // `view` gives the objects window's plan as it is shown, when it is.
+    FindObjectsWindow(core::ItemEditor& editor, std::function<void()> changed, std::function<void(int32_t, uint32_t)> show,
+                      std::function<std::optional<core::FindBox>()> view);
     ~FindObjectsWindow();
     FindObjectsWindow(const FindObjectsWindow&) = delete;
     FindObjectsWindow& operator=(const FindObjectsWindow&) = delete;
@@ -43,6 +45,7 @@ public:
     HWND areaBox() const { return area_; }
     HWND mapChoice() const { return maps_; }
     HWND caseBox() const { return case_; }
+    HWND viewButton() const { return view_; }
     HWND findButton() const { return find_; }
     HWND stopButton() const { return stop_; }
     HWND list() const { return list_; }
@@ -80,8 +83,10 @@ private:
     core::ItemEditor& editor_;
     std::function<void()> changed_;
     std::function<void(int32_t, uint32_t)> show_;
+    std::function<std::optional<core::FindBox>()> viewArea_;
     HWND window_ = nullptr, owner_ = nullptr;
     HFONT font_ = nullptr;
+    HWND view_ = nullptr;
     HWND name_ = nullptr, model_ = nullptr, area_ = nullptr, maps_ = nullptr, case_ = nullptr, find_ = nullptr,
          stop_ = nullptr, progress_ = nullptr, status_ = nullptr, list_ = nullptr, newModel_ = nullptr,
          replace_ = nullptr, remove_ = nullptr, copy_ = nullptr;

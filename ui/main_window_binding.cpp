@@ -18,7 +18,8 @@ MainWindowBinding::MainWindowBinding()
               updateUndoItem();
               objects_->refresh();
           },
-          [this](int32_t map, uint32_t line) { showFound(map, line); })) {}
+          [this](int32_t map, uint32_t line) { showFound(map, line); },
+          [this] { return objects_->visibleArea(); })) {}
 
 MainWindowBinding::~MainWindowBinding() {
     // A window left open (a test that never closed it) must not reach this

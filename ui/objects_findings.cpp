@@ -146,6 +146,18 @@ void ObjectsWindow::showObjectOnLine(uint32_t line) {
     SetFocus(list_);
 }
 
+std::optional<core::FindBox> ObjectsWindow::visibleArea() const {
+    if (!window_ || !IsWindowVisible(window_)) return std::nullopt;
+    RECT r{};
+    GetClientRect(plan_, &r);
+    const core::PlanPoint a = view_.toWorld({0, 0}), b = view_.toWorld({double(r.right), double(r.bottom)});
+    std::array<double, 3> low{-2147483647.0, -2147483647.0, -2147483647.0}, high{2147483647.0, 2147483647.0, 2147483647.0};
+    const auto right = static_cast<size_t>(view_.rightAxis()), up = static_cast<size_t>(view_.upAxis());
+    low[right] = a.x, high[right] = b.x;
+    low[up] = a.y, high[up] = b.y;
+    return core::boxBetween(low, high);
+}
+
 void ObjectsWindow::centreObject(uint32_t object) {
     const std::optional<POINT> at = whereDrawn(object);
     RECT client{};

@@ -26,6 +26,7 @@
 #include "core/editor/object_clipboard.h"
 #include "core/editor/object_list.h"
 #include "core/editor/plan_view.h"
+#include "core/search/object_find.h"
 #include "core/editor/selection_edit.h"
 #include "textfile/digest.h"
 #include "textfile/files.h"
@@ -60,6 +61,8 @@ public:
     // Selects the object whose block starts on `line`, centred on the plan,
     // the list holding the keyboard (where the find window leads).
     void showObjectOnLine(uint32_t line);
+    // What the plan shows: its two axes' visible ranges, the third axis whole.
+    std::optional<core::FindBox> visibleArea() const;
 
     // For tests and the benchmark.
     HWND list() const { return list_; }

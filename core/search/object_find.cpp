@@ -31,6 +31,16 @@ std::optional<FindBox> boxFromText(std::string_view text) {
     return boxBetween({v[0], v[1], v[2]}, {v[3], v[4], v[5]});
 }
 
+textfile::Text boxText(const FindBox& box) {
+    const auto whole = [](double v, bool up) {
+        const double held = std::clamp(up ? std::ceil(v) : std::floor(v), -2147483647.0, 2147483647.0);
+        return std::to_string(static_cast<int64_t>(held));
+    };
+    return textfile::concatTexts({whole(box.low[0], false), ",", whole(box.low[1], false), ",", whole(box.low[2], false),
+                                  ",", whole(box.high[0], true), ",", whole(box.high[1], true), ",",
+                                  whole(box.high[2], true)});
+}
+
 namespace {
 
 bool inBox(const SceneObject& o, const FindBox& box) {

@@ -22,6 +22,8 @@ FindBox boxBetween(const std::array<double, 3>& a, const std::array<double, 3>& 
 // "X1,Y1,Z1,X2,Y2,Z2": two corners, whole or decimal numbers as a Position
 // line holds them; nothing for any other text.
 std::optional<FindBox> boxFromText(std::string_view text);
+// The box as boxFromText reads it, widened to whole numbers.
+textfile::Text boxText(const FindBox& box);
 
 struct FindQuery {
     std::optional<NamePattern> name, model;

@@ -199,6 +199,37 @@ std::string utf8Of(const std::wstring& text) {
     return out;
 }
 
+TEST_F(FindObjects, TheAreaTakesWhatThePlanShows) {
+    std::wstring area;
+    int found = -1;
+    drive([&] {
+        openWithF2();
+        SendMessageW(objects().plan(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, 4));  // everything in view
+        ASSERT_TRUE(eventually([&] {
+            click(objects().list());
+            return soon([&] { return focus() == objects().list(); });
+        }));
+        pressWith(VK_CONTROL, 'F');  // from the objects window
+        ASSERT_TRUE(eventually([&] { return finder().isOpen() && IsWindowVisible(finder().window()); }));
+        click(finder().viewButton());
+        ASSERT_TRUE(eventually([&] { return !textOf(finder().areaBox()).empty(); }));
+        area = textOf(finder().areaBox());
+        click(finder().findButton());
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 4; }));
+        found = resultCount();
+    });
+    // Every object of sn01 is in view, and the box holds them all, Y whole.
+    const std::optional<core::FindBox> box = core::boxFromText(std::string(area.begin(), area.end()));
+    ASSERT_TRUE(box.has_value()) << utf8Of(area);
+    EXPECT_EQ(box->low[1], -2147483647.0);
+    EXPECT_EQ(box->high[1], 2147483647.0);
+    EXPECT_LE(box->low[0], -5);
+    EXPECT_GE(box->high[0], 40);
+    EXPECT_LE(box->low[2], -20);
+    EXPECT_GE(box->high[2], 30);
+    EXPECT_EQ(found, 4);
+}
+
 TEST_F(FindObjects, EscDuringASearchStopsItAndKeepsWhatWasFound) {
     // Every map large enough that the search is still going when Esc comes.
     std::string big = "SceneName big\r\nDummeyObjects 20000\r\n";
