@@ -286,9 +286,13 @@ bool FindObjectsWindow::handleKey(const MSG& m) {
         return true;
     }
     if (m.wParam == VK_RETURN) {
+        // In the boxes of the search, Enter searches; on a button it presses that button.
         if (m.hwnd == list_) openChosen();
         else if (m.hwnd == newModel_) replaceChosen();
-        else startSearch();
+        else if (m.hwnd == name_ || m.hwnd == model_ || m.hwnd == area_ || m.hwnd == case_ || m.hwnd == maps_ ||
+                 IsChild(maps_, m.hwnd))
+            startSearch();
+        else return false;
         return true;
     }
     return false;
