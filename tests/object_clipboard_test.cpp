@@ -31,8 +31,10 @@ TEST(ObjectClipboard, CopiesBlocksExactlyAndReadsThemBack) {
     EXPECT_DOUBLE_EQ((*pasted.middle)[0], 11.125);  // the middle of the bounds, not the mean
     EXPECT_DOUBLE_EQ((*pasted.middle)[1], 0.5);
     EXPECT_DOUBLE_EQ((*pasted.middle)[2], -3);
-    EXPECT_FALSE(pasted.anyWithoutPosition);
-    EXPECT_TRUE(core::objectsToPaste(core::copiedObjectsText(kScene, read, {2})).anyWithoutPosition);
+    // An object without a position is pasted but has no middle: it goes in place.
+    const core::ObjectsToPaste sound = core::objectsToPaste(core::copiedObjectsText(kScene, read, {2}));
+    EXPECT_EQ(sound.lines.size(), 1u);
+    EXPECT_FALSE(sound.middle.has_value());
 }
 
 TEST(ObjectClipboard, TextFromElsewhere) {

@@ -29,10 +29,7 @@ ObjectsToPaste objectsToPaste(std::string_view text) {
     high.fill(-std::numeric_limits<double>::infinity());
     for (const SceneObject& o : read.objects) {
         out.lines.push_back(o.line);
-        if (!o.hasPosition) {
-            out.anyWithoutPosition = true;
-            continue;
-        }
+        if (!o.hasPosition) continue;  // no part of the middle; a paste that moves it is refused
         const std::string_view at[3] = {o.x, o.y, o.z};
         for (size_t k = 0; k < 3; ++k) {
             const double v = decimalValue(at[k]);

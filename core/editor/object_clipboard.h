@@ -27,7 +27,6 @@ struct ObjectsToPaste {
     // The middle of the objects' positions (of the bounds on each axis);
     // none when no object has a position.
     std::optional<std::array<double, 3>> middle;
-    bool anyWithoutPosition = false;  // such an object cannot be moved by a paste
 };
 ObjectsToPaste objectsToPaste(std::string_view text);
 
