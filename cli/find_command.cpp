@@ -13,6 +13,7 @@
 #include "core/checks/game_models.h"
 #include "core/checks/scene_checks.h"
 #include "core/editor/column_text.h"
+#include "core/scene/object_text.h"
 #include "core/scene/coordinate.h"
 #include "core/scene/map_catalogue.h"
 #include "core/search/object_find.h"
@@ -81,7 +82,7 @@ int runFind(const Arguments& a, Console& console) {
     const core::FindQuery query = findQueryGiven(a, folder, spellings);
 
     const textfile::TextList names = textfile::splitText(core::MapCatalogue, "\r\n");
-    std::string out = a.csv ? (gbk ? "" : "\xEF\xBB\xBF") + std::string("map,name,x,y,z,model,yaw,line,digest\r\n")
+    std::string out = a.csv ? (gbk ? "" : "\xEF\xBB\xBF") + std::string(core::kFoundTableTitles) + "\r\n"
                             : a.json ? std::string()
                                      : utf8(core::kMapColumn) + "\t" + utf8(core::objectColumnTitles(core::ObjectColumn::name)) + "\n";
     nlohmann::json found = nlohmann::json::array();

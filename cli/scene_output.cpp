@@ -16,19 +16,12 @@ SceneBytes sceneBytes(const textfile::Text& path) {
     return {std::string(f.bytes.begin(), f.bytes.end()), {}};
 }
 
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string out = "\"";
-    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return out + "\"";
-}
-
 std::string objectFields(std::string_view text, const core::SceneObject& o, char separator, bool csv, bool gbk) {
     if (csv && !gbk && !(isGbk(o.name) && isGbk(o.model)))
         throw Refused(message(core::sceneLineText(o.line, core::kNotGbkForCsvMessage)));
     const auto field = [csv, gbk](std::string_view f) {
         const std::string shown = gbk ? std::string(f) : utf8(f);
-        return csv ? csvField(shown) : shown;
+        return csv ? core::csvField(shown) : shown;
     };
     const std::string sep(1, separator);
     return field(o.name) + sep + std::string(o.x) + sep + std::string(o.y) + sep + std::string(o.z) + sep +

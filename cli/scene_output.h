@@ -20,9 +20,6 @@ struct SceneBytes {
 };
 SceneBytes sceneBytes(const textfile::Text& path);
 
-// A field of the tables add --from reads, quoted where it must be.
-std::string csvField(std::string_view text);
-
 // name, x, y, z, model, yaw and line, joined by `separator`. For a CSV
 // (`csv`) in UTF-8 (`gbk` false) an object whose name or model is not GBK (a
 // damaged file) cannot be written as it is: refused, naming its line.

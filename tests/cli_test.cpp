@@ -16,7 +16,9 @@
 
 #include "cli/command_line.h"
 #include "cli/object_table.h"
+#include "core/editor/found_objects.h"
 #include "core/scene/entry_template.h"
+#include "core/scene/map_catalogue.h"
 #include "core/scene/object_edit.h"
 #include "core/scene/scene_text.h"
 #include "support/temp_folder.h"
@@ -1285,6 +1287,20 @@ TEST_F(CommandLine, FindGoesOverEveryMap) {
     EXPECT_EQ(table.rfind("\xEF\xBB\xBFmap,name,x,y,z,model,yaw,line,digest\n", 0), 0u) << table;
     const std::string digest03 = textfile::digestHex(textfile::digestOf(sn03));
     EXPECT_NE(table.find("sn03," + portalUtf8 + "_1,10,0,10,gate.mdl,,2," + digest03 + "\n"), std::string::npos) << table;
+    // The find window's 导出表格 writes the very same table from what it found.
+    std::string folder;
+    ASSERT_TRUE(textfile::utf8ToGbk(g, folder));
+    core::FindQuery gates;
+    gates.model.emplace("gate.mdl", false);
+    std::vector<core::MapSearched> searched;
+    std::vector<core::FoundObject> rows;
+    for (int32_t map = 0; map < core::kMapCount; ++map) {
+        searched.push_back(core::searchMap(folder, map, gates));
+        rows.insert(rows.end(), searched.back().found.begin(), searched.back().found.end());
+    }
+    const core::FoundTable exported = core::foundTable(rows, searched);
+    EXPECT_FALSE(exported.notGbk);
+    EXPECT_EQ(unixLineBreaks(exported.bytes), table);
 
     ASSERT_EQ(run({"find", "--game", g, "--model", "gate.mdl", "--json"}), cli::kDone);
     const auto found = nlohmann::json::parse(result.out_);

@@ -1,12 +1,15 @@
 #include "ui/find_window.h"
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <algorithm>
 
 #include "core/scene/map_catalogue.h"
 #include "core/texts/messages.h"
 #include "ui/clipboard.h"
+#include "core/scene/object_text.h"
+#include "textfile/wide_text.h"
 #include "ui/gbk_text.h"
 #include "ui/window_class.h"
 
@@ -18,6 +21,10 @@ constexpr wchar_t kClassName[] = L"AdderFindWindow";
 // Posted by a search's thread: a map read (its MapSearched, owned by the
 // message), then the end; wParam the search's number.
 constexpr UINT kMapSearched = WM_APP + 1, kSearchEnded = WM_APP + 2;
+// Posted by the count of models: its number, and the models (owned by the message).
+constexpr UINT kModelsCounted = WM_APP + 3;
+// As many offers as the list shows at once, and a few to scroll to.
+constexpr size_t kOffers = 40;
 
 enum : int {
     kNameId = 300,
@@ -33,6 +40,7 @@ enum : int {
     kRemoveId,
     kCopyId,
     kViewId,
+    kExportId,
 };
 
 // 地图, 行, 名称, X, Y, Z, 模型, 朝向.
@@ -67,6 +75,22 @@ DWORD WINAPI search(void* work) {
     return 0;
 }
 
+struct ModelCount {
+    HWND window;
+    uint64_t number;
+    std::shared_ptr<std::atomic<bool>> stop;
+    textfile::Text folder;
+};
+
+DWORD WINAPI countModelsOfGame(void* work) {
+    const std::unique_ptr<ModelCount> c(static_cast<ModelCount*>(work));
+    auto models = std::make_unique<std::vector<core::ModelUse>>(core::modelsByUse(c->folder, c->stop.get()));
+    if (!*c->stop &&
+        PostMessageW(c->window, kModelsCounted, static_cast<WPARAM>(c->number), reinterpret_cast<LPARAM>(models.get())))
+        models.release();  // the window owns it now
+    return 0;
+}
+
 }  // namespace
 
 FindObjectsWindow::FindObjectsWindow(core::ItemEditor& editor, std::function<void()> changed,
@@ -76,6 +100,7 @@ FindObjectsWindow::FindObjectsWindow(core::ItemEditor& editor, std::function<voi
 
 FindObjectsWindow::~FindObjectsWindow() {
     if (stopFlag_) *stopFlag_ = true;
+    if (countStop_) *countStop_ = true;
     if (window_) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -92,6 +117,7 @@ bool FindObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const s
         ShowWindow(window_, SW_SHOW);
         SetForegroundWindow(window_);
         SetFocus(name_);
+        countModels();  // the maps may have changed while it was hidden
         return true;
     }
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
@@ -109,7 +135,11 @@ bool FindObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const s
                                        &core::kFindMapLabel, &core::kNewModelPrompt})
         labels_.push_back(makeControl(L"STATIC", shown(*label), SS_RIGHT | SS_CENTERIMAGE, -1));
     name_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kNameId, WS_EX_CLIENTEDGE);
-    model_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kModelId, WS_EX_CLIENTEDGE);
+    model_ = makeControl(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL, kModelId);
+    COMBOBOXINFO parts{};
+    parts.cbSize = sizeof parts;
+    GetComboBoxInfo(model_, &parts);
+    modelEdit_ = parts.hwndItem;
     area_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kAreaId, WS_EX_CLIENTEDGE);
     view_ = makeControl(L"BUTTON", shown(core::kFindViewButton), WS_TABSTOP | BS_PUSHBUTTON, kViewId);
     maps_ = makeControl(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, kMapsId);
@@ -139,9 +169,11 @@ bool FindObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const s
     replace_ = makeControl(L"BUTTON", shown(core::kReplaceModelButton), WS_TABSTOP | BS_PUSHBUTTON, kReplaceId);
     remove_ = makeControl(L"BUTTON", shown(core::kRemoveFoundButton), WS_TABSTOP | BS_PUSHBUTTON, kRemoveId);
     copy_ = makeControl(L"BUTTON", shown(core::kCopyFoundButton), WS_TABSTOP | BS_PUSHBUTTON, kCopyId);
+    export_ = makeControl(L"BUTTON", shown(core::kExportFoundButton), WS_TABSTOP | BS_PUSHBUTTON, kExportId);
     layOut();
     ShowWindow(window_, SW_SHOW);
     SetFocus(name_);
+    countModels();
     return true;
 }
 
@@ -154,7 +186,7 @@ void FindObjectsWindow::layOut() {
     MoveWindow(labels_[0], pad, pad, label, line, TRUE);
     MoveWindow(name_, pad + label, pad, half - label, line, TRUE);
     MoveWindow(labels_[1], 2 * pad + half, pad, label, line, TRUE);
-    MoveWindow(model_, 2 * pad + half + label, pad, half - label, line, TRUE);
+    MoveWindow(model_, 2 * pad + half + label, pad, half - label, 300, TRUE);
     const int second = 2 * pad + line, button = 76, choice = 96, check = 68;
     const int areaWidth = std::max(60, width - 7 * pad - 2 * label - choice - check - 3 * button);
     MoveWindow(labels_[2], pad, second, label, line, TRUE);
@@ -174,12 +206,13 @@ void FindObjectsWindow::layOut() {
     MoveWindow(status_, 2 * pad + 120, third, width - 3 * pad - 120, line, TRUE);
     const int bottom = height - pad - line, listTop = third + line + pad;
     MoveWindow(list_, pad, listTop, width - 2 * pad, std::max(40, bottom - pad - listTop), TRUE);
-    const int act = 110, newWidth = std::max(80, width - 6 * pad - label - 3 * act);
+    const int act = 100, newWidth = std::max(80, width - 7 * pad - label - 4 * act);
     MoveWindow(labels_[4], pad, bottom, label + 8, line, TRUE);
     MoveWindow(newModel_, pad + label + 8, bottom, newWidth - 8, line, TRUE);
-    MoveWindow(replace_, width - 3 * pad - 3 * act, bottom, act, line, TRUE);
-    MoveWindow(remove_, width - 2 * pad - 2 * act, bottom, act, line, TRUE);
-    MoveWindow(copy_, width - pad - act, bottom, act, line, TRUE);
+    MoveWindow(replace_, width - 4 * pad - 4 * act, bottom, act, line, TRUE);
+    MoveWindow(remove_, width - 3 * pad - 3 * act, bottom, act, line, TRUE);
+    MoveWindow(copy_, width - 2 * pad - 2 * act, bottom, act, line, TRUE);
+    MoveWindow(export_, width - pad - act, bottom, act, line, TRUE);
 }
 
 void FindObjectsWindow::say(const textfile::Text& text) {
@@ -201,6 +234,7 @@ LRESULT CALLBACK FindObjectsWindow::windowProc(HWND h, UINT msg, WPARAM wp, LPAR
     if (!self) {
         // A map posted to a window whose owner is gone: its memory freed here.
         if (msg == kMapSearched) delete reinterpret_cast<core::MapSearched*>(lp);
+        if (msg == kModelsCounted) delete reinterpret_cast<std::vector<core::ModelUse>*>(lp);
         return DefWindowProcW(h, msg, wp, lp);
     }
     return self->handle(msg, wp, lp);
@@ -216,13 +250,28 @@ LRESULT FindObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case kSearchEnded:
         if (wp == search_) searchEnded();
         return 0;
+    case kModelsCounted: {
+        std::unique_ptr<std::vector<core::ModelUse>> models(reinterpret_cast<std::vector<core::ModelUse>*>(lp));
+        if (wp == count_) {
+            models_ = std::move(*models);
+            modelsCounted_ = true;
+            // Offered from now on; shown at once only while the box is being typed in.
+            offerModels(GetFocus() == modelEdit_ && GetWindowTextLengthW(modelEdit_) > 0);
+        }
+        return 0;
+    }
     case WM_COMMAND:
+        if (LOWORD(wp) == kModelId && HIWORD(wp) == CBN_EDITCHANGE) {
+            if (!offering_) offerModels(true);
+            return 0;
+        }
         switch (LOWORD(wp)) {
         case kFindId: startSearch(); return 0;
         case kStopId: stopSearch(); return 0;
         case kReplaceId: replaceChosen(); return 0;
         case kRemoveId: removeChosen(); return 0;
         case kCopyId: copyChosen(); return 0;
+        case kExportId: exportRows(); return 0;
         case kViewId: {
             // The objects window's plan as it is shown; with no plan shown, nothing to take.
             const std::optional<core::FindBox> shownArea = viewArea_ ? viewArea_() : std::nullopt;
@@ -263,6 +312,7 @@ LRESULT FindObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_CLOSE: {
         stopSearch();
+        if (countStop_) *countStop_ = true;
         RECT r{};
         GetWindowRect(window_, &r);
         placement_ = r;
@@ -275,9 +325,11 @@ LRESULT FindObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
 
 bool FindObjectsWindow::handleKey(const MSG& m) {
     if (!window_ || m.message != WM_KEYDOWN || !(m.hwnd == window_ || IsChild(window_, m.hwnd))) return false;
+    const bool offersShown = SendMessageW(model_, CB_GETDROPPEDSTATE, 0, 0) != 0;
     if (m.wParam == VK_ESCAPE) {
-        // Esc stops a search first; then it closes the window.
-        if (searching_) stopSearch();
+        // Esc closes the offers first, then stops a search; then it closes the window.
+        if (offersShown) closeOffers();
+        else if (searching_) stopSearch();
         else PostMessageW(window_, WM_CLOSE, 0, 0);
         return true;
     }
@@ -289,8 +341,10 @@ bool FindObjectsWindow::handleKey(const MSG& m) {
         // In the boxes of the search, Enter searches; on a button it presses that button.
         if (m.hwnd == list_) openChosen();
         else if (m.hwnd == newModel_) replaceChosen();
-        else if (m.hwnd == name_ || m.hwnd == model_ || m.hwnd == area_ || m.hwnd == case_ || m.hwnd == maps_ ||
-                 IsChild(maps_, m.hwnd))
+        else if (m.hwnd == modelEdit_) {
+            closeOffers();  // the offer picked, if one was, is what the box shows
+            startSearch();
+        } else if (m.hwnd == name_ || m.hwnd == area_ || m.hwnd == case_ || m.hwnd == maps_ || IsChild(maps_, m.hwnd))
             startSearch();
         else return false;
         return true;
@@ -302,7 +356,7 @@ void FindObjectsWindow::startSearch() {
     stopSearch();
     core::FindQuery query;
     bool matchCase = SendMessageW(case_, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    const std::optional<textfile::Text> name = windowGbk(name_), model = windowGbk(model_), area = windowGbk(area_);
+    const std::optional<textfile::Text> name = windowGbk(name_), model = windowGbk(modelEdit_), area = windowGbk(area_);
     if (!name || !model || !area) {
         say(textfile::Text(core::kPasteNotGbkMessage));
         return;
@@ -429,8 +483,10 @@ void FindObjectsWindow::replaceChosen() {
     core::FoundChange change = core::modelReplacedIn(chosen, searched_, folder_, modelAsked_, *newModel, made);
     if (!ask(change.question)) return;
     // Said by the editor when refused (a map changed since it was searched among them).
-    if (editor_.changeAcrossMaps(std::move(change.edits), change.note) != core::WindowChange::unchanged && changed_)
-        changed_();
+    if (editor_.changeAcrossMaps(std::move(change.edits), change.note) != core::WindowChange::unchanged) {
+        if (changed_) changed_();
+        countModels();  // a new model to offer, an old one used less
+    }
     startSearch();  // the lines may have moved: found again
 }
 
@@ -461,6 +517,84 @@ void FindObjectsWindow::removeChosen() {
     if (editor_.changeAcrossMaps(std::move(change.edits), change.note) != core::WindowChange::unchanged && changed_)
         changed_();
     startSearch();
+}
+
+void FindObjectsWindow::exportRows() {
+    if (rows_.empty()) {
+        MessageBeep(MB_OK);
+        return;
+    }
+    const core::FoundTable table = core::foundTable(rows_, searched_);
+    if (table.notGbk) {
+        say(textfile::concatTexts({core::kExportNotGbkMessage, core::mapIdForIndex(table.notGbk->map), " ",
+                                   core::sceneLineText(table.notGbk->line, "")}));
+        return;
+    }
+    std::vector<wchar_t> buffer(32768, L'\0');
+    shown(core::kExportFileName).copy(buffer.data(), buffer.size() - 1);
+    const std::wstring filter = shown(core::kExportFilter) + std::wstring(1, L'\0') + L"*.csv" + std::wstring(2, L'\0');
+    OPENFILENAMEW o{};
+    o.lStructSize = sizeof o;
+    o.hwndOwner = window_;
+    o.lpstrFilter = filter.c_str();
+    o.lpstrFile = buffer.data();
+    o.nMaxFile = static_cast<DWORD>(buffer.size());
+    o.lpstrDefExt = L"csv";
+    o.Flags = OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetSaveFileNameW(&o)) return;
+    std::string path;
+    if (!textfile::wideToGbk(buffer.data(), path)) {
+        MessageBoxW(window_, (shown(core::kExportPathNotGbkMessage) + L"\r\n" + buffer.data()).c_str(),
+                    shown(core::kMessageBoxTitle).c_str(), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!textfile::writeWholeFile(path, textfile::Bytes(table.bytes.begin(), table.bytes.end()))) {
+        say(textfile::concatTexts({core::kExportFailedMessage, "\r\n", path}));
+        return;
+    }
+    SetWindowTextW(status_, shown(textfile::concatTexts({core::kExportedOpening,
+                                                         textfile::numberToText(static_cast<int32_t>(rows_.size())),
+                                                         core::kExportedClosing, path}))
+                                .c_str());
+}
+
+void FindObjectsWindow::countModels() {
+    if (countStop_) *countStop_ = true;
+    countStop_ = std::make_shared<std::atomic<bool>>(false);
+    auto work = std::make_unique<ModelCount>(ModelCount{window_, ++count_, countStop_, editor_.gameFolder()});
+    if (HANDLE thread = CreateThread(nullptr, 0, countModelsOfGame, work.get(), 0, nullptr)) {
+        work.release();  // the thread owns it now
+        CloseHandle(thread);
+    }  // else the box offers what it offered before: nothing lost but a convenience
+}
+
+void FindObjectsWindow::offerModels(bool drop) {
+    const std::optional<textfile::Text> typed = windowGbk(modelEdit_);
+    const std::wstring text = windowText(modelEdit_);
+    DWORD from = 0, to = 0;
+    SendMessageW(modelEdit_, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    const std::vector<textfile::Text> offers =
+        typed ? core::modelsFitting(models_, *typed, kOffers) : std::vector<textfile::Text>();
+    offering_ = true;
+    // Emptying the list empties the box too: what was typed is put back as it was.
+    SendMessageW(model_, CB_RESETCONTENT, 0, 0);
+    for (const textfile::Text& m : offers) SendMessageW(model_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown(m).c_str()));
+    const bool nothingNew = offers.empty() || (offers.size() == 1 && typed && offers[0] == *typed);
+    SendMessageW(model_, CB_SHOWDROPDOWN, drop && !nothingNew, 0);
+    SetWindowTextW(modelEdit_, text.c_str());
+    SendMessageW(modelEdit_, EM_SETSEL, from, to);
+    offering_ = false;
+    if (drop) SetCursor(LoadCursorW(nullptr, IDC_ARROW));  // the drop hides the mouse's pointer otherwise
+}
+
+void FindObjectsWindow::closeOffers() {
+    if (!SendMessageW(model_, CB_GETDROPPEDSTATE, 0, 0)) return;
+    const std::wstring text = windowText(modelEdit_);
+    offering_ = true;
+    SendMessageW(model_, CB_SHOWDROPDOWN, FALSE, 0);
+    SetWindowTextW(modelEdit_, text.c_str());
+    SendMessageW(modelEdit_, EM_SETSEL, text.size(), text.size());
+    offering_ = false;
 }
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 
 #include "core/editor/found_objects.h"
 #include "core/editor/item_editor.h"
+#include "core/search/model_suggestions.h"
 
 namespace ui {
 
@@ -41,7 +42,8 @@ public:
 
     // For tests.
     HWND nameBox() const { return name_; }
-    HWND modelBox() const { return model_; }
+    HWND modelBox() const { return modelEdit_; }  // the edit box of the 模型 choice
+    HWND modelChoice() const { return model_; }
     HWND areaBox() const { return area_; }
     HWND mapChoice() const { return maps_; }
     HWND caseBox() const { return case_; }
@@ -53,6 +55,8 @@ public:
     HWND replaceButton() const { return replace_; }
     HWND removeButton() const { return remove_; }
     HWND copyButton() const { return copy_; }
+    HWND exportButton() const { return export_; }
+    bool modelsCounted() const { return modelsCounted_; }
     HWND statusLine() const { return status_; }
     bool searching() const { return searching_; }
     const std::vector<core::FoundObject>& results() const { return rows_; }
@@ -79,6 +83,15 @@ private:
     void removeChosen();
     // The chosen objects' blocks on the clipboard, as Ctrl+C in the objects window puts them.
     void copyChosen();
+    // The results shown, as a table find --csv would write, to a file the user names.
+    void exportRows();
+
+    // The game's models counted off the window's thread, then offered in the
+    // 模型 box, those that fit what is typed, as one types.
+    void countModels();
+    void offerModels(bool drop);
+    // The list of offers closed, keeping what the box shows.
+    void closeOffers();
 
     core::ItemEditor& editor_;
     std::function<void()> changed_;
@@ -89,7 +102,7 @@ private:
     HWND view_ = nullptr;
     HWND name_ = nullptr, model_ = nullptr, area_ = nullptr, maps_ = nullptr, case_ = nullptr, find_ = nullptr,
          stop_ = nullptr, progress_ = nullptr, status_ = nullptr, list_ = nullptr, newModel_ = nullptr,
-         replace_ = nullptr, remove_ = nullptr, copy_ = nullptr;
+         replace_ = nullptr, remove_ = nullptr, copy_ = nullptr, export_ = nullptr, modelEdit_ = nullptr;
     std::vector<HWND> labels_;
 
     // The search: each one's own stop flag, shared with its thread; what a
@@ -105,6 +118,12 @@ private:
     int sortColumn_ = -1;
     bool ascending_ = true;
     std::wstring cell_;
+
+    std::vector<core::ModelUse> models_;
+    std::shared_ptr<std::atomic<bool>> countStop_;
+    uint64_t count_ = 0;
+    bool modelsCounted_ = false;
+    bool offering_ = false;  // the box's text set by the window itself, not typed
 
     // Kept while the program runs, across closing the window.
     std::optional<RECT> placement_;

@@ -8,8 +8,10 @@
 #include "core/editor/object_list.h"
 #include "core/scene/map_catalogue.h"
 #include "core/scene/object_edit.h"
+#include "core/scene/object_text.h"
 #include "core/scene/scene_objects.h"
 #include "core/texts/messages.h"
+#include "textfile/utf8_text.h"
 
 namespace core {
 
@@ -127,6 +129,23 @@ FoundChange objectsRemovedFrom(const std::vector<FoundObject>& chosen, const std
                                     numberToText(static_cast<int32_t>(lines.size())), kObjectsSubjectClosing});
     }
     out.note = {VersionKind::remove, countOnMaps(chosen.size(), byMap.size())};
+    return out;
+}
+
+FoundTable foundTable(const std::vector<FoundObject>& rows, const std::vector<MapSearched>& maps) {
+    FoundTable out;
+    out.bytes = "\xEF\xBB\xBF" + Text(kFoundTableTitles) + "\r\n";
+    for (const FoundObject& o : rows) {
+        std::string name, model;
+        if (!gbkToUtf8(o.name, name) || !gbkToUtf8(o.model, model)) {
+            out.notGbk = o;
+            return out;
+        }
+        const auto searched = std::find_if(maps.begin(), maps.end(), [&](const MapSearched& m) { return m.map == o.map; });
+        const Text digest = searched != maps.end() && searched->digest ? digestHex(*searched->digest) : Text();
+        out.bytes += mapIdForIndex(o.map) + "," + csvField(name) + "," + o.x + "," + o.y + "," + o.z + "," +
+                     csvField(model) + "," + o.yaw + "," + std::to_string(o.line) + "," + digest + "\r\n";
+    }
     return out;
 }
 

@@ -62,4 +62,13 @@ FoundChange objectsRemovedFrom(const std::vector<FoundObject>& chosen, const std
 std::optional<Text> foundBlocks(const std::vector<FoundObject>& chosen, const std::vector<MapSearched>& maps,
                                 std::string_view folder);
 
+// The rows as find --csv writes them (UTF-8 with its mark, each map's
+// digest of the text it was searched in), for 导出表格…; `notGbk` the first
+// row whose name or model UTF-8 cannot hold as it is (a damaged file).
+struct FoundTable {
+    Text bytes;
+    std::optional<FoundObject> notGbk;
+};
+FoundTable foundTable(const std::vector<FoundObject>& rows, const std::vector<MapSearched>& maps);
+
 }  // namespace core

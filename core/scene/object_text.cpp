@@ -84,4 +84,11 @@ Text differenceText(const ObjectDifference& d) {
     return out;
 }
 
+Text csvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return Text(text);
+    Text out = "\"";
+    for (const char c : text) out += c == '"' ? Text("\"\"") : Text(1, c);
+    return out + "\"";
+}
+
 }  // namespace core

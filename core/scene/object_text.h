@@ -28,6 +28,13 @@ textfile::Text shortObjectName(std::string_view objectName);
 // object's name, or how many objects; with the number of copies of each.
 textfile::Text objectsSubject(size_t objects, std::string_view oneName, uint32_t copies);
 
+// A field of the CSV tables the tool writes and reads, quoted where it must be.
+textfile::Text csvField(std::string_view text);
+
+// The titles of the table of objects found over maps (find --csv, the find
+// window's export): what add, apply and remove --from read back.
+inline constexpr std::string_view kFoundTableTitles = "map,name,x,y,z,model,yaw,line,digest";
+
 // The lines that say how a version differs from the file: what it brings
 // back, takes away and changes back (the first ten names of each and how
 // many more), and both counts.

@@ -6,6 +6,7 @@
 #include "core/editor/object_list.h"
 #include "core/scene/map_catalogue.h"
 #include "core/scene/object_edit.h"
+#include "textfile/digest.h"
 #include "ui/clipboard.h"
 #include "win/window_fixture.h"
 
@@ -261,6 +262,82 @@ TEST_F(FindObjects, EscDuringASearchStopsItAndKeepsWhatWasFound) {
     EXPECT_EQ(rows, searched * 20000);
     EXPECT_NE(status.find(middle + L"22"), std::wstring::npos);
     EXPECT_NE(status.find(std::to_wstring(rows)), std::wstring::npos);
+}
+
+TEST_F(FindObjects, TheModelBoxOffersTheGamesModelsMostUsedFirstAsOneTypes) {
+    writeScene("sn02", kSecond);
+    std::string rocks = "SceneName rocks\r\nDummeyObjects 3";
+    for (int i = 0; i < 3; ++i)
+        rocks += "\r\n" + core::composeObjectEntry("rock_" + std::to_string(i), std::to_string(i), "0", "0", "rock.mdl");
+    writeScene("sn03", rocks);
+    std::vector<std::wstring> offeredForR, offeredForRe;
+    std::wstring picked;
+    int found = -1;
+    std::string models;
+    drive([&] {
+        openWithCtrlF();
+        ASSERT_TRUE(eventually([&] { return finder().modelsCounted(); }));
+        const auto offers = [&] {
+            std::vector<std::wstring> out;
+            const int n = static_cast<int>(SendMessageW(finder().modelChoice(), CB_GETCOUNT, 0, 0));
+            for (int k = 0; k < n; ++k) {
+                wchar_t item[64] = {};
+                SendMessageW(finder().modelChoice(), CB_GETLBTEXT, k, reinterpret_cast<LPARAM>(item));
+                out.push_back(item);
+            }
+            return out;
+        };
+        const auto shownOffers = [&] { return SendMessageW(finder().modelChoice(), CB_GETDROPPEDSTATE, 0, 0) != 0; };
+        typeInto(finder().modelBox(), L"r");
+        ASSERT_TRUE(eventually([&] { return shownOffers(); }));
+        offeredForR = offers();
+        type(L"e");
+        ASSERT_TRUE(eventually([&] { return textOf(finder().modelBox()) == L"re" && offers().size() == 1; }));
+        offeredForRe = offers();
+        press(VK_DOWN);  // the offer taken into the box
+        ASSERT_TRUE(eventually([&] { return textOf(finder().modelBox()) == L"tree.mdl"; }));
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return !shownOffers() && !finder().searching() && resultCount() == 2; }));
+        picked = textOf(finder().modelBox());
+        found = resultCount();
+        models = cellOf(0, 6) + " " + cellOf(1, 6);
+    });
+    // rock.mdl used 4 times over the maps, tree.mdl twice: the most used first.
+    EXPECT_EQ(offeredForR, (std::vector<std::wstring>{L"rock.mdl", L"tree.mdl"}));
+    EXPECT_EQ(offeredForRe, (std::vector<std::wstring>{L"tree.mdl"}));
+    EXPECT_EQ(picked, L"tree.mdl");
+    EXPECT_EQ(found, 2);
+    EXPECT_EQ(models, "tree.mdl tree.mdl");
+}
+
+TEST_F(FindObjects, ExportWritesTheTableFindWrites) {
+    writeScene("sn02", kSecond);
+    const fs::path table = scene("sn02").parent_path().parent_path() / L"\u7ED3\u679C.csv";  // "jie guo" (result)
+    std::wstring status;
+    drive([&] {
+        openWithCtrlF();
+        typeInto(finder().modelBox(), L"lamp*");
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return !finder().searching() && resultCount() == 3; }));
+        HWND dialog = nullptr;
+        click(finder().exportButton());
+        ASSERT_TRUE(eventually([&] { return (dialog = findDialog(L"")) != nullptr; }));
+        confirmInDialog(dialog, table.wstring());
+        ASSERT_TRUE(eventually([&] { return fs::exists(table) && findDialog(L"") == nullptr; }));
+        ASSERT_TRUE(eventually([&] { return textOf(finder().statusLine()).find(wide(core::kExportedOpening)) == 0; }));
+        status = textOf(finder().statusLine());
+    });
+    // Each row as find --csv writes it, with the digest of the map it was found in.
+    const std::string digest01 = textfile::digestHex(textfile::digestOf(kPlaced)),
+                      digest02 = textfile::digestHex(textfile::digestOf(kSecond));
+    const auto line = [](const std::string& text, size_t k) {
+        return std::to_string(core::readSceneObjects(text).objects[k].line);
+    };
+    EXPECT_EQ(readRaw(table), "\xEF\xBB\xBFmap,name,x,y,z,model,yaw,line,digest\r\n"
+                              "sn01,lamp,-5,2,30,lamp.mdl,0.0," + line(kPlaced, 1) + "," + digest01 + "\r\n"
+                              "sn02,lamp_a,1,0,1,lamp.mdl,0.0," + line(kSecond, 0) + "," + digest02 + "\r\n"
+                              "sn02,lamp_c,3,0,3,LAMP.mdl,0.0," + line(kSecond, 2) + "," + digest02 + "\r\n");
+    EXPECT_NE(status.find(L"3"), std::wstring::npos);
 }
 
 }  // namespace
