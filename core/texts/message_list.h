@@ -558,6 +558,10 @@ MESSAGE(kExportFailedMessage, "无法写入表格（文件可能正被其他程�
 MESSAGE(kExportNotGbkMessage, "物品名称或模型含有不是 GBK 的字节，无法写成 UTF-8 表格，表格未导出：")
 MESSAGE(kExportedOpening, "已导出 ")
 MESSAGE(kExportedClosing, " 个物品：")
+// adder-cli merge: an object removed on one side and changed on the other.
+MESSAGE(kMergeObjectThere, "原有")
+MESSAGE(kMergeObjectChanged, "已更改")
+MESSAGE(kMergeObjectRemoved, "已删除")
 MESSAGE(kFindProgressOpening, "已查 ")
 MESSAGE(kFindProgressMiddle, " / ")
 MESSAGE(kFindProgressFound, " 张地图，找到 ")
