@@ -42,7 +42,8 @@ constexpr OptionSpec flag(std::string_view name, bool Arguments::*field) {
 }
 
 enum class Command {
-    maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert, find, replace, copy, move
+    maps, preview, add, list, check, remove, restore, edit, duplicate, apply, history, revert, find, replace, copy, move,
+    diff, merge
 };
 
 // The options of the commands, and which commands take each.
@@ -59,12 +60,14 @@ const OptionSpec kGame = value("--game", &Arguments::game), kMap = value("--map"
                  kDryRun = flag("--dry-run", &Arguments::dryRun), kStrict = flag("--strict", &Arguments::strict),
                  kMaps = values("--map", &Arguments::maps), kBox = value("--box", &Arguments::box),
                  kKind = value("--kind", &Arguments::kind), kCase = flag("--case", &Arguments::matchCase),
-                 kToMap = value("--to-map", &Arguments::toMap), kChange = value("--change", &Arguments::change);
+                 kToMap = value("--to-map", &Arguments::toMap), kChange = value("--change", &Arguments::change),
+                 kFromVersion = value("--from", &Arguments::fromVersion), kOutput = value("-o", &Arguments::output);
 
 struct CommandSpec {
     std::string_view name;
     Command command;
     std::vector<const OptionSpec*> options;
+    bool takesFiles = false;  // diff and merge: the files named after the command
 };
 
 const std::vector<CommandSpec>& commands() {
@@ -89,6 +92,8 @@ const std::vector<CommandSpec>& commands() {
          {&kGame, &kMaps, &kName, &kModel, &kTo, &kBox, &kKind, &kCase, &kDryRun, &kJson}},
         {"copy", Command::copy, {&kGame, &kMap, &kLine, &kToMap, &kBy, &kIfDigest, &kDryRun, &kJson}},
         {"move", Command::move, {&kGame, &kMap, &kLine, &kToMap, &kBy, &kIfDigest, &kDryRun, &kJson}},
+        {"diff", Command::diff, {&kGame, &kMap, &kFromVersion, &kTo, &kJson}, true},
+        {"merge", Command::merge, {&kOutput, &kJson}, true},
     };
     return all;
 }
@@ -126,8 +131,12 @@ Parsed parse(const std::vector<std::string>& joined, Arguments& a) {
         }
         const size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
+        if (p.command->takesFiles && arg.rfind("-", 0) != 0) {
+            a.files.push_back(arg);
+            continue;
+        }
         const OptionSpec* option = nullptr;
-        if (arg.rfind("--", 0) == 0)
+        if (arg.rfind("-", 0) == 0)
             for (const OptionSpec* o : p.command->options)
                 if (o->name == name) option = o;
         if (!option) {
@@ -199,7 +208,8 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
     if (byChange && (given("--map") || given("--to")))
         return usageError(utf8(core::kChangeAloneMessage), console);
     if (command != Command::maps && command != Command::preview && command != Command::check &&
-        command != Command::find && command != Command::replace && !byTable && !byChange && !given("--map"))
+        command != Command::find && command != Command::replace && command != Command::diff &&
+        command != Command::merge && !byTable && !byChange && !given("--map"))
         return usageError(utf8(core::kMissingOption) + "--map", console);
     if (command == Command::revert && !byChange && !given("--to"))
         return usageError(utf8(core::kMissingOption) + "--to", console);
@@ -233,6 +243,8 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         case Command::replace: return runReplace(a, console);
         case Command::copy: return runCopy(a, console);
         case Command::move: return runMove(a, console);
+        case Command::diff: return runDiff(a, console);
+        case Command::merge: return runMerge(a, console);
         }
         return kFailed;
     } catch (const WrongUsage& w) {

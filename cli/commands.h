@@ -24,6 +24,8 @@ struct Arguments {
     std::string by, yaw, turn, copies, ifDigest;  // edit and duplicate, as given
     std::string to, keepDays;                     // revert and history, as given
     std::string change;                           // revert --change, as given
+    std::string fromVersion, output;              // diff --from, merge -o, as given
+    std::vector<std::string> files;               // diff and merge: the files named, as given
     std::vector<std::string> fixes;               // check --fix, as given
     bool strict = false;
     std::vector<std::string> lines;  // remove, edit, duplicate --line, as given
@@ -76,6 +78,8 @@ int runFind(const Arguments& a, Console& console);
 int runReplace(const Arguments& a, Console& console);
 int runCopy(const Arguments& a, Console& console);
 int runMove(const Arguments& a, Console& console);
+int runDiff(const Arguments& a, Console& console);
+int runMerge(const Arguments& a, Console& console);
 
 // find's and replace's: the maps given by each --map (every map when none), in map order, or WrongUsage.
 std::vector<int32_t> mapsGiven(const Arguments& a);

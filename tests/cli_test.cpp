@@ -1608,3 +1608,46 @@ TEST_F(CommandLine, AddATableThatNamesItsMaps) {
 }
 
 }  // namespace
+
+TEST_F(CommandLine, DiffAndMergeTellObjectsApart) {
+    const Text head = "SceneName t\r\nDummeyObjects ";
+    const Text a = entry("a", "1", "0", "1", "lamp.mdl"), b = entry("b", "2", "0", "2", "lamp.mdl"),
+               movedA = entry("a", "3", "0", "0", "lamp.mdl"), c = entry("c", "3", "3", "3", "rock.mdl");
+    const fs::path base = work.path() / "base.des", ours = work.path() / "ours.des", theirs = work.path() / "theirs.des";
+    writeRaw(base, head + "2\r\n" + a + "\r\n" + b + "\r\n");
+    writeRaw(ours, head + "2\r\n" + movedA + "\r\n" + b + "\r\n");
+    writeRaw(theirs, head + "3\r\n" + a + "\r\n" + b + "\r\n" + c + "\r\n");
+
+    ASSERT_EQ(run({"diff", "base.des", "ours.des"}), 1) << result.err_;
+    // "di 3 hang a: yi dong dX 2 dY 0 dZ -1"
+    EXPECT_EQ(result.out_, "\xE7\xAC\xAC 3 \xE8\xA1\x8C a\xEF\xBC\x9A\xE7\xA7\xBB\xE5\x8A\xA8 \xCE\x94X 2 \xCE\x94Y 0 \xCE\x94Z -1\n");
+    ASSERT_EQ(run({"diff", "base.des", "theirs.des", "--json"}), 1);
+    const auto d = nlohmann::json::parse(result.out_);
+    EXPECT_EQ(d["differences"].size(), 1u);
+    EXPECT_EQ(d["differences"][0]["kind"], "added");
+    EXPECT_EQ(d["differences"][0]["name"], "c");
+    EXPECT_EQ(d["count"]["old"], 2);
+    EXPECT_EQ(d["count"]["new"], 3);
+    EXPECT_EQ(run({"diff", "base.des", "base.des"}), cli::kDone);
+    EXPECT_EQ(result.out_, "");
+
+    ASSERT_EQ(run({"merge", "base.des", "ours.des", "theirs.des", "-o", "merged.des"}), cli::kDone) << result.err_;
+    EXPECT_EQ(readRaw(work.path() / "merged.des"), head + "3\r\n" + movedA + "\r\n" + b + "\r\n" + c + "\r\n");
+    // Into ours without -o, as git calls it; a conflict keeps ours and says so.
+    writeRaw(theirs, head + "2\r\n" + entry("a", "9", "0", "1", "lamp.mdl") + "\r\n" + b + "\r\n");
+    const Text oursBefore = readRaw(ours);
+    ASSERT_EQ(run({"merge", "base.des", "ours.des", "theirs.des", "--json"}), 1);
+    EXPECT_EQ(readRaw(ours), oursBefore);
+    EXPECT_NE(result.err_.find("Position:  9 0 1"), std::string::npos) << result.err_;
+    EXPECT_EQ(nlohmann::json::parse(result.out_)["conflicts"][0]["line"], 3);
+
+    // Files the merge cannot take, and wrong usage: 2, nothing written.
+    writeRaw(theirs, head + "2\r\n" + a + "\x1A\r\n" + b + "\r\n");
+    EXPECT_EQ(run({"merge", "base.des", "ours.des", "theirs.des"}), cli::kWrongUsage);
+    writeRaw(theirs, "SceneName t\r\n" + a + "\r\n");
+    EXPECT_EQ(run({"merge", "base.des", "ours.des", "theirs.des"}), cli::kWrongUsage);
+    EXPECT_EQ(readRaw(ours), oursBefore);
+    EXPECT_EQ(run({"merge", "base.des", "ours.des"}), cli::kWrongUsage);
+    EXPECT_EQ(run({"diff", "base.des"}), cli::kWrongUsage);
+    EXPECT_EQ(run({"diff", "base.des", "missing.des"}), cli::kWrongUsage);
+}

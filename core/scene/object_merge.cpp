@@ -144,7 +144,7 @@ private:
             if (changed) {
                 const Side& kept = o ? ours_ : theirs_;
                 const uint32_t k = o ? *o : *t;
-                conflict(Text(o ? kept.read.objects[k].name : b.name), lines_ + (out_.empty() ? 1 : 2),
+                conflict(Text(o ? kept.read.objects[k].name : b.name), nextLine(kept, k),
                          MergeConflict::Field::removed, {},
                          {Text(kMergeObjectThere), Text(o ? kMergeObjectChanged : kMergeObjectRemoved),
                           Text(o ? kMergeObjectRemoved : kMergeObjectChanged)});
@@ -163,7 +163,7 @@ private:
                                             lt = blockLines(theirs_.block(*t));
         const Text name(ours_.read.objects[*o].name);
         if (lb.size() != lo.size() || lb.size() != lt.size()) {
-            conflict(name, lines_ + (out_.empty() ? 1 : 2) + separatorLines(ours_, *o), MergeConflict::Field::block, {},
+            conflict(name, nextLine(ours_, *o), MergeConflict::Field::block, {},
                      {std::to_string(lb.size()), std::to_string(lo.size()), std::to_string(lt.size())});
             return object(ours_, *o, ours_.block(*o));
         }
@@ -180,7 +180,7 @@ private:
         if (clash) {
             Text label;
             const MergeConflict::Field field = fieldOfLine(lb[*clash], *clash, label);
-            conflict(name, lines_ + (out_.empty() ? 1 : 2) + separatorLines(ours_, *o), field, label,
+            conflict(name, nextLine(ours_, *o), field, label,
                      {Text(trimmed(lb[*clash])), Text(trimmed(lo[*clash])), Text(trimmed(lt[*clash]))});
             return object(ours_, *o, ours_.block(*o));
         }
@@ -199,9 +199,10 @@ private:
     std::string_view separator(const Side& side, uint32_t k) const {
         return k == 0 ? std::string_view(lineBreak_) : side.gaps[k];
     }
-    uint32_t separatorLines(const Side& side, uint32_t k) const {
-        const std::string_view s = separator(side, k);
-        return static_cast<uint32_t>(std::count(s.begin(), s.end(), '\n')) - 1;
+    // The line the side's object k starts on when it is written next.
+    uint32_t nextLine(const Side& side, uint32_t k) const {
+        const std::string_view s = first_ ? std::string_view() : separator(side, k);
+        return lines_ + 1 + static_cast<uint32_t>(std::count(s.begin(), s.end(), '\n'));
     }
 
     void appendObject(std::string_view separator, std::string_view block) {

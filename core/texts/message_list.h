@@ -246,6 +246,9 @@ MESSAGE(kEmptyTableMessage, "表格中没有物品，场景文件未改动。")
 MESSAGE(kCliUsage,
     "用法：\n"
     "  adder-cli maps    [--game 游戏目录] [--json]\n"
+    "  adder-cli diff    旧文件 新文件 [--json]\n"
+    "  adder-cli diff    [--game 游戏目录] --map 地图 --from 版本号 [--to 版本号] [--json]\n"
+    "  adder-cli merge   共同版本 我方 对方 [-o 输出] [--json]\n"
     "  adder-cli preview --name 名称 --x X --y Y --z Z --model 模型\n"
     "  adder-cli add     [--game 游戏目录] --map 地图 --name 名称 --x X --y Y --z Z --model 模型 [--json]\n"
     "  adder-cli add     [--game 游戏目录] --map 地图 --from 表格.csv [--encoding utf-8|gbk] [--dry-run] [--json]\n"
@@ -562,6 +565,47 @@ MESSAGE(kExportedClosing, " 个物品：")
 MESSAGE(kMergeObjectThere, "原有")
 MESSAGE(kMergeObjectChanged, "已更改")
 MESSAGE(kMergeObjectRemoved, "已删除")
+// adder-cli diff, one line per object: "第 120 行 lamp_2：移动 ΔX 2 ΔY 0 ΔZ -1；转向 0.0 → 90.0".
+MESSAGE(kDiffLineOpening, "第 ")
+MESSAGE(kDiffOldLineOpening, "原第 ")
+MESSAGE(kDiffLineClosing, " 行")
+MESSAGE(kDiffAdded, "添加")
+MESSAGE(kDiffRemoved, "删除")
+MESSAGE(kDiffMoved, "移动 ΔX ")
+MESSAGE(kDiffTurned, "转向 ")
+MESSAGE(kDiffRenamed, "改名 ")
+MESSAGE(kDiffModel, "模型 ")
+MESSAGE(kDiffOtherLines, "其他行已更改")
+MESSAGE(kDiffOutside, "物品以外的文字已更改")
+MESSAGE(kDiffCount, "物品数：")
+MESSAGE(kDiffSeparator, "；")
+MESSAGE(kDiffArrow, " → ")
+MESSAGE(kDiffNeedsFiles, "diff 需要两个文件（旧文件 新文件），或 --map 与 --from")
+MESSAGE(kMergeNeedsFiles, "merge 需要三个文件：共同版本 我方 对方")
+MESSAGE(kCompareUnreadableMessage, "无法读取文件：")
+MESSAGE(kCompareTerminatorMessage, "文件中含有 0x00 或 0x1A 字节，无法比较或合并：")
+MESSAGE(kMergeNoCountLineMessage, "文件中找不到 DummeyObjects 计数行，无法合并：")
+MESSAGE(kMergeOutputNotWritten, "无法写入合并结果，未写入：")
+MESSAGE(kVersionNotRebuilt, "无法取得这个版本（历史文件缺失或已被改动）：")
+// adder-cli merge, on standard error for each conflict:
+// "冲突：第 120 行 lamp_2 的位置：共同版本 …，我方 …，对方 …（保留了我方）".
+MESSAGE(kConflictOpening, "冲突：第 ")
+MESSAGE(kConflictOf, " 的")
+MESSAGE(kConflictBase, "：共同版本 ")
+MESSAGE(kConflictOurs, "，我方 ")
+MESSAGE(kConflictTheirs, "，对方 ")
+MESSAGE(kConflictClosing, "（保留了我方）")
+MESSAGE(kConflictName, "名称")
+MESSAGE(kConflictPosition, "位置")
+MESSAGE(kConflictModel, "模型")
+MESSAGE(kConflictTurn, "朝向")
+MESSAGE(kConflictBlock, "行数")
+MESSAGE(kConflictRemoved, "去留")
+MESSAGE(kConflictHead, "文件开头")
+MESSAGE(kConflictTail, "文件末尾")
+MESSAGE(kMergeConflictsOpening, "合并有 ")
+MESSAGE(kMergeConflictsClosing, " 处冲突，已保留我方，请用本工具检查后再提交：")
+MESSAGE(kMergedMessage, "已合并：")
 MESSAGE(kFindProgressOpening, "已查 ")
 MESSAGE(kFindProgressMiddle, " / ")
 MESSAGE(kFindProgressFound, " 张地图，找到 ")
