@@ -11,6 +11,7 @@
 #include "cli/output.h"
 #include "cli/user_path.h"
 #include "core/history/rebuilding.h"
+#include "core/scene/difference_text.h"
 #include "core/scene/map_catalogue.h"
 #include "core/scene/object_diff.h"
 #include "core/scene/object_merge.h"
@@ -56,39 +57,14 @@ std::string versionGiven(const Text& path, const std::string& version, const std
     return *text;
 }
 
-std::string lineText(uint32_t oldLine, uint32_t newLine) {
-    return newLine ? utf8(core::kDiffLineOpening) + std::to_string(newLine) + utf8(core::kDiffLineClosing)
-                   : utf8(core::kDiffOldLineOpening) + std::to_string(oldLine) + utf8(core::kDiffLineClosing);
-}
-
 std::string said(const core::SceneObjectDiff& d) {
     std::string out;
-    const std::string arrow = utf8(core::kDiffArrow), separator = utf8(core::kDiffSeparator);
     for (const core::ObjectDifferenceEntry& e : d.entries) {
-        out += lineText(e.oldLine, e.newLine);
-        if (e.kind == Kind::outside) {
-            out += "\xEF\xBC\x9A" + utf8(core::kDiffOutside) + "\n";  // "："
-            continue;
-        }
-        out += " " + utf8(e.name) + "\xEF\xBC\x9A";
-        std::vector<std::string> parts;
-        if (e.kind == Kind::added) parts.push_back(utf8(core::kDiffAdded));
-        if (e.kind == Kind::removed) parts.push_back(utf8(core::kDiffRemoved));
-        const core::ObjectFieldChanges& f = e.fields;
-        if (f.renamed) parts.push_back(utf8(core::kDiffRenamed) + utf8((*f.renamed)[0]) + arrow + utf8((*f.renamed)[1]));
-        if (f.moved)
-            parts.push_back(utf8(core::kDiffMoved) + (*f.moved)[0] + " \xCE\x94Y " + (*f.moved)[1] + " \xCE\x94Z " +
-                            (*f.moved)[2]);
-        if (f.turned) parts.push_back(utf8(core::kDiffTurned) + (*f.turned)[0] + arrow + (*f.turned)[1]);
-        if (f.model) parts.push_back(utf8(core::kDiffModel) + utf8((*f.model)[0]) + arrow + utf8((*f.model)[1]));
-        if (f.otherLines) parts.push_back(utf8(core::kDiffOtherLines));
-        for (size_t k = 0; k < parts.size(); ++k) out += (k ? separator : "") + parts[k];
-        out += "\n";
+        out += utf8(core::differenceLineText(e));
+        if (e.kind != Kind::outside) out += " " + utf8(e.name);
+        out += "\xEF\xBC\x9A" + utf8(core::differenceText(e)) + "\n";  // "："
     }
-    if (d.oldCount != d.newCount) {
-        const auto count = [](const std::optional<int32_t>& c) { return c ? std::to_string(*c) : std::string("-"); };
-        out += utf8(core::kDiffCount) + count(d.oldCount) + arrow + count(d.newCount) + "\n";
-    }
+    if (const Text count = core::countChangeText(d); !count.empty()) out += utf8(count) + "\n";
     return out;
 }
 

@@ -4,6 +4,7 @@
 // shapes (tabs, LF only, nested braces, GBK names).
 #include <gtest/gtest.h>
 
+#include "core/editor/version_comparison.h"
 #include "core/scene/entry_template.h"
 #include "core/scene/object_diff.h"
 #include "core/scene/object_merge.h"
@@ -179,4 +180,43 @@ TEST(ObjectMerge, TheCountIsTheCommonCountPlusBothSidesChanges) {
     const core::SceneMerge m = core::mergeScenes(base, ours, theirs);
     EXPECT_NE(m.text.find("DummeyObjects 6\r\n"), Text::npos) << m.text;
     EXPECT_EQ(m.text, with(scene({a, c, entry("d", "1", "1", "1")}), "DummeyObjects 3", "DummeyObjects 6"));
+}
+
+// What the objects window lists and marks when it compares a version with the
+// file: each row as the command line says it, the object it selects, and
+// where an object removed or moved stood in the version.
+TEST(VersionComparison, RowsNameTheObjectNowAndWhereItStood) {
+    const Text version = scene({a, b, c}), now = scene({entry("a", "4", "0", "1"), c, entry("d", "7", "8", "9")});
+    const core::SceneObjects was = core::readSceneObjects(version), is = core::readSceneObjects(now);
+    const core::VersionComparison compared = core::compareWithVersion(version, was, now, is);
+    ASSERT_EQ(compared.rows.size(), 3u);
+    using Kind = core::ObjectDifferenceEntry::Kind;
+    const struct {
+        Kind kind;
+        Text line, name, what;
+        std::optional<uint32_t> object;
+        std::optional<std::array<double, 3>> stood;
+    } expected[] = {
+        {Kind::changed, "3", "a", textfile::concatTexts({core::kDiffMoved, "3", core::kDiffMovedY, "0", core::kDiffMovedZ, "0"}),
+         0u, std::array<double, 3>{1, 0, 1}},
+        {Kind::removed, textfile::concatTexts({core::kComparedOldLine, "13"}), "b", Text(core::kDiffRemoved), std::nullopt,
+         std::array<double, 3>{2, 0, 2}},
+        {Kind::added, "23", "d", Text(core::kDiffAdded), 2u, std::nullopt},
+    };
+    for (size_t k = 0; k < 3; ++k) {
+        const core::ComparedRow& r = compared.rows[k];
+        EXPECT_EQ(r.kind, expected[k].kind) << k;
+        EXPECT_EQ(r.line, expected[k].line) << k;
+        EXPECT_EQ(r.name, expected[k].name) << k;
+        EXPECT_EQ(r.what, expected[k].what) << k;
+        EXPECT_EQ(r.object, expected[k].object) << k;
+        EXPECT_EQ(r.was, expected[k].stood) << k;
+    }
+    using Mark = core::ComparedMark;
+    EXPECT_EQ(compared.marks, (std::vector<Mark>{Mark::changed, Mark::none, Mark::added}));
+    EXPECT_TRUE(compared.count.empty());  // three objects then and now
+    EXPECT_EQ(core::compareWithVersion(scene({a}), core::readSceneObjects(scene({a})), scene({a, b}),
+                                       core::readSceneObjects(scene({a, b})))
+                  .count,
+              textfile::concatTexts({core::kDiffCount, "1", core::kDiffArrow, "2"}));
 }

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Dialog {
     const std::function<void()>& changed;
     std::vector<core::HistoryRow> rows;
     uint32_t keepDays = core::kDefaultKeepDays;
+    std::optional<uint64_t> compare;  // the version 比较… chose
 };
 
 HWND listOf(HWND dialog) { return GetDlgItem(dialog, kHistoryListId); }
@@ -34,6 +36,7 @@ void followSelection(HWND dialog, const Dialog& d) {
     const bool can = row >= 0 && static_cast<size_t>(row) < d.rows.size() && !d.rows[static_cast<size_t>(row)].current &&
                      !d.rows[static_cast<size_t>(row)].lost;
     EnableWindow(GetDlgItem(dialog, IDOK), can);
+    EnableWindow(GetDlgItem(dialog, kCompareId), can);
 }
 
 void setCell(HWND list, int row, int column, const std::wstring& text) {
@@ -135,6 +138,18 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
             else MessageBeep(MB_OK);
             return TRUE;
         }
+        if (LOWORD(wp) == kCompareId) {
+            // Compared in the objects window, where the plan can show it.
+            const int row = selectedRow(dialog);
+            if (!IsWindowEnabled(GetDlgItem(dialog, kCompareId)) || row < 0 || static_cast<size_t>(row) >= d->rows.size()) {
+                MessageBeep(MB_OK);
+                return TRUE;
+            }
+            d->compare = d->rows[static_cast<size_t>(row)].id;
+            keepDaysTyped(dialog, *d);
+            EndDialog(dialog, kCompareId);
+            return TRUE;
+        }
         if (LOWORD(wp) == IDCANCEL) {
             keepDaysTyped(dialog, *d);
             EndDialog(dialog, IDCANCEL);
@@ -148,11 +163,12 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-void showHistory(HWND owner, HFONT font, core::ItemEditor& editor, const std::function<void()>& changed) {
+std::optional<uint64_t> showHistory(HWND owner, HFONT font, core::ItemEditor& editor,
+                                    const std::function<void()>& changed) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
     Template t;
-    const short width = 400, height = 230, bottom = 210;
+    const short width = 460, height = 230, bottom = 210;
     t.header(shownText(core::kHistoryTitle), 6, width, height);
     t.item(WC_LISTVIEWW, L"", WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, kHistoryListId,
            6, 6, static_cast<short>(width - 12), static_cast<short>(bottom - 14));
@@ -160,13 +176,16 @@ void showHistory(HWND owner, HFONT font, core::ItemEditor& editor, const std::fu
     t.item(kEdit, L"", WS_TABSTOP | WS_BORDER | ES_NUMBER | ES_AUTOHSCROLL, kKeepDaysId, 52, bottom, 36, 13);
     t.item(kStatic, shownText(core::kKeepDaysNote), SS_LEFT, -1, 92, static_cast<short>(bottom + 2), 140,
            10);
+    t.item(kButton, shownText(core::kCompareButton), WS_TABSTOP | BS_PUSHBUTTON, kCompareId,
+           static_cast<short>(width - 232), static_cast<short>(bottom - 1), 66, 14);
     t.item(kButton, shownText(core::kRevertButton), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK,
            static_cast<short>(width - 162), static_cast<short>(bottom - 1), 84, 14);
     t.item(kButton, shownText(core::kCloseButton), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, static_cast<short>(width - 72),
            static_cast<short>(bottom - 1), 66, 14);
-    Dialog d{font, editor, changed, {}};
+    Dialog d{font, editor, changed, {}, core::kDefaultKeepDays, std::nullopt};
     DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), t.get(), owner,
                             dialogProc, reinterpret_cast<LPARAM>(&d));
+    return d.compare;
 }
 
 }  // namespace ui

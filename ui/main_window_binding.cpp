@@ -206,11 +206,15 @@ void MainWindowBinding::restore() {
 
 void MainWindowBinding::showHistoryOver(HWND owner) {
     objects_->finishEdits();
-    showHistory(owner, font_, *editor_, [this] {
+    const std::optional<uint64_t> compare = showHistory(owner, font_, *editor_, [this] {
         updateUndoItem();
         objects_->refresh();
     });
     updateUndoItem();
+    if (compare) {
+        openObjectsWindow();
+        objects_->compareWithVersion(*compare);
+    }
 }
 
 void MainWindowBinding::openFindWindow() {

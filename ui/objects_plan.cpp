@@ -72,6 +72,8 @@ void ObjectsWindow::fitPlan() {
     points.reserve(placed_.size());
     for (const core::PlanPoint& p : placed_)
         if (!std::isnan(p.x)) points.push_back(p);
+    for (size_t k = 0; k < comparison_.rows.size(); ++k)
+        if (const std::optional<core::PlanPoint> was = stoodAt(k)) points.push_back(*was);
     view_.fit(points);
     InvalidateRect(plan_, nullptr, FALSE);
 }
@@ -346,22 +348,33 @@ void ObjectsWindow::drawPlan(HDC dc) {
         if (lifted && !copying) continue;  // drawn where it is being taken
         dot(placed_[i], filtered && objects_.rowOf(i) < 0 ? faint : plain, 1);
     }
+    // An outline round a point: a ring, or a square.
+    const auto outline = [&](core::PlanPoint at, uint32_t colour, int radius, bool square) {
+        const POINT c = screenOf(at);
+        if (square) {
+            for (int k = -radius; k <= radius; ++k) {
+                put(c.x + k, c.y - radius, colour);
+                put(c.x + k, c.y + radius, colour);
+                put(c.x - radius, c.y + k, colour);
+                put(c.x + radius, c.y + k, colour);
+            }
+            return;
+        }
+        for (int k = 0; k < 64; ++k) {
+            const double a = k * 6.283185307179586 / 64;
+            put(static_cast<int>(std::lround(c.x + radius * std::cos(a))),
+                static_cast<int>(std::lround(c.y + radius * std::sin(a))), colour);
+        }
+    };
+    drawComparison(memory, outline);
     const uint32_t red = pixelOf(kSelectedDot);
     for (const uint32_t i : selectedObjects())
         if (i < placed_.size() && !std::isnan(placed_[i].x)) {
             if (copying) dot(placed_[i], red, 2);
             dot(drawnAt(i), red, 3);
         }
-    if (lastAdded_ && *lastAdded_ < placed_.size() && !std::isnan(placed_[*lastAdded_].x)) {
-        const POINT c = screenOf(drawnAt(*lastAdded_));
-        const uint32_t green = pixelOf(kAddedRing);
-        for (int k = 0; k < 64; ++k) {
-            const double a = k * 6.283185307179586 / 64;
-            for (const double radius : {6.0, 7.0})
-                put(static_cast<int>(std::lround(c.x + radius * std::cos(a))),
-                    static_cast<int>(std::lround(c.y + radius * std::sin(a))), green);
-        }
-    }
+    if (lastAdded_ && *lastAdded_ < placed_.size() && !std::isnan(placed_[*lastAdded_].x))
+        for (const int radius : {6, 7}) outline(drawnAt(*lastAdded_), pixelOf(kAddedRing), radius, false);
     if (drag_ == PlanDrag::rectangle) {
         const RECT box{std::min(dragFrom_.x, dragTo_.x), std::min(dragFrom_.y, dragTo_.y),
                        std::max(dragFrom_.x, dragTo_.x) + 1, std::max(dragFrom_.y, dragTo_.y) + 1};

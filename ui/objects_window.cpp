@@ -97,6 +97,7 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     createStrip();
     createPlan();
     createFindings();
+    createComparison();
     layOut();
     SetTimer(window_, kDiskCheckTimer, 1000, nullptr);
     refresh();
@@ -172,6 +173,9 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     showFindings();
     PostMessageW(window_, kFindingsDue, 0, 0);
     showRows();
+    // A comparison is of this map's version: another map ends it.
+    if (sameFile) compareAgain();
+    else endComparison();
     std::set<uint32_t> chosen;
     if (select) {
         for (const uint32_t o : *select)
@@ -481,6 +485,7 @@ void ObjectsWindow::layOut() {
     MoveWindow(reason_, pad, top, listWidth, listHeight, TRUE);
     MoveWindow(plan_, 2 * pad + listWidth, top, std::max(40, width - listWidth - 3 * pad), bodyHeight, TRUE);
     layOutFindings(pad, top + bodyHeight + pad, std::max(40, width - 2 * pad), problems);
+    layOutComparison(pad, top + bodyHeight + pad, std::max(40, width - 2 * pad), problems);
     RECT planRect{};
     GetClientRect(plan_, &planRect);
     view_.setViewport(planRect.right, planRect.bottom);
@@ -561,6 +566,8 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
             showFindings();
         } else if (id == kHistoryId && code == BN_CLICKED) {
             if (history_) history_(window_);
+        } else if (id == kEndCompareId && code == BN_CLICKED) {
+            endComparison();
         } else if (id == kApplyId && code == BN_CLICKED) {
             applyStrip();
         }
@@ -569,6 +576,7 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_NOTIFY:
         if (const std::optional<LRESULT> used = listNotify(reinterpret_cast<const NMHDR*>(lp), lp)) return *used;
         if (const std::optional<LRESULT> used = findingsNotify(reinterpret_cast<const NMHDR*>(lp))) return *used;
+        if (const std::optional<LRESULT> used = comparisonNotify(reinterpret_cast<const NMHDR*>(lp), lp)) return *used;
         break;
     case WM_CLOSE: {
         finishEdits();
@@ -579,6 +587,8 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_DESTROY:
+        compared_.reset();
+        comparison_ = {};
         window_ = nullptr;
         list_ = plan_ = nullptr;
         boxes_ = {};

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@
 #include "core/editor/plan_view.h"
 #include "core/search/object_find.h"
 #include "core/editor/selection_edit.h"
+#include "core/editor/version_comparison.h"
 #include "textfile/digest.h"
 #include "textfile/files.h"
 
@@ -61,6 +63,12 @@ public:
     // Selects the object whose block starts on `line`, centred on the plan,
     // the list holding the keyboard (where the find window leads).
     void showObjectOnLine(uint32_t line);
+    // Shows how the file differs from a version of the map's history: a list
+    // of the differences in place of the findings, and on the plan the
+    // objects added or changed marked, where removed ones stood and where
+    // moved ones came from; until 结束比较, or another map is shown.
+    void compareWithVersion(uint64_t version);
+    bool comparing() const { return compared_ != nullptr; }
     // What the plan shows: its two axes' visible ranges, the third axis whole.
     std::optional<core::FindBox> visibleArea() const;
 
@@ -77,6 +85,12 @@ public:
     HWND findingsList() const { return findingsList_; }
     HWND fixButton() const { return fixButton_; }
     HWND fixAllButton() const { return fixAllButton_; }
+    HWND differencesList() const { return differencesList_; }
+    HWND endCompareButton() const { return endCompareButton_; }
+    HWND comparingLabel() const { return comparingLabel_; }
+    // Where a difference's object stood in the version, on the plan (client
+    // coordinates): one removed, or one moved.
+    std::optional<POINT> whereStood(size_t difference) const;
     const core::ObjectList& objects() const { return objects_; }
     std::optional<uint32_t> lastAdded() const { return lastAdded_; }
     std::set<uint32_t> selectedObjects() const;
@@ -146,6 +160,16 @@ private:
     void fixSelectedFinding(bool allOfKind);
     void centreObject(uint32_t object);
 
+    // Comparing with a version (objects_comparison.cpp).
+    void createComparison();
+    void layOutComparison(int left, int top, int width, int height);
+    // The differences found again in what was read; the list follows.
+    void compareAgain();
+    void endComparison();
+    std::optional<LRESULT> comparisonNotify(const NMHDR* n, LPARAM lp);
+    std::optional<core::PlanPoint> stoodAt(size_t difference) const;
+    void drawComparison(HDC dc, const std::function<void(core::PlanPoint, uint32_t, int, bool)>& mark);
+
     // Changes (objects_window.cpp).
     std::vector<uint32_t> linesOf(const std::set<uint32_t>& objects, std::string_view* oneName) const;
     void nudge(int axis, int steps);
@@ -179,13 +203,23 @@ private:
     std::vector<core::Finding> findings_;       // all the checks found in what was read
     std::vector<size_t> findingRows_;           // the list's rows, as indexes into findings_
     core::ModelSpellings spellings_;            // what the letter case was judged by
+    // The version compared with, its text kept while it is (what it read
+    // points into it), and how the file read last differs from it.
+    struct Compared {
+        uint64_t version = 0;
+        textfile::Text text;
+        core::SceneObjects read;
+    };
+    std::unique_ptr<Compared> compared_;
+    core::VersionComparison comparison_;
     bool showWarnings_ = true;
     HWND window_ = nullptr;
     HWND owner_ = nullptr;
     HWND filterLabel_ = nullptr, filter_ = nullptr, plane_ = nullptr, stepLabel_ = nullptr, step_ = nullptr,
          templateButton_ = nullptr, copiesButton_ = nullptr, removeButton_ = nullptr, historyButton_ = nullptr, list_ = nullptr,
          reason_ = nullptr, plan_ = nullptr, findingsList_ = nullptr, fixButton_ = nullptr,
-         fixAllButton_ = nullptr, showWarningsBox_ = nullptr;
+         fixAllButton_ = nullptr, showWarningsBox_ = nullptr, differencesList_ = nullptr, comparingLabel_ = nullptr,
+         endCompareButton_ = nullptr;
     HWND stripLabel_ = nullptr, apply_ = nullptr;
     std::array<HWND, core::kSelectionFields> boxLabels_{}, boxes_{};
     core::SelectionBoxes shownBoxes_;  // what the boxes were given, to tell what the user typed

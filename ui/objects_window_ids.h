@@ -21,6 +21,8 @@ enum : int {
     kFixAllId,
     kShowWarningsId,
     kApplyId,
+    kDifferencesId,
+    kEndCompareId,
     kFirstBoxId,  // the strip's boxes follow in their order
 };
 

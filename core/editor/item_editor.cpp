@@ -495,6 +495,20 @@ MapHistory ItemEditor::mapHistory() const {
     return out;
 }
 
+std::optional<Text> ItemEditor::versionText(uint64_t id) const {
+    const Text path = currentPath();
+    const FileText now = readFileText(path);
+    const std::optional<Digest> digest = digestIfWhole(now);
+    const SceneHistory history = readSceneHistory(path, digest);
+    if (!versionWithId(history, id)) {
+        view_.showMessage(refusalText(kNoSuchVersionMessage, resolvedPath(path), {}));
+        return std::nullopt;
+    }
+    std::optional<Text> then = rebuiltVersion(path, history, id, {now.text, digest});
+    if (!then) view_.showMessage(refusalText(kVersionLostMessage, resolvedPath(path), {}));
+    return then;
+}
+
 bool ItemEditor::setKeepDays(uint32_t days) { return storeKeepDays(currentPath(), days); }
 
 // At most this many changes named in the question before going back.

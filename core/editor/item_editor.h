@@ -79,6 +79,9 @@ public:
     // differ, then writes that version back through the safe replace with the
     // backup; the revert can itself be undone. False when nothing was written.
     bool revertToVersion(uint64_t id);
+    // A version of the map shown, rebuilt from its history; when it cannot
+    // be, said why.
+    std::optional<Text> versionText(uint64_t id) const;
     // How many days the map's history keeps old versions.
     bool setKeepDays(uint32_t days);
     // Whether the map shown has a backup to restore from.

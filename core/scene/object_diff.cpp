@@ -253,7 +253,11 @@ ObjectFieldChanges fieldChanges(std::string_view oldText, const SceneObject& was
 }
 
 SceneObjectDiff diffSceneObjects(std::string_view oldText, std::string_view newText) {
-    const SceneObjects a = readSceneObjects(oldText), b = readSceneObjects(newText);
+    return diffSceneObjects(oldText, readSceneObjects(oldText), newText, readSceneObjects(newText));
+}
+
+SceneObjectDiff diffSceneObjects(std::string_view oldText, const SceneObjects& a, std::string_view newText,
+                                 const SceneObjects& b) {
     const ObjectAlignment aligned = alignObjects(oldText, a, newText, b);
     const std::vector<std::string_view> gapsA = textBetweenObjects(oldText, a), gapsB = textBetweenObjects(newText, b);
     SceneObjectDiff out;

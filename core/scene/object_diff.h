@@ -52,6 +52,9 @@ struct SceneObjectDiff {
     bool same() const { return entries.empty() && oldCount == newCount; }
 };
 SceneObjectDiff diffSceneObjects(std::string_view oldText, std::string_view newText);
+// The same, of texts already read.
+SceneObjectDiff diffSceneObjects(std::string_view oldText, const SceneObjects& oldRead, std::string_view newText,
+                                 const SceneObjects& newRead);
 
 // The text a block keeps between its objects (the "gaps"): before the first
 // object (with the count line), between each two, after the last.
