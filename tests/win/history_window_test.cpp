@@ -1,12 +1,15 @@
 // The map's history in the window under Wine: after the program is closed
 // and started again, Ctrl+Z takes back the last add of the earlier run, named
 // with its time; the history window goes back to an older version and
-// forward again, each time after a question.
+// forward again, each time after a question; and compares a version with the
+// file in the objects window.
 #include <gtest/gtest.h>
 
+#include "core/changes/scene_change.h"
 #include "core/history/history_time.h"
 #include "core/history/journal.h"
 #include "core/history/version_text.h"
+#include "core/scene/entry_template.h"
 #include "ui/history_dialog.h"
 #include "ui/window_messages.h"
 #include "win/window_fixture.h"
@@ -117,4 +120,126 @@ TEST_F(HistoryWindow, AfterARestartCtrlZTakesBackTheLastAddAndTheHistoryGoesBack
                                                         "lamp"}))),
               std::wstring::npos)
         << question;
+}
+
+namespace {
+
+// The objects window comparing the file with a version from its history.
+class Comparing : public ObjectsWindow {
+protected:
+    HWND historyDialog() { return findDialog(wide(core::kHistoryTitle)); }
+    HWND differences() { return objects().differencesList(); }
+    std::wstring difference(int row, int column) {
+        wchar_t buffer[256] = {};
+        ListView_GetItemText(differences(), row, column, buffer, 256);
+        return buffer;
+    }
+    // A click on a row of the differences (real input).
+    void clickDifference(int row) {
+        ListView_EnsureVisible(differences(), row, FALSE);
+        ASSERT_TRUE(eventually([&] {
+            RECT r{};
+            ListView_GetItemRect(differences(), row, &r, LVIR_LABEL);
+            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ClientToScreen(differences(), &p);
+            clickAt(p.x, p.y);
+            return soon([&] { return ListView_GetNextItem(differences(), -1, LVNI_SELECTED) == row; });
+        }));
+    }
+    // The plan's pixel where a difference's object stood, once drawn.
+    COLORREF stoodPixel(size_t row) {
+        const std::optional<POINT> at = objects().whereStood(row);
+        EXPECT_TRUE(at.has_value());
+        if (!at) return CLR_INVALID;
+        RedrawWindow(objects().plan(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        HDC dc = GetDC(objects().plan());
+        const COLORREF c = GetPixel(dc, at->x, at->y);
+        ReleaseDC(objects().plan(), dc);
+        return c;
+    }
+};
+
+}  // namespace
+
+TEST_F(Comparing, AVersionComparedInTheObjectsWindowListsAndMarksEachDifference) {
+    // Three changes as the command line makes them: the lamp moved 20 along X,
+    // the rock taken out, a well added. The history's first version is the
+    // file as found.
+    const std::string path = folder() + "sn01\\sn01.des";
+    const core::SceneObjects placed = core::readSceneObjects(kPlaced);
+    core::ObjectChange move;
+    move.by = {"20", "0", "0"};
+    ASSERT_EQ(core::changeObjectsInSceneFile(path, {placed.objects[1].line}, move, {}).refusal, core::ChangeRefusal::none);
+    ASSERT_EQ(core::removeObjectsFromSceneFile(path, {placed.objects[2].line}, {}).refusal, core::ChangeRefusal::none);
+    ASSERT_EQ(core::addEntriesToSceneFile(path, {core::composeObjectEntry("well", "60", "0", "60", "well.mdl")}, {}).refusal,
+              core::ChangeRefusal::none);
+    const core::SceneHistory history = core::readSceneHistory(path, textfile::digestOf(readRaw(scene("sn01"))));
+    ASSERT_EQ(history.versions.size(), 4u);
+    const core::SceneObjects now = core::readSceneObjects(readRaw(scene("sn01")));
+
+    std::vector<std::vector<std::wstring>> rows;
+    std::set<uint32_t> afterLampClick, afterRockClick;
+    COLORREF whereRockStood = CLR_INVALID, afterEnd = CLR_INVALID;
+    std::optional<POINT> rockOnPlan;
+    RECT plan{};
+    bool findingsBack = false;
+    drive([&] {
+        openWithF2();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 4; }));
+        PostMessageW(objects().window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(objects().historyButton()), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(objects().historyButton()));
+        HWND dialog = nullptr;
+        ASSERT_TRUE(eventually([&] { return (dialog = historyDialog()) != nullptr; }));
+        HWND list = GetDlgItem(dialog, ui::kHistoryListId);
+        ASSERT_TRUE(eventually([&] { return ListView_GetItemCount(list) == 4; }));
+        // The oldest version is the last row; 比较… is offered for it.
+        ListView_SetItemState(list, 3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        ASSERT_TRUE(eventually([&] { return IsWindowEnabled(GetDlgItem(dialog, ui::kCompareId)) != FALSE; }));
+        click(GetDlgItem(dialog, ui::kCompareId));
+        ASSERT_TRUE(eventually([&] { return historyDialog() == nullptr; }));
+        ASSERT_TRUE(eventually([&] { return IsWindowVisible(differences()) && ListView_GetItemCount(differences()) == 3; }));
+        for (int r = 0; r < 3; ++r) rows.push_back({difference(r, 0), difference(r, 1), difference(r, 2)});
+
+        // The removed rock's place is marked; a click on it shows the place,
+        // a click on the lamp selects the lamp.
+        ASSERT_TRUE(eventually([&] { return (whereRockStood = stoodPixel(1)) != RGB(255, 255, 255); }));
+        clickDifference(0);
+        ASSERT_TRUE(eventually([&] { return !objects().selectedObjects().empty(); }));
+        afterLampClick = objects().selectedObjects();
+        clickDifference(1);
+        ASSERT_TRUE(eventually([&] { return objects().selectedObjects().empty(); }));
+        afterRockClick = objects().selectedObjects();
+        rockOnPlan = objects().whereStood(1);
+        GetClientRect(objects().plan(), &plan);
+
+        // 结束比较: the findings are back and the rock's place is not marked.
+        click(objects().endCompareButton());
+        ASSERT_TRUE(eventually([&] { return !objects().comparing(); }));
+        findingsBack = IsWindowVisible(objects().findingsList()) && !IsWindowVisible(differences());
+        RedrawWindow(objects().plan(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        HDC dc = GetDC(objects().plan());
+        if (rockOnPlan) afterEnd = GetPixel(dc, rockOnPlan->x, rockOnPlan->y);
+        ReleaseDC(objects().plan(), dc);
+    });
+    ASSERT_EQ(rows.size(), 3u);
+    // As the command line's diff says them, in the order of the file.
+    EXPECT_EQ(rows[0], (std::vector<std::wstring>{std::to_wstring(placed.objects[1].line), L"lamp",
+                                                   wide(textfile::concatTexts({core::kDiffMoved, "20", core::kDiffMovedY, "0",
+                                                                               core::kDiffMovedZ, "0"}))}));
+    EXPECT_EQ(rows[1], (std::vector<std::wstring>{wide(textfile::concatTexts({core::kComparedOldLine,
+                                                                              std::to_string(placed.objects[2].line)})),
+                                                   L"rock", wide(core::kDiffRemoved)}));
+    EXPECT_EQ(rows[2], (std::vector<std::wstring>{std::to_wstring(now.objects[3].line), L"well", wide(core::kDiffAdded)}));
+    EXPECT_NE(whereRockStood, RGB(255, 255, 255));
+    EXPECT_EQ(afterLampClick, std::set<uint32_t>{1});
+    EXPECT_TRUE(afterRockClick.empty());
+    // The plan centred where the rock stood.
+    ASSERT_TRUE(rockOnPlan.has_value());
+    EXPECT_LE(std::abs(rockOnPlan->x - plan.right / 2), 1);
+    EXPECT_LE(std::abs(rockOnPlan->y - plan.bottom / 2), 1);
+    EXPECT_TRUE(findingsBack);
+    // The same place after the comparison ended (an axis may run through it):
+    // the mark is gone.
+    EXPECT_NE(afterEnd, CLR_INVALID);
+    EXPECT_NE(afterEnd, whereRockStood);
 }
