@@ -29,14 +29,22 @@ using Kind = core::ObjectDifferenceEntry::Kind;
 std::string dumped(const nlohmann::json& j) { return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n"; }
 
 // A file named on the command line, whole; refused when it cannot be read
-// or holds a byte that would cut it.
-std::string fileGiven(const Arguments& a, const std::string& given) {
-    const textfile::WholeFile file = textfile::readWholeFileNamedInUtf8(pathFromStart(a.startedIn, given));
-    if (file.outcome != textfile::ReadOutcome::read) throw WrongUsage(utf8(core::kCompareUnreadableMessage) + given);
-    std::string bytes(file.bytes.begin(), file.bytes.end());
-    if (bytes.find_first_of(std::string_view("\0\x1A", 2)) != std::string::npos)
+// or holds a byte that would cut it. Its bytes are looked at where they were
+// read: a scene may be large.
+struct GivenFile {
+    textfile::WholeFile file;
+    std::string_view text() const {
+        return {reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()};
+    }
+};
+
+GivenFile fileGiven(const Arguments& a, const std::string& given) {
+    GivenFile out{textfile::readWholeFileNamedInUtf8(pathFromStart(a.startedIn, given))};
+    if (out.file.outcome != textfile::ReadOutcome::read) throw WrongUsage(utf8(core::kCompareUnreadableMessage) + given);
+    const std::string_view text = out.text();
+    if (text.find('\0') != std::string_view::npos || text.find('\x1A') != std::string_view::npos)
         throw WrongUsage(utf8(core::kCompareTerminatorMessage) + given);
-    return bytes;
+    return out;
 }
 
 std::optional<uint64_t> versionNumber(const std::string& text) {
@@ -107,6 +115,14 @@ std::string fieldName(const core::MergeConflict& c) {
     return {};
 }
 
+// The differences on standard output; the exit status as diff's.
+int said(const Arguments& a, Console& console, const core::SceneObjectDiff& d, const std::string& heading, bool asGit) {
+    if (a.json) console.out(dumped(jsonOf(d)));
+    else if (!d.same()) console.out(heading + said(d));
+    // git takes any other status from its diff driver for a failure.
+    return asGit || d.same() ? kDone : kRefused;
+}
+
 }  // namespace
 
 int runDiff(const Arguments& a, Console& console) {
@@ -124,8 +140,8 @@ int runDiff(const Arguments& a, Console& console) {
         heading = "diff " + a.files[0] + "\n";
         asGit = true;
     } else if (a.files.size() == 2 && !a.wasGiven("--map") && !a.wasGiven("--from") && !a.wasGiven("--to")) {
-        before = fileGiven(a, a.files[0]);
-        after = fileGiven(a, a.files[1]);
+        const GivenFile was = fileGiven(a, a.files[0]), is = fileGiven(a, a.files[1]);
+        return said(a, console, core::diffSceneObjects(was.text(), is.text()), "", false);
     } else if (a.files.empty() && a.wasGiven("--map") && a.wasGiven("--from")) {
         const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(requiredMap(a)));
         const textfile::FileText now = textfile::readFileText(path);
@@ -137,26 +153,22 @@ int runDiff(const Arguments& a, Console& console) {
     } else {
         throw WrongUsage(utf8(core::kDiffNeedsFiles));
     }
-    const core::SceneObjectDiff d = core::diffSceneObjects(before, after);
-    if (a.json) console.out(dumped(jsonOf(d)));
-    else if (!d.same()) console.out(heading + said(d));
-    // git takes any other status from its diff driver for a failure.
-    return asGit || d.same() ? kDone : kRefused;
+    return said(a, console, core::diffSceneObjects(before, after), heading, asGit);
 }
 
 int runMerge(const Arguments& a, Console& console) {
     if (a.files.size() != 3) throw WrongUsage(utf8(core::kMergeNeedsFiles));
-    std::string texts[3];
+    GivenFile files[3];
     for (size_t k = 0; k < 3; ++k) {
-        texts[k] = fileGiven(a, a.files[k]);
-        if (!core::readObjectCount(texts[k])) throw WrongUsage(utf8(core::kMergeNoCountLineMessage) + a.files[k]);
+        files[k] = fileGiven(a, a.files[k]);
+        if (!core::readObjectCount(files[k].text())) throw WrongUsage(utf8(core::kMergeNoCountLineMessage) + a.files[k]);
     }
-    const core::SceneMerge merged = core::mergeScenes(texts[0], texts[1], texts[2]);
+    const core::SceneMerge merged = core::mergeScenes(files[0].text(), files[1].text(), files[2].text());
     // Into ours, as git expects of a merge driver, unless told otherwise.
     const std::string target = pathFromStart(a.startedIn, a.output.empty() ? a.files[1] : a.output);
     std::string gbkTarget;
     if (!textfile::utf8ToGbk(target, gbkTarget) ||
-        !textfile::writeWholeFile(gbkTarget, textfile::Bytes(merged.text.begin(), merged.text.end())))
+        !textfile::writeWholeFile(gbkTarget, merged.text))
         throw WrongUsage(utf8(core::kMergeOutputNotWritten) + target);
     std::string said;
     nlohmann::json conflicts = nlohmann::json::array();

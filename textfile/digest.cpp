@@ -14,6 +14,8 @@ Digest digestOf(std::string_view bytes) {
     return out;
 }
 
+uint64_t hashOf(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
+
 std::string digestHex(const Digest& digest) {
     static const char kHex[] = "0123456789abcdef";
     std::string out;

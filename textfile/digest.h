@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace textfile {
 using Digest = std::array<unsigned char, 16>;
 
 Digest digestOf(std::string_view bytes);
+
+// A 64-bit hash of bytes (XXH3-64), for telling apart many short texts
+// quickly; equal hashes still need their bytes compared.
+uint64_t hashOf(std::string_view bytes);
 
 // As 32 lowercase hex digits, and back (either case); nothing for anything else.
 std::string digestHex(const Digest& digest);

@@ -252,9 +252,11 @@ ReplaceResult writeWholeFileKeepingBackup(std::string_view path, std::string_vie
 }
 
 bool writeWholeFile(std::string_view path, const Bytes& data) {
-    return writeWholeFileKeepingBackup(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                                       {})
-        .written;
+    return writeWholeFile(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+}
+
+bool writeWholeFile(std::string_view path, std::string_view data) {
+    return writeWholeFileKeepingBackup(path, data, {}).written;
 }
 
 }  // namespace textfile

@@ -136,6 +136,7 @@ std::string currentFolderUtf8();
 // missing folder (never created), a folder as the path, a read-only file, and
 // a file another program has open at all. Creates a missing file.
 bool writeWholeFile(std::string_view path, const Bytes& data);
+bool writeWholeFile(std::string_view path, std::string_view data);
 
 struct ReplaceResult {
     bool written = false;   // the file holds the new content (else it is as it was)

@@ -1,11 +1,13 @@
 #include "core/scene/object_diff.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "core/scene/coordinate.h"
 #include "core/scene/object_edit.h"
 #include "core/scene/scene_text.h"
+#include "textfile/digest.h"
 
 namespace core {
 
@@ -13,12 +15,21 @@ using namespace textfile;
 
 namespace {
 
-using Blocks = std::vector<std::string_view>;
+// Each object's block, with a hash of its bytes: blocks are told apart by
+// the hash first, and only blocks with the same hash compared byte for byte.
+struct Blocks {
+    std::vector<std::string_view> bytes;
+    std::vector<uint64_t> hashes;
+};
 
 Blocks blocksOf(std::string_view text, const SceneObjects& read) {
     Blocks out;
-    out.reserve(read.objects.size());
-    for (const SceneObject& o : read.objects) out.push_back(text.substr(o.begin, o.end - o.begin));
+    out.bytes.reserve(read.objects.size());
+    out.hashes.reserve(read.objects.size());
+    for (const SceneObject& o : read.objects) {
+        out.bytes.push_back(text.substr(o.begin, o.end - o.begin));
+        out.hashes.push_back(hashOf(out.bytes.back()));
+    }
     return out;
 }
 
@@ -32,14 +43,14 @@ public:
         : a_(a), b_(b), bOfA_(bOfA) {}
 
     void align(uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1, int depth) {
-        while (a0 < a1 && b0 < b1 && a_[a0] == b_[b0]) bOfA_[a0++] = b0++;
-        while (a0 < a1 && b0 < b1 && a_[a1 - 1] == b_[b1 - 1]) bOfA_[--a1] = --b1;
+        while (a0 < a1 && b0 < b1 && same(a0, b0)) bOfA_[a0++] = b0++;
+        while (a0 < a1 && b0 < b1 && same(a1 - 1, b1 - 1)) bOfA_[--a1] = --b1;
         if (a0 == a1 || b0 == b1) return;
         const std::vector<std::pair<uint32_t, uint32_t>> anchors = uniqueAnchors(a0, a1, b0, b1);
         if (!anchors.empty() && depth < 64) {
             uint32_t pa = a0, pb = b0;
             for (const auto& [i, j] : anchors) {
-                align(pa, i, pb, j, depth + 1);
+                if (i > pa && j > pb) align(pa, i, pb, j, depth + 1);
                 bOfA_[i] = j;
                 pa = i + 1;
                 pb = j + 1;
@@ -53,22 +64,37 @@ public:
     }
 
 private:
+    bool same(uint32_t i, uint32_t j) const { return a_.hashes[i] == b_.hashes[j] && a_.bytes[i] == b_.bytes[j]; }
+
     // Blocks that stand once on each side, as a longest run in the order of both.
     std::vector<std::pair<uint32_t, uint32_t>> uniqueAnchors(uint32_t a0, uint32_t a1, uint32_t b0, uint32_t b1) {
+        // How often each hash stands on each side, in a table open by
+        // address: the first side's hashes put in, the second's looked up.
         struct Seen {
-            uint32_t inA = 0, inB = 0, atB = 0;
+            uint64_t hash = 0;
+            uint32_t inA = 0, inB = 0, atA = 0, atB = 0;
         };
-        std::unordered_map<std::string_view, Seen> seen;
-        seen.reserve((a1 - a0) + (b1 - b0));
-        for (uint32_t i = a0; i < a1; ++i) ++seen[a_[i]].inA;
+        size_t size = 16;
+        while (size < 2 * size_t{a1 - a0}) size *= 2;
+        std::vector<Seen> table(size);
+        const auto slot = [&](uint64_t hash) -> Seen& {
+            for (size_t k = hash & (size - 1);; k = (k + 1) & (size - 1))
+                if (table[k].inA == 0 || table[k].hash == hash) return table[k];
+        };
+        for (uint32_t i = a0; i < a1; ++i) {
+            Seen& s = slot(a_.hashes[i]);
+            s.hash = a_.hashes[i];
+            if (s.inA++ == 0) s.atA = i;
+        }
         for (uint32_t j = b0; j < b1; ++j) {
-            auto it = seen.find(b_[j]);
-            if (it != seen.end() && ++it->second.inB == 1) it->second.atB = j;
+            Seen& s = slot(b_.hashes[j]);
+            if (s.inA != 0 && s.inB++ == 0) s.atB = j;
         }
         std::vector<std::pair<uint32_t, uint32_t>> pairs;
         for (uint32_t i = a0; i < a1; ++i) {
-            const Seen& s = seen[a_[i]];
-            if (s.inA == 1 && s.inB == 1) pairs.emplace_back(i, s.atB);
+            const Seen& s = slot(a_.hashes[i]);
+            // The bytes compared: blocks that only share a hash are no pair.
+            if (s.inA == 1 && s.inB == 1 && a_.bytes[i] == b_.bytes[s.atB]) pairs.emplace_back(i, s.atB);
         }
         // The longest run increasing on the second side (patience sorting).
         std::vector<size_t> tops, before(pairs.size(), SIZE_MAX);
@@ -91,9 +117,9 @@ private:
         const auto at = [&](size_t i, size_t j) -> uint32_t& { return longest[i * (m + 1) + j]; };
         for (size_t i = n; i-- > 0;)
             for (size_t j = m; j-- > 0;)
-                at(i, j) = a_[a0 + i] == b_[b0 + j] ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
+                at(i, j) = same(a0 + i, b0 + j) ? at(i + 1, j + 1) + 1 : std::max(at(i + 1, j), at(i, j + 1));
         for (size_t i = 0, j = 0; i < n && j < m;) {
-            if (a_[a0 + i] == b_[b0 + j]) {
+            if (same(a0 + i, b0 + j)) {
                 bOfA_[a0 + i] = static_cast<uint32_t>(b0 + j);
                 ++i;
                 ++j;
@@ -202,10 +228,12 @@ Text withoutCountNumber(std::string_view text) {
 
 ObjectAlignment alignObjects(std::string_view oldText, const SceneObjects& oldRead, std::string_view newText,
                              const SceneObjects& newRead) {
-    const Blocks a = blocksOf(oldText, oldRead), b = blocksOf(newText, newRead);
+    const Blocks blocksA = blocksOf(oldText, oldRead), blocksB = blocksOf(newText, newRead);
+    const std::vector<std::string_view>&a = blocksA.bytes, &b = blocksB.bytes;
     ObjectAlignment out;
     out.newOfOld.assign(a.size(), std::nullopt);
-    BlockAligner(a, b, out.newOfOld).align(0, static_cast<uint32_t>(a.size()), 0, static_cast<uint32_t>(b.size()), 0);
+    BlockAligner(blocksA, blocksB, out.newOfOld)
+        .align(0, static_cast<uint32_t>(a.size()), 0, static_cast<uint32_t>(b.size()), 0);
     out.sameBytes.assign(a.size(), false);
     for (size_t i = 0; i < a.size(); ++i) out.sameBytes[i] = out.newOfOld[i].has_value();
     // Between two blocks aligned, what is left pairs by name.
