@@ -126,6 +126,34 @@ TEST(ObjectEdit, YawReadAndWritten) {
     EXPECT_EQ(yawOf("-0.9", "0.3", "0", "0"), std::nullopt);
 }
 
+// Three decimals hold a yaw to about a tenth of a degree: what is written for
+// a whole-degree yaw reads back as exactly that yaw (also with all four
+// numbers negated, the same turn), so turns by whole degrees stay whole.
+TEST(ObjectEdit, AWholeDegreeYawReadsBackExactly) {
+    for (int yaw = -360; yaw <= 360; ++yaw) {
+        const std::array<std::string, 4> q = quaternionOfYaw(yaw);
+        const double expected = ((yaw % 360) + 360) % 360;
+        EXPECT_EQ(yawOf(q[0], q[1], q[2], q[3]), expected) << yaw;
+        const auto negated = [](const std::string& n) { return n == "0.000" ? n : n[0] == '-' ? n.substr(1) : "-" + n; };
+        EXPECT_EQ(yawOf(negated(q[0]), q[1], negated(q[2]), q[3]), expected) << yaw;
+    }
+    // A tenth reads back as the tenth when its numbers are its own.
+    const std::array<std::string, 4> q = quaternionOfYaw(37.3);
+    EXPECT_EQ(yawOf(q[0], q[1], q[2], q[3]), 37.3);
+    // More decimals are read as they are.
+    EXPECT_NEAR(*yawOf("-0.9914449", "0", "-0.1305262", "0"), 15.0, 1e-5);
+    EXPECT_NE(*yawOf("-0.9914", "0", "-0.1305", "0"), 15.0);
+    // E, E, Shift+Q from 0: each turn written and read back before the next.
+    std::string text = kScene;
+    const uint32_t line = readSceneObjects(text).objects[0].line;
+    for (const double turn : {15.0, 15.0, -1.0}) {
+        ObjectChange c;
+        c.turn = turn;
+        text = withObjectsChanged(text, {line}, c).text;
+    }
+    EXPECT_EQ(yawText(shownYaw(text, readSceneObjects(text).objects[0])), "29.0");
+}
+
 // The block's first line that starts with the label after spaces and tabs;
 // the label elsewhere in a line does not count.
 TEST(ObjectEdit, TheOrientationLineOfABlock) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/scene/coordinate.h"
 
@@ -171,6 +172,27 @@ std::optional<std::array<std::string_view, 4>> quaternionOf(std::string_view tex
     return line ? quaternionNumbers(*line) : std::nullopt;
 }
 
+namespace {
+
+// Whether a number written at three decimals is what "%.3f" makes of v:
+// decided by the rounding itself only near a halfway point.
+bool writtenAs(double v, double written) {
+    const double thousandths = v * 1000;
+    const double below = std::floor(thousandths);
+    if (std::abs(thousandths - below - 0.5) > 1e-6) return std::llround(thousandths) == std::llround(written * 1000);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.3f", v);
+    return std::llround(std::strtod(buffer, nullptr) * 1000) == std::llround(written * 1000);
+}
+
+// Whether the number has at most three decimals.
+bool atThreeDecimals(std::string_view number) {
+    const size_t point = number.find('.');
+    return point == std::string_view::npos || number.size() - point - 1 <= 3;
+}
+
+}  // namespace
+
 std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_view y, std::string_view z) {
     const double vw = decimalValue(w), vx = decimalValue(x), vy = decimalValue(y), vz = decimalValue(z);
     if (std::isnan(vw) || std::isnan(vx) || std::isnan(vy) || std::isnan(vz)) return std::nullopt;
@@ -178,7 +200,26 @@ std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_
     double degrees = 2 * std::atan2(-vy, -vw) * 180 / kPi;
     degrees = std::fmod(degrees, 360.0);
     if (degrees < 0) degrees += 360;
-    return degrees >= 360 || std::abs(degrees) < 1e-12 ? 0.0 : degrees;
+    if (degrees >= 360 || std::abs(degrees) < 1e-12) degrees = 0;
+    if (!atThreeDecimals(w) || !atThreeDecimals(y)) return degrees;
+    // Three decimals hold a yaw to about a tenth of a degree: the tenth the
+    // numbers were written for, so that turns by whole degrees stay whole.
+    // Of the tenths near that give the same numbers (as this tool writes
+    // them, or all four negated), a whole degree, else the nearest.
+    std::optional<double> best;
+    const long nearest = std::lround(degrees * 10);
+    for (long tenth = nearest - 3; tenth <= nearest + 3; ++tenth) {
+        const double t = static_cast<double>(tenth) / 10, half = t / 2 * kPi / 180;
+        const double cw = -std::cos(half), cy = -std::sin(half);
+        if (!(writtenAs(cw, vw) && writtenAs(cy, vy)) && !(writtenAs(-cw, vw) && writtenAs(-cy, vy))) continue;
+        const bool whole = tenth % 10 == 0, bestWhole = best && std::fmod(*best, 1.0) == 0;
+        if (!best || (whole && !bestWhole) || (whole == bestWhole && std::abs(t - degrees) < std::abs(*best - degrees)))
+            best = t;
+    }
+    if (!best) return degrees;
+    double snapped = std::fmod(*best, 360.0);
+    if (snapped < 0) snapped += 360;
+    return snapped >= 360 ? 0.0 : snapped;
 }
 
 std::array<std::string, 4> quaternionOfYaw(double degrees) {

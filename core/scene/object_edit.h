@@ -98,7 +98,10 @@ CopiedObjects copiesOfObjects(std::string_view text, const std::vector<uint32_t>
 
 // The yaw of a Quaternion's four numbers (w, x, y, z), in degrees in
 // [0, 360): 2·atan2(−y, −w); nothing when the object is tilted (x or z not
-// zero at three decimals) or a number cannot be read.
+// zero at three decimals) or a number cannot be read. Numbers written at
+// three decimals give the tenth of a degree whose numbers they are (a whole
+// degree where one is among those tenths), so that what was written for a
+// whole-degree yaw reads back as that yaw.
 std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_view y, std::string_view z);
 
 // The four numbers written for a yaw: −cos(t/2), 0, −sin(t/2), 0 with t in
