@@ -206,16 +206,21 @@ std::optional<double> yawOf(std::string_view w, std::string_view x, std::string_
     // numbers were written for, so that turns by whole degrees stay whole.
     // Of the tenths near that give the same numbers (as this tool writes
     // them, or all four negated), a whole degree, else the nearest.
+    const auto gives = [&](double t) {
+        const double half = t / 2 * kPi / 180, cw = -std::cos(half), cy = -std::sin(half);
+        return (writtenAs(cw, vw) && writtenAs(cy, vy)) || (writtenAs(-cw, vw) && writtenAs(-cy, vy));
+    };
     std::optional<double> best;
+    if (const double whole = std::round(degrees); std::abs(whole - degrees) <= 0.3 && gives(whole)) best = whole;
+    // Else the tenths near, nearest first.
+    std::array<long, 7> tenths{};
     const long nearest = std::lround(degrees * 10);
-    for (long tenth = nearest - 3; tenth <= nearest + 3; ++tenth) {
-        const double t = static_cast<double>(tenth) / 10, half = t / 2 * kPi / 180;
-        const double cw = -std::cos(half), cy = -std::sin(half);
-        if (!(writtenAs(cw, vw) && writtenAs(cy, vy)) && !(writtenAs(-cw, vw) && writtenAs(-cy, vy))) continue;
-        const bool whole = tenth % 10 == 0, bestWhole = best && std::fmod(*best, 1.0) == 0;
-        if (!best || (whole && !bestWhole) || (whole == bestWhole && std::abs(t - degrees) < std::abs(*best - degrees)))
-            best = t;
-    }
+    for (long k = 0; k < 7; ++k) tenths[static_cast<size_t>(k)] = nearest - 3 + k;
+    std::sort(tenths.begin(), tenths.end(), [&](long a, long b) {
+        return std::abs(static_cast<double>(a) / 10 - degrees) < std::abs(static_cast<double>(b) / 10 - degrees);
+    });
+    for (size_t k = 0; k < tenths.size() && !best; ++k)
+        if (gives(static_cast<double>(tenths[k]) / 10)) best = static_cast<double>(tenths[k]) / 10;
     if (!best) return degrees;
     double snapped = std::fmod(*best, 360.0);
     if (snapped < 0) snapped += 360;
