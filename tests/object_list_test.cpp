@@ -117,15 +117,16 @@ TEST(PlanView, MapsZoomsAboutThePointerAndFits) {
     PlanView plan;
     plan.setViewport(200, 100);
     plan.fit({{0, 0}, {100, 50}});
-    // X to the right, the plane's up axis upward; everything in view.
+    // X to the right, the plane's up axis upward; everything in view, at
+    // least 16 pixels inside the edge (room for a dot and its tick).
     const PlanPoint a = plan.toScreen({0, 0}), b = plan.toScreen({100, 50});
     EXPECT_LT(a.x, b.x);
     EXPECT_GT(a.y, b.y);
     for (const PlanPoint& p : {a, b}) {
-        EXPECT_GE(p.x, 0);
-        EXPECT_LE(p.x, 200);
-        EXPECT_GE(p.y, 0);
-        EXPECT_LE(p.y, 100);
+        EXPECT_GE(p.x, 16 - 1e-9);
+        EXPECT_LE(p.x, 200 - 16 + 1e-9);
+        EXPECT_GE(p.y, 16 - 1e-9);
+        EXPECT_LE(p.y, 100 - 16 + 1e-9);
     }
     // The world point under the pointer stays under it.
     const PlanPoint pointer{150, 30};

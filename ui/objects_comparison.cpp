@@ -46,7 +46,7 @@ void ObjectsWindow::createComparison() {
 
 void ObjectsWindow::layOutComparison(int left, int top, int width, int height) {
     // As the findings: the list, and beside it what is compared above the button.
-    const int pad = 6, gap = 2, button = 132, line = (height - 2 * gap) / 3;
+    const int pad = 6, gap = 2, button = 132, line = std::min(28, (height - 2 * gap) / 3);
     const int listWidth = std::max(40, width - button - pad);
     MoveWindow(differencesList_, left, top, listWidth, height, TRUE);
     const int buttonsLeft = left + listWidth + pad;

@@ -48,7 +48,7 @@ void ObjectsWindow::createFindings() {
 
 void ObjectsWindow::layOutFindings(int left, int top, int width, int height) {
     // The buttons stacked beside the list, in the list's height.
-    const int pad = 6, gap = 2, button = 132, line = (height - 2 * gap) / 3;
+    const int pad = 6, gap = 2, button = 132, line = std::min(28, (height - 2 * gap) / 3);
     const int listWidth = std::max(40, width - button - pad);
     MoveWindow(findingsList_, left, top, listWidth, height, TRUE);
     const int buttonsLeft = left + listWidth + pad;

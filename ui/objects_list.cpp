@@ -16,24 +16,39 @@ namespace {
 
 core::ObjectColumn columnAt(int i) { return static_cast<core::ObjectColumn>(i); }
 
+// At 96 dots an inch: 序号 with its sort arrow, 名称 narrower than the rest allow.
+constexpr int kColumnWidths[core::kObjectColumns] = {54, 92, 56, 44, 56, 88, 48, 48};
+
 }  // namespace
 
 void ObjectsWindow::createList() {
     list_ = makeControl(WC_LISTVIEWW, L"", WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, kListId,
                         WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(list_, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    const int widths[core::kObjectColumns] = {52, 130, 60, 60, 60, 100, 56, 52};
     for (int i = 0; i < core::kObjectColumns; ++i) {
         std::wstring name = shownText(core::objectColumnTitle(columnAt(i)));
         LVCOLUMNW c{};
         c.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
         c.fmt = (columnAt(i) == core::ObjectColumn::name || columnAt(i) == core::ObjectColumn::model) ? LVCFMT_LEFT
                                                                                                        : LVCFMT_RIGHT;
-        c.cx = widths[i];
+        c.cx = kColumnWidths[i];
         c.pszText = name.data();
         ListView_InsertColumn(list_, i, &c);
     }
     showSortArrow();
+}
+
+// Every column in view without a scroll bar at the window's first size: the
+// columns narrowed alike when the list is narrower than they are (room kept
+// for the vertical scroll bar); later the widths are the user's.
+void ObjectsWindow::fitColumns() {
+    RECT r{};
+    GetClientRect(list_, &r);
+    const int room = r.right - ((GetWindowLongW(list_, GWL_STYLE) & WS_VSCROLL) ? 0 : GetSystemMetrics(SM_CXVSCROLL));
+    int all = 0;
+    for (const int w : kColumnWidths) all += w;
+    if (room <= 0 || room >= all) return;
+    for (int i = 0; i < core::kObjectColumns; ++i) ListView_SetColumnWidth(list_, i, kColumnWidths[i] * room / all);
 }
 
 void ObjectsWindow::showRows() {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/scene/object_edit.h"
 #include "core/texts/messages.h"
 #include "ui/gbk_text.h"
 #include "ui/objects_window_ids.h"
@@ -31,6 +32,8 @@ constexpr COLORREF kFilteredDot = RGB(205, 212, 225);
 constexpr COLORREF kSelectedDot = RGB(220, 30, 30);
 constexpr COLORREF kAddedRing = RGB(20, 170, 40);
 constexpr COLORREF kAxis = RGB(180, 180, 180);
+// How far a dot's tick reaches from its centre, in pixels.
+constexpr int kTickLength = 10;
 
 // Whether a key is down as of the message being handled: the thread's key
 // state, or the flag the mouse message carries. (A mouse message made from
@@ -60,11 +63,43 @@ void ObjectsWindow::createPlan() {
 }
 
 void ObjectsWindow::placeObjects() {
+    facing_.assign(objects_.objectCount(), kFacingUnknown);
     placed_.assign(objects_.objectCount(), {NAN, NAN});
     for (uint32_t i = 0; i < objects_.objectCount(); ++i) {
         double p[3];
         if (objects_.position(i, p)) placed_[i] = view_.onPlane(p);
     }
+}
+
+// An object's yaw, read the first time its tick is drawn; NaN for none.
+double ObjectsWindow::facing(uint32_t object) {
+    if (object >= facing_.size()) return NAN;
+    if (facing_[object] == kFacingUnknown) {
+        const std::optional<double> yaw = core::shownYaw(objects_.text(), objects_.read().objects[object]);
+        facing_[object] = yaw ? static_cast<float>(*yaw) : NAN;
+    }
+    return facing_[object];
+}
+
+// Pans, or zooms out keeping what is in view, until the objects are in view
+// (those just added, pasted or copied).
+void ObjectsWindow::showObjects(const std::set<uint32_t>& objects) {
+    RECT client{};
+    GetClientRect(plan_, &client);
+    const RECT inside{12, 12, client.right - 12, client.bottom - 12};
+    std::vector<core::PlanPoint> points;
+    bool allInView = true;
+    for (const uint32_t o : objects) {
+        if (o >= placed_.size() || std::isnan(placed_[o].x)) continue;
+        points.push_back(placed_[o]);
+        const std::optional<POINT> at = whereDrawn(o);
+        if (!at || !PtInRect(&inside, *at)) allInView = false;
+    }
+    if (allInView || points.empty()) return;
+    for (const core::PlanPoint corner : {core::PlanPoint{0, 0}, core::PlanPoint{double(client.right), double(client.bottom)}})
+        points.push_back(view_.toWorld(corner));
+    view_.fit(points);
+    InvalidateRect(plan_, nullptr, FALSE);
 }
 
 void ObjectsWindow::fitPlan() {
@@ -219,6 +254,9 @@ void ObjectsWindow::planButtonUp(POINT p, WPARAM keys) {
     switch (ended) {
     case PlanDrag::pending: {
         // A click: the dot under it (Ctrl: added or taken away), or nothing.
+        // A click on a dot of the selection keeps the selection (the press
+        // selected a dot not in it alone).
+        if (pressedOn_ && !dragAdds_ && selectedObjects().count(*pressedOn_)) break;
         std::set<uint32_t> selection = dragAdds_ ? selectedObjects() : std::set<uint32_t>{};
         if (pressedOn_ && dragAdds_ && selection.count(*pressedOn_)) selection.erase(*pressedOn_);
         else if (pressedOn_) selection.insert(*pressedOn_);
@@ -332,13 +370,30 @@ void ObjectsWindow::drawPlan(HDC dc) {
         const core::PlanPoint s = view_.toScreenHeld(p);
         return POINT{static_cast<LONG>(std::lround(s.x)), static_cast<LONG>(std::lround(s.y))};
     };
+    // A round dot: a square without its corners.
     const auto dot = [&](core::PlanPoint at, uint32_t colour, int radius) {
         const POINT c = screenOf(at);
         for (int y = std::max<int>(0, c.y - radius); y <= std::min<int>(height - 1, c.y + radius); ++y)
-            for (int x = std::max<int>(0, c.x - radius); x <= std::min<int>(width - 1, c.x + radius); ++x) put(x, y, colour);
+            for (int x = std::max<int>(0, c.x - radius); x <= std::min<int>(width - 1, c.x + radius); ++x)
+                if (radius < 3 || std::abs(x - c.x) + std::abs(y - c.y) < 2 * radius) put(x, y, colour);
+    };
+    // Seen from above, a short tick from each dot in view shows which way
+    // the object faces: yaw 0 up the plan, a positive yaw clockwise.
+    const bool fromAbove = view_.plane() == core::PlanPlane::xz;
+    const auto tick = [&](uint32_t i, core::PlanPoint at, uint32_t colour) {
+        if (!fromAbove) return;
+        const POINT c = screenOf(at);
+        if (c.x < -kTickLength || c.y < -kTickLength || c.x > width + kTickLength || c.y > height + kTickLength) return;
+        const double yaw = facing(i);
+        if (std::isnan(yaw)) return;
+        const double a = yaw * 3.141592653589793 / 180;
+        for (int k = 3; k <= kTickLength; ++k)
+            put(static_cast<int>(std::lround(c.x + k * std::sin(a))), static_cast<int>(std::lround(c.y - k * std::cos(a))),
+                colour);
     };
     // The dots: those the filter hides faint, the selected ones last, larger
-    // and in colour; the last added with a ring, selected or not.
+    // and in colour; the last added with a ring, selected or not. Each at
+    // least 6 pixels across at any zoom, to be hit.
     const uint32_t plain = pixelOf(kDot), faint = pixelOf(kFilteredDot);
     const bool filtered = objects_.rows().size() != objects_.objectCount();
     const bool copying = drag_ == PlanDrag::copy;
@@ -346,7 +401,9 @@ void ObjectsWindow::drawPlan(HDC dc) {
         if (std::isnan(placed_[i].x)) continue;
         const bool lifted = i < lifted_.size() && lifted_[i];
         if (lifted && !copying) continue;  // drawn where it is being taken
-        dot(placed_[i], filtered && objects_.rowOf(i) < 0 ? faint : plain, 1);
+        const uint32_t colour = filtered && objects_.rowOf(i) < 0 ? faint : plain;
+        dot(placed_[i], colour, 3);
+        tick(i, placed_[i], colour);
     }
     // An outline round a point: a ring, or a square.
     const auto outline = [&](core::PlanPoint at, uint32_t colour, int radius, bool square) {
@@ -370,8 +427,9 @@ void ObjectsWindow::drawPlan(HDC dc) {
     const uint32_t red = pixelOf(kSelectedDot);
     for (const uint32_t i : selectedObjects())
         if (i < placed_.size() && !std::isnan(placed_[i].x)) {
-            if (copying) dot(placed_[i], red, 2);
-            dot(drawnAt(i), red, 3);
+            if (copying) dot(placed_[i], red, 3);
+            dot(drawnAt(i), red, 4);
+            tick(i, drawnAt(i), red);
         }
     if (lastAdded_ && *lastAdded_ < placed_.size() && !std::isnan(placed_[*lastAdded_].x))
         for (const int radius : {6, 7}) outline(drawnAt(*lastAdded_), pixelOf(kAddedRing), radius, false);

@@ -32,6 +32,12 @@ std::wstring shown(std::string_view gbk) { return shownText(gbk); }
 
 bool held(int key) { return GetKeyState(key) < 0; }
 
+bool keepsItsKeys(HWND h) {
+    wchar_t name[32] = {};
+    GetClassNameW(h, name, 32);
+    return _wcsicmp(name, L"Edit") == 0 || _wcsicmp(name, L"ComboBox") == 0 || _wcsicmp(name, L"ComboLBox") == 0;
+}
+
 }  // namespace
 
 ObjectsWindow::ObjectsWindow(core::ItemEditor& editor, std::function<void()> changed, std::function<void()> undo,
@@ -53,8 +59,18 @@ HWND ObjectsWindow::makeControl(const wchar_t* cls, const std::wstring& text, DW
 // none of the main window's boxes and its add button (the main window moved
 // when that is the only way); the place the user gave it last, while the
 // program runs.
-RECT ObjectsWindow::chosenPlace(const std::vector<HWND>& keepVisible) const {
-    return placement_ ? *placement_ : placeBesideOwner(owner_, keepVisible);
+RECT ObjectsWindow::chosenPlace(const std::vector<HWND>& keepVisible) {
+    if (!placement_) {
+        ownerMoved_.reset();
+        return placeBesideOwner(owner_, keepVisible, &ownerMoved_);
+    }
+    // Where the user left it, the main window out of its way again as it was then.
+    RECT owner{};
+    if (ownerMoved_ && GetWindowRect(owner_, &owner) && owner.left == ownerMoved_->from.x && owner.top == ownerMoved_->from.y)
+        SetWindowPos(owner_, nullptr, ownerMoved_->to.x, ownerMoved_->to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+        ownerMoved_.reset();
+    return *placement_;
 }
 
 void ObjectsWindow::say(const textfile::Text& text) {
@@ -99,6 +115,7 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     createFindings();
     createComparison();
     layOut();
+    fitColumns();
     SetTimer(window_, kDiskCheckTimer, 1000, nullptr);
     refresh();
     fitPlan();
@@ -186,7 +203,7 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     if (afterAdd && lastAdded_) chosen = {*lastAdded_};
     selectObjects(chosen, afterAdd && lastAdded_);
     if (!sameFile) fitPlan();
-    if (afterAdd && lastAdded_) showObject(*lastAdded_);
+    if (afterAdd && lastAdded_) showObjects({*lastAdded_});
     InvalidateRect(plan_, nullptr, FALSE);
 }
 
@@ -217,6 +234,7 @@ void ObjectsWindow::afterChange(core::WindowChange outcome, const std::set<uint3
         for (uint32_t i = 0; i < objects_.objectCount(); ++i)
             if (objects_.read().objects[i].begin >= editor_.lastAddedEntryAt()) made.insert(i);
         selectObjects(made, true);
+        showObjects(made);
         return;
     }
     reread(keep, false);
@@ -407,7 +425,10 @@ bool ObjectsWindow::handleKey(const MSG& m) {
         applyStrip();
         return true;
     }
-    if (m.hwnd != list_ && m.hwnd != plan_) return false;
+    // Text boxes and drop-down lists keep their keys (Ctrl+Z, the arrows);
+    // anywhere else in the window the keys act on the selection: the list,
+    // the plan, a button just clicked, the frame after a click on the title.
+    if (keepsItsKeys(m.hwnd)) return false;
     if (alt && control && key == 'V') {
         pasteClipboardAsRow();
         return true;
@@ -441,6 +462,9 @@ bool ObjectsWindow::handleKey(const MSG& m) {
     const bool moving = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN || key == VK_PRIOR ||
                         key == VK_NEXT || key == 'Q' || key == 'E';
     if (moving && m.hwnd == list_ && ListView_GetSelectedCount(list_) == 0) return false;
+    // The findings and the differences go through their rows with the arrows.
+    const bool rows = m.hwnd == findingsList_ || m.hwnd == differencesList_;
+    if (rows && moving && key != 'Q' && key != 'E') return false;
     switch (key) {
     case VK_RETURN:
         if (m.hwnd != list_) return false;
@@ -477,7 +501,17 @@ void ObjectsWindow::layOut() {
     MoveWindow(copiesButton_, buttonsLeft + button + pad, pad, button, line, TRUE);
     MoveWindow(removeButton_, buttonsLeft + 2 * (button + pad), pad, button, line, TRUE);
     MoveWindow(historyButton_, buttonsLeft + 3 * (button + pad), pad, button, line, TRUE);
-    const int top = 2 * pad + line, problems = 64;
+    // The findings list tall enough for its header and five rows: a row of
+    // the font's height and the list's padding, a header a little taller.
+    int textHeight = 16;
+    if (HDC dc = GetDC(window_)) {
+        HGDIOBJ old = SelectObject(dc, font_);
+        TEXTMETRICW metrics{};
+        if (GetTextMetricsW(dc, &metrics)) textHeight = metrics.tmHeight;
+        SelectObject(dc, old);
+        ReleaseDC(window_, dc);
+    }
+    const int top = 2 * pad + line, problems = std::max(64, (textHeight + 8) + 5 * (textHeight + 4) + 6);
     const int listWidth = (width - 3 * pad) * 11 / 20, bodyHeight = std::max(80, height - top - problems - 2 * pad);
     const int stripHeight = layOutStrip(pad, top + bodyHeight, listWidth);
     const int listHeight = std::max(40, bodyHeight - stripHeight);
@@ -512,6 +546,16 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
         layOut();
         return 0;
+    case WM_ACTIVATE:
+        // The keyboard goes back where it was when the window is active again.
+        if (LOWORD(wp) == WA_INACTIVE) {
+            HWND had = GetFocus();
+            focusKept_ = had && IsChild(window_, had) ? had : nullptr;
+        } else if (focusKept_ && IsWindow(focusKept_) && IsWindowVisible(focusKept_) && IsChild(window_, focusKept_)) {
+            SetFocus(focusKept_);
+            return 0;
+        }
+        break;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lp);
         // It opens at a usable size; smaller, the user's choice, but never so
@@ -582,6 +626,8 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         finishEdits();
         RECT place{};
         if (GetWindowRect(window_, &place) && !IsIconic(window_) && !IsZoomed(window_)) placement_ = place;
+        // The main window back where it was.
+        putOwnerBack(owner_, ownerMoved_);
         KillTimer(window_, kDiskCheckTimer);
         DestroyWindow(window_);
         return 0;

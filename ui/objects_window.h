@@ -31,6 +31,7 @@
 #include "core/editor/selection_edit.h"
 #include "core/editor/version_comparison.h"
 #include "textfile/digest.h"
+#include "ui/window_class.h"
 #include "textfile/files.h"
 
 namespace ui {
@@ -80,6 +81,7 @@ public:
     HWND stepBox() const { return step_; }
     HWND box(core::SelectionField field) const { return boxes_[static_cast<size_t>(field)]; }
     HWND applyButton() const { return apply_; }
+    HWND templateButton() const { return templateButton_; }
     HWND copiesButton() const { return copiesButton_; }
     HWND historyButton() const { return historyButton_; }
     HWND findingsList() const { return findingsList_; }
@@ -112,7 +114,7 @@ private:
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT handlePlan(UINT msg, WPARAM wp, LPARAM lp);
     HWND makeControl(const wchar_t* cls, const std::wstring& text, DWORD style, int id, DWORD exStyle = 0);
-    RECT chosenPlace(const std::vector<HWND>& keepVisible) const;
+    RECT chosenPlace(const std::vector<HWND>& keepVisible);
     void layOut();
     std::wstring title() const;
     void say(const textfile::Text& text);
@@ -122,6 +124,7 @@ private:
 
     // The list (objects_list.cpp).
     void createList();
+    void fitColumns();
     void showRows();
     void selectObjects(const std::set<uint32_t>& objects, bool scrollTo);
     void noteSelectionChanged();
@@ -135,6 +138,8 @@ private:
     void placeObjects();
     void fitPlan();
     void showObject(uint32_t object);
+    void showObjects(const std::set<uint32_t>& objects);
+    double facing(uint32_t object);
     void drawPlan(HDC dc);
     core::PlanPoint drawnAt(uint32_t object) const;
     std::set<uint32_t> objectsIn(POINT a, POINT b) const;
@@ -228,6 +233,8 @@ private:
     textfile::Digest seen_{};             // of the text read: changes are made only to it
     core::PlanView view_;
     std::vector<core::PlanPoint> placed_;  // each object's point on the plane; NaN when it has none
+    std::vector<float> facing_;            // each object's yaw once drawn: NaN none, kFacingUnknown not read yet
+    static constexpr float kFacingUnknown = -1;
     std::optional<uint32_t> lastAdded_;
     std::optional<uint32_t> hovered_;
     textfile::Text path_;                  // the scene file read
@@ -239,6 +246,7 @@ private:
     std::set<uint32_t> runObjects_;        // the objects the run moves
     std::vector<char> lifted_;             // the objects a drag or a run is moving, by index
     bool selectionNoted_ = false;          // a kSelectionChanged is on its way
+    HWND focusKept_ = nullptr;             // the child that had the keyboard when the window was left
 
     // The plan's mouse.
     PlanDrag drag_ = PlanDrag::none;
@@ -250,6 +258,7 @@ private:
 
     // Kept while the program runs, across closing the window.
     std::optional<RECT> placement_;
+    std::optional<OwnerMoved> ownerMoved_;  // the main window moved out of the way, to go back on closing
     int planeChoice_ = 0, stepChoice_ = 2;
 };
 

@@ -24,7 +24,7 @@ HWND makeChild(HWND parent, HFONT font, const wchar_t* cls, const std::wstring& 
     return h;
 }
 
-RECT placeBesideOwner(HWND owner, const std::vector<HWND>& keepVisible) {
+RECT placeBesideOwner(HWND owner, const std::vector<HWND>& keepVisible, std::optional<OwnerMoved>* moved) {
     RECT main{}, work{};
     GetWindowRect(owner, &main);
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -35,10 +35,21 @@ RECT placeBesideOwner(HWND owner, const std::vector<HWND>& keepVisible) {
     }
     const core::WindowPlace place = core::placeBeside({work.left, work.top, work.right, work.bottom},
                                                       {main.left, main.top, main.right, main.bottom}, keep);
-    if (place.ownerMovedTo)
+    if (place.ownerMovedTo) {
         SetWindowPos(owner, nullptr, place.ownerMovedTo->first, place.ownerMovedTo->second, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RECT now{};
+        GetWindowRect(owner, &now);
+        if (moved) *moved = OwnerMoved{{main.left, main.top}, {now.left, now.top}};
+    }
     return RECT{place.window.left, place.window.top, place.window.right, place.window.bottom};
+}
+
+void putOwnerBack(HWND owner, const std::optional<OwnerMoved>& moved) {
+    RECT now{};
+    if (!moved || !IsWindow(owner) || !GetWindowRect(owner, &now) || now.left != moved->to.x || now.top != moved->to.y)
+        return;
+    SetWindowPos(owner, nullptr, moved->from.x, moved->from.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace ui

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ HWND makeChild(HWND parent, HFONT font, const wchar_t* cls, const std::wstring& 
 
 // Beside `owner` where the work area has room, else where it hides none of
 // `keepVisible` (the owner moved when that is the only way).
-RECT placeBesideOwner(HWND owner, const std::vector<HWND>& keepVisible);
+// Where the owner stood and where it was moved to, when it was moved out of the way.
+struct OwnerMoved {
+    POINT from, to;
+};
+RECT placeBesideOwner(HWND owner, const std::vector<HWND>& keepVisible, std::optional<OwnerMoved>* moved = nullptr);
+// The owner back where it stood, unless it was moved again since.
+void putOwnerBack(HWND owner, const std::optional<OwnerMoved>& moved);
 
 }  // namespace ui

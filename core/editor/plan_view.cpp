@@ -47,8 +47,10 @@ void PlanView::fit(const std::vector<PlanPoint>& world) {
     centre_ = {left / 2 + right / 2, bottom / 2 + top / 2};
     // Half spans: a whole span could pass the largest double.
     const double halfX = right / 2 - left / 2, halfY = top / 2 - bottom / 2;
-    // A tenth of the window left free around the points.
-    const double usableX = width_ * 0.45, usableY = height_ * 0.45;
+    // A tenth of the window left free around the points, and at least room
+    // for a dot and its tick: objects on the edge are drawn inside.
+    const double usableX = std::max(1.0, std::min(width_ * 0.45, width_ / 2.0 - 16)),
+                 usableY = std::max(1.0, std::min(height_ * 0.45, height_ / 2.0 - 16));
     if (halfX <= 0 && halfY <= 0) {
         scale_ = 1.0;
         return;

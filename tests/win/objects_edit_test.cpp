@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "core/editor/selection_edit.h"
 #include "core/scene/coordinate.h"
@@ -618,3 +619,125 @@ TEST_F(ObjectsEditing, AChangeToAFileChangedOnDiskIsRefusedAndTheListReadAgain) 
 }
 
 }  // namespace
+
+// The keys act on the selection whatever holds the keyboard (a button just
+// clicked, the window after a click on its title), except a text box, where
+// Ctrl+Z keeps its meaning; a click on a dot of the selection keeps it.
+TEST_F(ObjectsEditing, KeysActWhateverHoldsTheKeyboardButTextBoxesKeepTheirs) {
+    std::string afterButton, afterTitle, afterDotClick, afterFilterUndo;
+    std::wstring captionBefore, captionAfter;
+    core::ObjectChange turn;
+    turn.turn = 15;
+    drive([&] {
+        openAndFit();
+        clickRow(1);  // lamp
+        click(objects().templateButton());
+        ASSERT_TRUE(eventually([&] { return focus() == objects().templateButton(); }));
+        textfile::Digest before = seen();
+        press(VK_RIGHT);
+        afterButton = written(before);
+
+        // To the main window and back with a click on the title bar.
+        const auto clickTitle = [&](HWND window) {
+            RECT frame{};
+            GetWindowRect(window, &frame);
+            ASSERT_TRUE(eventually([&] {
+                clickAt(frame.left + 80, frame.top + GetSystemMetrics(SM_CYCAPTION) / 2 + 2);
+                return soon([&] { return GetForegroundWindow() == window; });
+            }));
+        };
+        clickTitle(binding().window());
+        clickTitle(objects().window());
+        before = seen();
+        press('E');
+        afterTitle = written(before);
+
+        // Three selected; a click on one of them, then E: all three turn.
+        selectRows(0, 2);
+        const POINT lamp = onScreen(1);
+        before = seen();
+        Gesture().mouse(lamp).mouse(lamp, MOUSEEVENTF_LEFTDOWN).mouse(lamp, MOUSEEVENTF_LEFTUP).press('E').send();
+        afterDotClick = written(before);
+
+        // In the filter box Ctrl+Z takes back typing, not a change.
+        eventually([&] { return undoCaption() != wide(core::kUndoPlainCaption); });
+        captionBefore = undoCaption();
+        ASSERT_TRUE(eventually([&] {
+            click(objects().filterBox());
+            return soon([&] { return focus() == objects().filterBox(); });
+        }));
+        type(L"l");
+        ASSERT_TRUE(eventually([&] { return textOf(objects().filterBox()) == L"l"; }));
+        pressWith(VK_CONTROL, 'Z');
+        ASSERT_TRUE(eventually([&] { return textOf(objects().filterBox()).empty(); }));
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
+        afterFilterUndo = readRaw(scene("sn01"));
+        captionAfter = undoCaption();
+    });
+    EXPECT_EQ(afterButton, changed({lineOf(1)}, movedBy("1", "0", "0")));
+    EXPECT_EQ(afterTitle, core::withObjectsChanged(afterButton, {lineOf(1)}, turn).text);
+    EXPECT_EQ(afterDotClick, core::withObjectsChanged(afterTitle, {lineOf(0), lineOf(1), lineOf(2)}, turn).text);
+    EXPECT_EQ(afterFilterUndo, afterDotClick);
+    EXPECT_EQ(captionAfter, captionBefore);
+}
+
+// Seen from above each dot shows which way its object faces (a tick up the
+// plan for yaw 0, to the right for 90), is at least 6 pixels across, and a
+// copy made out of view is brought into view with what was in view.
+TEST_F(ObjectsEditing, ThePlanShowsWhichWayObjectsFaceAndBringsCopiesIntoView) {
+    core::ObjectChange face;
+    face.yaw = 90;
+    writeScene("sn01", changed({lineOf(1)}, face));  // the lamp faces 90
+    std::map<std::string, COLORREF> tree, lamp;
+    bool copyInView = false, othersInView = false;
+    drive([&] {
+        openAndFit();
+        const auto pixelsRound = [&](uint32_t object) {
+            std::map<std::string, COLORREF> out;
+            const std::optional<POINT> c = objects().whereDrawn(object);
+            if (!c) return out;
+            RedrawWindow(objects().plan(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            HDC dc = GetDC(objects().plan());
+            const std::map<std::string, POINT> at = {{"centre", {c->x, c->y}},     {"up", {c->x, c->y - 8}},
+                                                     {"down", {c->x, c->y + 8}},   {"right", {c->x + 8, c->y}},
+                                                     {"left", {c->x - 8, c->y}},   {"3 left", {c->x - 3, c->y}},
+                                                     {"3 right", {c->x + 3, c->y}}};
+            for (const auto& [name, p] : at) out[name] = GetPixel(dc, p.x, p.y);
+            ReleaseDC(objects().plan(), dc);
+            return out;
+        };
+        tree = pixelsRound(0);
+        lamp = pixelsRound(1);
+
+        // A copy 100 to the right of the rock, out of the fitted view.
+        SendMessageW(objects().stepBox(), CB_SETCURSEL, 6, 0);
+        PostMessageW(objects().window(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(objects().stepBox()), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(objects().stepBox()));
+        clickRow(2);
+        pressWith(VK_CONTROL, 'D');
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5; })) << state();
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
+        RECT plan{};
+        GetClientRect(objects().plan(), &plan);
+        const auto inView = [&](uint32_t o) {
+            const std::optional<POINT> p = objects().whereDrawn(o);
+            return p && PtInRect(&plan, *p);
+        };
+        copyInView = inView(4);
+        othersInView = inView(0) && inView(1) && inView(2) && inView(3);
+    });
+    ASSERT_FALSE(tree.empty());
+    ASSERT_FALSE(lamp.empty());
+    // The tick in the dot's colour on the side it faces, not behind.
+    EXPECT_EQ(tree["up"], tree["centre"]);
+    EXPECT_NE(tree["down"], tree["centre"]);
+    EXPECT_EQ(lamp["right"], lamp["centre"]);
+    EXPECT_NE(lamp["left"], lamp["centre"]);
+    // Seven pixels across.
+    for (auto* dot : {&tree, &lamp}) {
+        EXPECT_EQ((*dot)["3 left"], (*dot)["centre"]);
+        EXPECT_EQ((*dot)["3 right"], (*dot)["centre"]);
+    }
+    EXPECT_TRUE(copyInView);
+    EXPECT_TRUE(othersInView);
+}

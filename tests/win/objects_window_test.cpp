@@ -365,3 +365,37 @@ TEST_F(ObjectsWindow, AFindingClickedShowsItsObjectAndItsFixIsUndone) {
     EXPECT_EQ(findingsUndone, 1);
     EXPECT_EQ(undone, spaced);
 }
+
+// At its first size every column of the list is in view without a scroll
+// bar and the findings show five rows; the main window, moved out of its
+// way, goes back when it closes.
+TEST_F(ObjectsWindow, AtItsFirstSizeEveryColumnShowsAndClosingPutsTheMainWindowBack) {
+    RECT mainBefore{}, mainWhileOpen{}, mainAfter{}, list{};
+    int columns = 0, findingRows = 0;
+    bool horizontalBar = true;
+    drive([&] {
+        // Where a user may have it: the middle of the screen.
+        SetWindowPos(binding().window(), nullptr, 200, 150, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+        GetWindowRect(binding().window(), &mainBefore);
+        tabTo(addButton);
+        press(VK_F2);
+        ASSERT_TRUE(eventually([&] { return objects().isOpen() && IsWindowVisible(objects().window()); }));
+        settle();
+        GetWindowRect(binding().window(), &mainWhileOpen);
+        GetClientRect(objects().list(), &list);
+        for (int c = 0; c < core::kObjectColumns; ++c) columns += ListView_GetColumnWidth(objects().list(), c);
+        SCROLLBARINFO bar{sizeof bar};
+        horizontalBar = GetScrollBarInfo(objects().list(), OBJID_HSCROLL, &bar) &&
+                        !(bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE));
+        findingRows = ListView_GetCountPerPage(objects().findingsList());
+        SendMessageW(objects().window(), WM_CLOSE, 0, 0);
+        ASSERT_FALSE(objects().isOpen());
+        GetWindowRect(binding().window(), &mainAfter);
+    });
+    EXPECT_LE(columns, list.right);
+    EXPECT_FALSE(horizontalBar);
+    EXPECT_GE(findingRows, 5);
+    // On the tests' screen there is no room beside it: it was moved, and is back.
+    EXPECT_FALSE(EqualRect(&mainBefore, &mainWhileOpen));
+    EXPECT_TRUE(EqualRect(&mainBefore, &mainAfter));
+}
