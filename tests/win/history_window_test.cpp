@@ -214,8 +214,10 @@ TEST_F(Comparing, AVersionComparedInTheObjectsWindowListsAndMarksEachDifference)
 
         // 结束比较: the findings are back and the rock's place is not marked.
         click(objects().endCompareButton());
-        ASSERT_TRUE(eventually([&] { return !objects().comparing(); }));
-        findingsBack = IsWindowVisible(objects().findingsList()) && !IsWindowVisible(differences());
+        findingsBack = eventually([&] {
+            return !objects().comparing() && IsWindowVisible(objects().findingsList()) && !IsWindowVisible(differences());
+        });
+        SendMessageW(objects().window(), WM_NULL, 0, 0);  // 结束比较 handled to its end
         RedrawWindow(objects().plan(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         HDC dc = GetDC(objects().plan());
         if (rockOnPlan) afterEnd = GetPixel(dc, rockOnPlan->x, rockOnPlan->y);

@@ -224,13 +224,12 @@ TEST_F(ObjectsEditing, ADragMovesBySnappedStepsOrFreelyWithShiftAndEscPutsItBack
         openAndFit();
         const double scale = pixelsPerUnit();
         ASSERT_GT(scale, 1.0);
-        // The tree dragged 10 units right and 5 down the plan (-5 along Z),
-        // snapped to whole units (away from the screen's edge, which would
-        // hold the mouse back).
+        // The tree (the lowest object) dragged 10 units right and 5 up the
+        // plan (+5 along Z), snapped to whole units, staying in view.
         clickDot(0);
         const POINT tree = onScreen(0);
         const textfile::Digest first = seen();
-        drag(tree, {tree.x + static_cast<LONG>(std::lround(10 * scale)) + 1, tree.y + static_cast<LONG>(std::lround(5 * scale))});
+        drag(tree, {tree.x + static_cast<LONG>(std::lround(10 * scale)) + 1, tree.y - static_cast<LONG>(std::lround(5 * scale))});
         snapped = written(first);
         // Called off with Esc: nothing written, the window still open, and the
         // dot where it was: the next drag starts from there.
@@ -242,7 +241,7 @@ TEST_F(ObjectsEditing, ADragMovesBySnappedStepsOrFreelyWithShiftAndEscPutsItBack
         freely = written(second);
         afterEscape = readRaw(scene("sn01").string() + ".bak");
     });
-    EXPECT_EQ(snapped, changed({lineOf(0)}, movedBy("10", "0", "-5")));
+    EXPECT_EQ(snapped, changed({lineOf(0)}, movedBy("10", "0", "5")));
     EXPECT_EQ(afterEscape, snapped);  // no write between the two drags
     // Only the tree's X changed, to a value with decimals near 23.3.
     const core::SceneObjects read = core::readSceneObjects(freely);
