@@ -25,19 +25,25 @@ bool MainWindowBinding::focusInEditableBox() const {
 
 int MainWindowBinding::run() {
     MSG m;
+    const auto inObjectsWindow = [this](HWND h) {
+        return objects_->isOpen() && (h == objects_->window() || IsChild(objects_->window(), h));
+    };
+    const auto inEitherWindow = [&](HWND h) { return h == window_ || IsChild(window_, h) || inObjectsWindow(h); };
+    const auto withControl = [] { return GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0; };
     while (GetMessageW(&m, nullptr, 0, 0) > 0) {
         // F2 anywhere in either window opens the objects window or brings it to the front.
-        if (m.message == WM_KEYDOWN && m.wParam == VK_F2 &&
-            (m.hwnd == window_ || IsChild(window_, m.hwnd) ||
-             (objects_->isOpen() && (m.hwnd == objects_->window() || IsChild(objects_->window(), m.hwnd))))) {
+        if (m.message == WM_KEYDOWN && m.wParam == VK_F2 && inEitherWindow(m.hwnd)) {
             openObjectsWindow();
             continue;
         }
         // Ctrl+F in either window opens the find window or brings it to the front.
-        if (m.message == WM_KEYDOWN && m.wParam == 'F' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
-            (m.hwnd == window_ || IsChild(window_, m.hwnd) ||
-             (objects_->isOpen() && (m.hwnd == objects_->window() || IsChild(objects_->window(), m.hwnd))))) {
+        if (m.message == WM_KEYDOWN && m.wParam == 'F' && withControl() && inEitherWindow(m.hwnd)) {
             openFindWindow();
+            continue;
+        }
+        // Ctrl+H in either window shows the map's history over it.
+        if (m.message == WM_KEYDOWN && m.wParam == 'H' && withControl() && inEitherWindow(m.hwnd)) {
+            showHistoryOver(inObjectsWindow(m.hwnd) ? objects_->window() : window_);
             continue;
         }
         if (find_->handleKey(m)) continue;

@@ -22,7 +22,17 @@ namespace ui {
 namespace {
 
 constexpr wchar_t kPlanClassName[] = L"AdderObjectsPlan";
-constexpr UINT kPlaceHereCommand = 1;
+enum PlanCommand : UINT {
+    kPlaceHereCommand = 1,
+    kDuplicateCommand,
+    kRowCommand,
+    kTurnLeftCommand,
+    kTurnRightCommand,
+    kRemoveCommand,
+    kTemplateCommand,
+    kSelectAllCommand,
+    kFitCommand,
+};
 // How far the mouse goes before a press becomes a drag.
 constexpr int kDragStart = 3;
 
@@ -60,6 +70,8 @@ bool ObjectsWindow::registerPlanClass(HINSTANCE instance) {
 void ObjectsWindow::createPlan() {
     plan_ = makeControl(kPlanClassName, L"", WS_TABSTOP, kPlanId, WS_EX_CLIENTEDGE);
     SetWindowLongPtrW(plan_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    planKeys_ = makeControl(L"STATIC", L"", SS_LEFT | SS_ENDELLIPSIS | SS_NOPREFIX, -1);
+    showPlanKeys();
 }
 
 void ObjectsWindow::placeObjects() {
@@ -211,6 +223,7 @@ void ObjectsWindow::planMouseMove(POINT p, WPARAM keys) {
         const std::optional<uint32_t> over = objectAt(p.x, p.y);
         if (over != hovered_) {
             hovered_ = over;
+            showPlanKeys();
             InvalidateRect(plan_, nullptr, FALSE);
         }
         return;
@@ -302,6 +315,65 @@ void ObjectsWindow::cancelDrag() {
     lifted_.clear();
     if (GetCapture() == plan_) ReleaseCapture();
     InvalidateRect(plan_, nullptr, FALSE);
+}
+
+// On a dot (selected alone first unless it is in the selection): what can be
+// done to the selection; on empty ground: what can be done to the plan. Both
+// offer the point as coordinates for the main window's boxes.
+void ObjectsWindow::planMenu(POINT at) {
+    const std::optional<uint32_t> on = objectAt(at.x, at.y);
+    if (on && !selectedObjects().count(*on)) selectObjects({*on}, true);
+    const core::PlanPoint world = view_.toWorld({static_cast<double>(at.x), static_cast<double>(at.y)});
+    HMENU menu = CreatePopupMenu();
+    const auto item = [menu](UINT command, const core::Message& text) {
+        AppendMenuW(menu, MF_STRING, command, shownText(text).c_str());
+    };
+    if (on) {
+        item(kDuplicateCommand, core::kPlanDuplicateMenuText);
+        item(kRowCommand, core::kPlanRowMenuText);
+        item(kTurnLeftCommand, core::kPlanTurnLeftMenuText);
+        item(kTurnRightCommand, core::kPlanTurnRightMenuText);
+        item(kRemoveCommand, core::kPlanRemoveMenuText);
+        item(kTemplateCommand, core::kPlanTemplateMenuText);
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    }
+    item(kPlaceHereCommand, core::kPlaceHereMenuText);
+    if (!on) {
+        item(kSelectAllCommand, core::kPlanSelectAllMenuText);
+        item(kFitCommand, core::kPlanFitMenuText);
+    }
+    POINT screen = at;
+    ClientToScreen(plan_, &screen);
+    const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, 0, plan_, nullptr);
+    DestroyMenu(menu);
+    switch (chosen) {
+    case kDuplicateCommand: duplicateSelection(); break;
+    case kRowCommand: askForCopies(); break;
+    // A turn from the menu is written at once, not after a pause for more keys.
+    case kTurnLeftCommand: turnRun(-15); flushRun(); break;
+    case kTurnRightCommand: turnRun(15); flushRun(); break;
+    case kRemoveCommand: removeSelected(); break;
+    case kTemplateCommand: useSelectedAsTemplate(); break;
+    case kSelectAllCommand: selectObjects(std::set<uint32_t>(objects_.rows().begin(), objects_.rows().end()), false); break;
+    case kFitCommand: fitPlan(); break;
+    case kPlaceHereCommand: {
+        char x[32], y[32];
+        std::snprintf(x, sizeof x, "%.3f", world.x);
+        std::snprintf(y, sizeof y, "%.3f", world.y);
+        const core::Axis axes[3] = {core::Axis::X, core::Axis::Y, core::Axis::Z};
+        editor_.placeAt(axes[view_.rightAxis()], x, axes[view_.upAxis()], y);
+        break;
+    }
+    default: break;
+    }
+}
+
+// The keys that act on what is under the mouse and selected, under the plan.
+void ObjectsWindow::showPlanKeys() {
+    if (!planKeys_) return;
+    const bool onSelection = !selectedObjects().empty() || hovered_.has_value();
+    const std::wstring text = shownText(onSelection ? core::kPlanKeysOnSelection : core::kPlanKeysOnGround);
+    SetWindowTextW(planKeys_, text.c_str());
 }
 
 LRESULT CALLBACK ObjectsWindow::planProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -503,6 +575,7 @@ LRESULT ObjectsWindow::handlePlan(UINT msg, WPARAM wp, LPARAM lp) {
         tracking_ = false;
         if (hovered_) {
             hovered_.reset();
+            showPlanKeys();
             InvalidateRect(plan_, nullptr, FALSE);
         }
         return 0;
@@ -526,24 +599,10 @@ LRESULT ObjectsWindow::handlePlan(UINT msg, WPARAM wp, LPARAM lp) {
         else fitPlan();
         return 0;
     case WM_RBUTTONUP: {
-        // A right drag panned; a right click offers the point as coordinates.
+        // A right drag panned; a right click offers what can be done there.
         const bool panned = drag_ == PlanDrag::pan;
         cancelDrag();
-        if (panned) return 0;
-        POINT at = p;
-        const core::PlanPoint world = view_.toWorld({static_cast<double>(at.x), static_cast<double>(at.y)});
-        HMENU menu = CreatePopupMenu();
-        AppendMenuW(menu, MF_STRING, kPlaceHereCommand, shownText(core::kPlaceHereMenuText).c_str());
-        ClientToScreen(plan_, &at);
-        const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, plan_, nullptr);
-        DestroyMenu(menu);
-        if (chosen == kPlaceHereCommand) {
-            char x[32], y[32];
-            std::snprintf(x, sizeof x, "%.3f", world.x);
-            std::snprintf(y, sizeof y, "%.3f", world.y);
-            const core::Axis axes[3] = {core::Axis::X, core::Axis::Y, core::Axis::Z};
-            editor_.placeAt(axes[view_.rightAxis()], x, axes[view_.upAxis()], y);
-        }
+        if (!panned) planMenu(p);
         return 0;
     }
     default:

@@ -517,7 +517,11 @@ void ObjectsWindow::layOut() {
     const int listHeight = std::max(40, bodyHeight - stripHeight);
     MoveWindow(list_, pad, top, listWidth, listHeight, TRUE);
     MoveWindow(reason_, pad, top, listWidth, listHeight, TRUE);
-    MoveWindow(plan_, 2 * pad + listWidth, top, std::max(40, width - listWidth - 3 * pad), bodyHeight, TRUE);
+    const int keysLine = textHeight + 4;
+    MoveWindow(plan_, 2 * pad + listWidth, top, std::max(40, width - listWidth - 3 * pad),
+               std::max(40, bodyHeight - keysLine - 2), TRUE);
+    MoveWindow(planKeys_, 2 * pad + listWidth, top + std::max(40, bodyHeight - keysLine - 2) + 2,
+               std::max(40, width - listWidth - 3 * pad), keysLine, TRUE);
     layOutFindings(pad, top + bodyHeight + pad, std::max(40, width - 2 * pad), problems);
     layOutComparison(pad, top + bodyHeight + pad, std::max(40, width - 2 * pad), problems);
     RECT planRect{};
@@ -578,6 +582,7 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         selectionNoted_ = false;
         if (!run_.empty() && selectedObjects() != runObjects_) flushRun();
         showSelection();
+        showPlanKeys();
         InvalidateRect(plan_, nullptr, FALSE);
         return 0;
     case WM_COMMAND: {
@@ -633,6 +638,7 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_DESTROY:
+        planKeys_ = nullptr;
         compared_.reset();
         comparison_ = {};
         window_ = nullptr;

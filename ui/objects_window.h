@@ -77,6 +77,7 @@ public:
     HWND list() const { return list_; }
     HWND filterBox() const { return filter_; }
     HWND plan() const { return plan_; }
+    HWND planKeys() const { return planKeys_; }
     HWND planeBox() const { return plane_; }
     HWND stepBox() const { return step_; }
     HWND box(core::SelectionField field) const { return boxes_[static_cast<size_t>(field)]; }
@@ -147,6 +148,8 @@ private:
     void planMouseMove(POINT p, WPARAM keys);
     void planButtonUp(POINT p, WPARAM keys);
     void cancelDrag();
+    void planMenu(POINT at);
+    void showPlanKeys();
     std::array<textfile::Text, 3> dragOffset(POINT p, bool snap) const;
 
     // The strip (selection_strip.cpp).
@@ -225,7 +228,7 @@ private:
          reason_ = nullptr, plan_ = nullptr, findingsList_ = nullptr, fixButton_ = nullptr,
          fixAllButton_ = nullptr, showWarningsBox_ = nullptr, differencesList_ = nullptr, comparingLabel_ = nullptr,
          endCompareButton_ = nullptr;
-    HWND stripLabel_ = nullptr, apply_ = nullptr;
+    HWND stripLabel_ = nullptr, apply_ = nullptr, planKeys_ = nullptr;
     std::array<HWND, core::kSelectionFields> boxLabels_{}, boxes_{};
     core::SelectionBoxes shownBoxes_;  // what the boxes were given, to tell what the user typed
     HFONT font_ = nullptr;

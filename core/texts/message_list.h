@@ -350,7 +350,8 @@ MESSAGE(kLineColumn, "行")
 MESSAGE(kIncompleteCoordinatesMessage, "坐标不完整：X、Y、Z 都须填写整数，物品未添加。")
 // Shown in the preview when no game folder is set and no scene file is found.
 MESSAGE(kNoGameFolderHint, "请点击“岚锋目录”按钮，选择游戏文件夹中的 Zarvok.exe。\r\n"
-                           "选好地图后按 F2，可在物品一览中查看、移动、转向和复制物品。")
+                           "选好地图后按 F2，可在物品一览中查看、移动、转向和复制物品；"
+                           "按 Ctrl+H 看这张地图的历史版本。")
 // The undo menu item: opening, what it takes back, closing.
 MESSAGE(kUndoAddCaption, "撤销添加：")
 MESSAGE(kUndoRestoreCaption, "撤销恢复：")
@@ -482,7 +483,7 @@ MESSAGE(kUndoneRevertMessage, "已撤销回到版本：")
 MESSAGE(kRevertChangedMeanwhileMessage, "场景文件在询问之后已被其他程序修改，未回到该版本，请重新查看历史版本后再试：")
 MESSAGE(kHistoryUndoChangedMessage, "场景文件已不是最后记录的版本（可能被其他程序修改），无法撤销：")
 // The history window.
-MESSAGE(kHistoryMenuText, "历史版本…(&H)")
+MESSAGE(kHistoryMenuText, "历史版本…(&H)\tCtrl+H")
 MESSAGE(kHistoryTitle, "历史版本")
 MESSAGE(kHistoryButton, "历史版本…")
 MESSAGE(kRevertButton, "回到此版本(&B)")
@@ -712,6 +713,18 @@ MESSAGE(kFilterLabel, "筛选：")
 MESSAGE(kUseAsTemplateButton, "用作模板")
 MESSAGE(kRemoveSelectedButton, "删除所选物品")
 MESSAGE(kPlaceHereMenuText, "把坐标填到这里")
+// The plan's right-click menu: on a selection, and on empty ground.
+MESSAGE(kPlanDuplicateMenuText, "复制(&C)\tCtrl+D")
+MESSAGE(kPlanRowMenuText, "阵列…(&A)\tCtrl+Shift+D")
+MESSAGE(kPlanTurnLeftMenuText, "向左转(&L)\tQ")
+MESSAGE(kPlanTurnRightMenuText, "向右转(&R)\tE")
+MESSAGE(kPlanRemoveMenuText, "删除(&D)\tDelete")
+MESSAGE(kPlanTemplateMenuText, "用作模板(&T)")
+MESSAGE(kPlanSelectAllMenuText, "全选(&A)")
+MESSAGE(kPlanFitMenuText, "适合窗口(&F)")
+// The line under the plan: the keys that act on what is under the mouse and selected.
+MESSAGE(kPlanKeysOnSelection, "拖动移动 · Shift 自由移动 · Ctrl+拖动复制 · Q/E 转向 · 方向键微调 · 右键更多")
+MESSAGE(kPlanKeysOnGround, "点选物品 · 拖出方框多选 · Ctrl+点选加选 · 右键拖动平移 · 滚轮缩放 · 双击空白处适合窗口")
 MESSAGE(kPlaneXz, "X–Z（俯视）")
 MESSAGE(kPlaneXy, "X–Y")
 MESSAGE(kPlaneZy, "Z–Y")

@@ -245,3 +245,30 @@ TEST_F(Comparing, AVersionComparedInTheObjectsWindowListsAndMarksEachDifference)
     EXPECT_NE(afterEnd, CLR_INVALID);
     EXPECT_NE(afterEnd, whereRockStood);
 }
+
+// Ctrl+H in either window shows the history, as the system menu's item says.
+class HistoryKey : public Comparing {};
+
+TEST_F(HistoryKey, CtrlHInEitherWindowShowsTheHistory) {
+    std::wstring caption;
+    bool fromMain = false, fromObjects = false;
+    drive([&] {
+        caption = menuCaption(ui::kHistoryCommand);
+        tabTo(addButton);
+        ASSERT_TRUE(pressUntil([] { pressWith(VK_CONTROL, 'H'); }, [&] { return historyDialog() != nullptr; }));
+        fromMain = GetWindow(historyDialog(), GW_OWNER) == binding().window();
+        PostMessageW(historyDialog(), WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(eventually([&] { return historyDialog() == nullptr; }));
+        openWithF2();
+        clickRow(0);
+        pressWith(VK_CONTROL, 'H');
+        ASSERT_TRUE(eventually([&] { return historyDialog() != nullptr; }));
+        fromObjects = GetWindow(historyDialog(), GW_OWNER) == objects().window();
+        PostMessageW(historyDialog(), WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(eventually([&] { return historyDialog() == nullptr; }));
+    });
+    EXPECT_EQ(caption, wide(core::kHistoryMenuText));
+    EXPECT_NE(caption.find(L"\tCtrl+H"), std::wstring::npos);
+    EXPECT_TRUE(fromMain);
+    EXPECT_TRUE(fromObjects);
+}

@@ -1,6 +1,7 @@
 // The objects window under Wine: the list, the plan, and following the file.
 #include <gtest/gtest.h>
 
+#include "core/scene/object_edit.h"
 #include "win/window_fixture.h"
 
 using namespace windowtest;
@@ -110,13 +111,7 @@ TEST_F(ObjectsWindow, ARightClickOnThePlanFillsTwoCoordinates) {
         // The item clicked: should the menu be gone by then, the click only
         // selects on the plan.
         ASSERT_TRUE(chooseFromMenu([&] { clickAt(p.x, p.y, true); },
-                                   [&] {
-                                       const HWND menu = openMenu();
-                                       HMENU items = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
-                                       RECT item{};
-                                       if (menu && items && GetMenuItemRect(nullptr, items, 0, &item))
-                                           clickAt((item.left + item.right) / 2, (item.top + item.bottom) / 2);
-                                   },
+                                   [&] { clickMenuItem(wide(core::kPlaceHereMenuText)); },
                                    [&] { return text(xBox) == L"40"; }));
         x = text(xBox);
         y = text(yBox);
@@ -398,4 +393,45 @@ TEST_F(ObjectsWindow, AtItsFirstSizeEveryColumnShowsAndClosingPutsTheMainWindowB
     // On the tests' screen there is no room beside it: it was moved, and is back.
     EXPECT_FALSE(EqualRect(&mainBefore, &mainWhileOpen));
     EXPECT_TRUE(EqualRect(&mainBefore, &mainAfter));
+}
+
+// The plan's right-click menu offers what can be done there, and the line
+// under the plan names the keys for what is under the mouse and selected.
+TEST_F(ObjectsWindow, ARightClickOffersWhatCanBeDoneThereAndTheLineUnderThePlanNamesTheKeys) {
+    std::string turned;
+    std::set<uint32_t> all;
+    std::wstring keysOnGround, keysOnSelection;
+    const std::wstring turnRight = wide(core::kPlanTurnRightMenuText), selectAll = wide(core::kPlanSelectAllMenuText);
+    drive([&] {
+        openWithF2();
+        SendMessageW(objects().plan(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, 4));
+        ASSERT_TRUE(eventually([&] { return objects().whereDrawn(0).has_value(); }));
+        keysOnGround = textOf(objects().planKeys());
+        // On the tree's dot: 向右转, written at once.
+        POINT tree = *objects().whereDrawn(0);
+        ClientToScreen(objects().plan(), &tree);
+        const textfile::Digest before = objects().readDigest();
+        ASSERT_TRUE(chooseFromMenu([&] { clickAt(tree.x, tree.y, true); },
+                                   [&] { clickMenuItem(turnRight.substr(0, turnRight.find(L'('))); },
+                                   [&] { return objects().readDigest() != before; }));
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
+        turned = readRaw(scene("sn01"));
+        ASSERT_TRUE(eventually([&] { return !objects().selectedObjects().empty(); }));
+        keysOnSelection = textOf(objects().planKeys());
+        // On empty ground (a corner of the plan): 全选.
+        RECT plan{};
+        GetClientRect(objects().plan(), &plan);
+        POINT corner{plan.right - 3, plan.bottom - 3};
+        ClientToScreen(objects().plan(), &corner);
+        ASSERT_TRUE(chooseFromMenu([&] { clickAt(corner.x, corner.y, true); },
+                                   [&] { clickMenuItem(selectAll.substr(0, selectAll.find(L'('))); },
+                                   [&] { return objects().selectedObjects().size() == 4; }));
+        all = objects().selectedObjects();
+    });
+    core::ObjectChange turn;
+    turn.turn = 15;
+    EXPECT_EQ(turned, core::withObjectsChanged(kPlaced, {core::readSceneObjects(kPlaced).objects[0].line}, turn).text);
+    EXPECT_EQ(all, (std::set<uint32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(keysOnGround, wide(core::kPlanKeysOnGround));
+    EXPECT_EQ(keysOnSelection, wide(core::kPlanKeysOnSelection));
 }

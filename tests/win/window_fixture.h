@@ -221,6 +221,20 @@ protected:
             return soon(done);
         });
     }
+    // Clicks the item of the open popup menu whose text begins with `text`.
+    void clickMenuItem(const std::wstring& text) {
+        const HWND menu = openMenu();
+        HMENU items = menu ? reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0)) : nullptr;
+        for (int k = 0; items && k < GetMenuItemCount(items); ++k) {
+            wchar_t caption[128] = {};
+            GetMenuStringW(items, static_cast<UINT>(k), caption, 128, MF_BYPOSITION);
+            RECT item{};
+            if (std::wstring(caption).rfind(text, 0) == 0 && GetMenuItemRect(nullptr, items, static_cast<UINT>(k), &item)) {
+                clickAt((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+                return;
+            }
+        }
+    }
     // Presses keys meant for the main window until `done` holds. Under Wine
     // on a busy machine a key sent soon after a message box has closed is now
     // and then lost; the keys are pressed only while the window is in front,
