@@ -268,3 +268,35 @@ TEST(ObjectEdit, TheChangesOwnDifferenceLeadsBothWays) {
 }
 
 }  // namespace
+
+// Copies numbered after their object skip every name taken, the map's and
+// those just given (two objects of one name in one go never share one).
+TEST(ObjectEdit, NumberedNamesSkipNamesTaken) {
+    const struct {
+        const char* base;
+        uint32_t count;
+        std::set<std::string, std::less<>> taken;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"lamp_6", 3, {}, {"lamp_6_1", "lamp_6_2", "lamp_6_3"}},
+        {"lamp_6", 2, {"lamp_6_1", "lamp_6_3", "lamp_6"}, {"lamp_6_2", "lamp_6_4"}},
+        {"\xBE\x7B", 1, {}, {"\xBE\x7B_1"}},  // a GBK name whose trail byte is a brace
+    };
+    for (auto c : cases) EXPECT_EQ(numberedNames(c.base, c.count, c.taken), c.names) << c.base;
+    std::set<std::string, std::less<>> taken;
+    EXPECT_EQ(numberedNames("a", 2, taken), (std::vector<std::string>{"a_1", "a_2"}));
+    EXPECT_EQ(numberedNames("a", 1, taken), (std::vector<std::string>{"a_3"}));
+    // Each copy takes its own name, and its offset i times.
+    ObjectChange step;
+    step.by = {{"1", "0", "0"}};
+    const std::vector<std::string> names = {"lamp_1", "lamp_2"};
+    const DuplicatedObject copies = copiesOfObject(kScene, readSceneObjects(kScene).objects[0].line, 2, step, &names);
+    ASSERT_EQ(copies.copies.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string alone = "DummeyObjects 1\r\n" + copies.copies[i];
+        const SceneObjects read = readSceneObjects(alone);
+        ASSERT_EQ(read.objects.size(), 1u);
+        EXPECT_EQ(read.objects[0].name, names[i]);
+        EXPECT_EQ(read.objects[0].x, std::to_string(11 + i));
+    }
+}

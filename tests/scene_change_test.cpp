@@ -215,6 +215,21 @@ TEST(SceneFileChange, ChangesByLineOnlyToTheFileTheLinesCameFrom) {
               core::ChangeRefusal::none);
     EXPECT_EQ(readRaw(file), scene);
 
+    // Copies numbered after their objects, skipping names the file has
+    // (the second object's copy would be "<name>_1"; that name is taken).
+    const std::string secondName(read.objects[1].name), firstName(read.objects[0].name);
+    core::ObjectChange renamed;
+    renamed.name = secondName + "_1";
+    ASSERT_EQ(core::changeObjectsInSceneFile(path, {first}, renamed, {}).refusal, core::ChangeRefusal::none);
+    ASSERT_EQ(core::duplicateObjectsInSceneFile(path, {second}, 2, step, {}, true).refusal, core::ChangeRefusal::none);
+    const std::string numberedText = readRaw(file);
+    const core::SceneObjects numbered = core::readSceneObjects(numberedText);
+    ASSERT_EQ(numbered.objects.size(), 4u);
+    EXPECT_EQ(numbered.objects[2].name, secondName + "_2");
+    EXPECT_EQ(numbered.objects[3].name, secondName + "_3");
+    EXPECT_EQ(numbered.objects[3].x, "21");
+    writeRaw(file, scene);
+
     // An object that cannot take the change: refused with the reason and the line.
     core::ObjectChange turned;
     turned.turn = 15;

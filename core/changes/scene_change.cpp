@@ -3,6 +3,7 @@
 #include "core/changes/ready_change.h"
 
 #include <algorithm>
+#include <set>
 #include <map>
 
 #include "core/history/journal.h"
@@ -368,14 +369,22 @@ SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std:
 
 SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                                uint32_t copies, const ObjectChange& change,
-                                               SceneChangeOptions options) {
+                                               SceneChangeOptions options, bool numbered) {
     return rewriteSceneFile(
         path,
         [&](FileText& current) {
             if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
             std::vector<Text> entries;
+            // The names the file has, and those given to copies so far.
+            std::set<std::string, std::less<>> taken;
+            const SceneObjects read = numbered ? readSceneObjects(current.text) : SceneObjects{};
+            for (const SceneObject& o : read.objects) taken.emplace(o.name);
             for (const uint32_t line : lines) {
-                DuplicatedObject duplicated = copiesOfObject(current.text, line, copies, change);
+                std::vector<std::string> names;
+                if (const SceneObject* o = numbered ? objectOnLine(read, line) : nullptr)
+                    names = numberedNames(o->name, copies, taken);
+                DuplicatedObject duplicated =
+                    copiesOfObject(current.text, line, copies, change, numbered ? &names : nullptr);
                 if (duplicated.refusal != ObjectChangeRefusal::none) return refusedFor({}, duplicated.refusal, line);
                 for (Text& copy : duplicated.copies) entries.push_back(std::move(copy));
             }

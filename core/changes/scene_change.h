@@ -148,10 +148,12 @@ SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std:
 // Appends `copies` copies of each object's block (the objects in the order
 // given, each object's copies together), copy i changed with the change's
 // offset and turn taken i times, as that many adds would append entries (the
-// count raised by as many), in one write.
+// count raised by as many), in one write. `numbered`: each copy named after
+// its object with a number (lamp_6_1, lamp_6_2, ...), skipping names the
+// file already has.
 SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                                uint32_t copies, const ObjectChange& change,
-                                               SceneChangeOptions options);
+                                               SceneChangeOptions options, bool numbered = false);
 
 // Appends the objects whose blocks start on `lines` of `source` (a text
 // holding object blocks, such as the clipboard's), each changed by `change`

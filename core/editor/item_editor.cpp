@@ -721,7 +721,7 @@ WindowChange ItemEditor::changeEachObject(const std::vector<ObjectChangeRow>& ro
 
 WindowChange ItemEditor::duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies,
                                           const ObjectChange& change, const textfile::Digest& seen,
-                                          std::string_view oneName) {
+                                          std::string_view oneName, bool numbered) {
     if (lines.empty() || copies == 0) return WindowChange::unchanged;
     const Text path = currentPath();
     releaseText(sceneText_);
@@ -729,7 +729,8 @@ WindowChange ItemEditor::duplicateObjects(const std::vector<uint32_t>& lines, ui
     SceneChangeOutcome copied = duplicateObjectsInSceneFile(
         path, lines, copies, change,
         {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen,
-         .note = VersionNote{VersionKind::duplicate, subject}});
+         .note = VersionNote{VersionKind::duplicate, subject}},
+        numbered);
     if (copied.refusal == ChangeRefusal::none && copied.written) lastAddedEntryAt_ = appendedAt(copied.change);
     return afterWindowChange(path, copied, ChangeKind::duplicate, subject);
 }

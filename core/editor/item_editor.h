@@ -118,7 +118,7 @@ public:
     // `copies` copies of each object, appended; lastAddedEntryAt() is then
     // where the first copy begins.
     WindowChange duplicateObjects(const std::vector<uint32_t>& lines, uint32_t copies, const ObjectChange& change,
-                                  const textfile::Digest& seen, std::string_view oneName);
+                                  const textfile::Digest& seen, std::string_view oneName, bool numbered = false);
     // Appends the objects whose blocks start on `lines` of `source` (the
     // clipboard's text), moved by `change`'s offset, to the map shown,
     // whatever it holds now (as an add does); lastAddedEntryAt() is then

@@ -323,7 +323,7 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
 namespace {
 
 DuplicatedObject copiesOf(std::string_view text, const SceneObjects& read, uint32_t line, uint32_t count,
-                          const ObjectChange& change) {
+                          const ObjectChange& change, const std::vector<std::string>* names = nullptr) {
     DuplicatedObject out;
     const SceneObject* o = objectOnLine(read, line);
     if (!o) {
@@ -333,7 +333,12 @@ DuplicatedObject copiesOf(std::string_view text, const SceneObjects& read, uint3
     // Changed in place within the file's text, then cut out: offsets stay the file's.
     for (uint32_t i = 1; i <= count; ++i) {
         std::vector<Replacement> replacements;
-        out.refusal = replacementsFor(text, *o, change, i, replacements);
+        ObjectChange named;
+        if (names && i - 1 < names->size()) {
+            named = change;
+            named.name = (*names)[i - 1];
+        }
+        out.refusal = replacementsFor(text, *o, names && i - 1 < names->size() ? named : change, i, replacements);
         if (out.refusal != ObjectChangeRefusal::none) {
             out.copies.clear();
             return out;
@@ -347,8 +352,18 @@ DuplicatedObject copiesOf(std::string_view text, const SceneObjects& read, uint3
 
 }  // namespace
 
-DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change) {
-    return copiesOf(text, readSceneObjects(text), line, count, change);
+DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change,
+                                const std::vector<std::string>* names) {
+    return copiesOf(text, readSceneObjects(text), line, count, change, names);
+}
+
+std::vector<std::string> numberedNames(std::string_view base, uint32_t count, std::set<std::string, std::less<>>& taken) {
+    std::vector<std::string> out;
+    for (uint64_t n = 1; out.size() < count; ++n) {
+        std::string name = std::string(base) + "_" + std::to_string(n);
+        if (taken.insert(name).second) out.push_back(std::move(name));
+    }
+    return out;
 }
 
 CopiedObjects copiesOfObjects(std::string_view text, const std::vector<uint32_t>& lines, const ObjectChange& change) {

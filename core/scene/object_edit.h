@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,7 +85,13 @@ struct DuplicatedObject {
     ObjectChangeRefusal refusal = ObjectChangeRefusal::none;
     std::vector<std::string> copies;
 };
-DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change);
+// With `names`, copy i is also named names[i - 1] (one name a copy).
+DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change,
+                                const std::vector<std::string>* names = nullptr);
+
+// Names for `count` copies of an object named `base`: base_1, base_2, ...,
+// skipping every name in `taken`; the names given are added to it.
+std::vector<std::string> numberedNames(std::string_view base, uint32_t count, std::set<std::string, std::less<>>& taken);
 
 // One copy of each object, in the order given, changed once by `change`
 // (its offset and turn taken once), the scene read once; the first object
