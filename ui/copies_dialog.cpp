@@ -1,5 +1,6 @@
 #include "ui/copies_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace ui {
 
 namespace {
 
-enum : int { kFirstField = 100 };
+constexpr int kFirstField = kCopiesFirstBoxId;
 constexpr int kFields = 5;  // copies, ΔX, ΔY, ΔZ, turn
 
 struct Dialog {
@@ -21,6 +22,24 @@ struct Dialog {
     std::array<textfile::Text, kFields> start;
     CopiesAsked asked;
 };
+
+bool ask(HWND dialog, const textfile::Text& question) {
+    return MessageBoxW(dialog, shownText(question).c_str(), shownText(core::kMessageBoxTitle).c_str(),
+                       MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// Copies that would all stand on the original, or very many, only when meant.
+bool meant(HWND dialog, const CopiesAsked& asked) {
+    const std::string count = std::to_string(asked.copies);
+    const bool still = asked.turn == 0 && std::all_of(asked.by.begin(), asked.by.end(), [](const textfile::Text& v) {
+        return v.find_first_not_of("+-0.") == textfile::Text::npos;
+    });
+    if (still && !ask(dialog, textfile::concatTexts({core::kCopiesInPlaceOpening, count, core::kCopiesInPlaceClosing})))
+        return false;
+    if (asked.copies > 1000 && !ask(dialog, textfile::concatTexts({core::kManyCopiesOpening, count, core::kManyCopiesClosing})))
+        return false;
+    return true;
+}
 
 
 std::wstring fieldText(HWND dialog, int k) {
@@ -71,13 +90,15 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         SetWindowLongPtrW(dialog, DWLP_USER, static_cast<LONG_PTR>(lp));
         useFont(dialog, d->font);
         for (int k = 0; k < kFields; ++k) SetDlgItemTextW(dialog, kFirstField + k, shownText(d->start[static_cast<size_t>(k)]).c_str());
+        CheckDlgButton(dialog, kCopiesNumberedId, d->asked.numbered ? BST_CHECKED : BST_UNCHECKED);
         SetFocus(GetDlgItem(dialog, kFirstField));
         SendDlgItemMessageW(dialog, kFirstField, EM_SETSEL, 0, -1);
         return FALSE;  // the focus is set
     }
     case WM_COMMAND:
         if (LOWORD(wp) == IDOK) {
-            if (readFields(dialog, d->asked)) EndDialog(dialog, IDOK);
+            d->asked.numbered = IsDlgButtonChecked(dialog, kCopiesNumberedId) == BST_CHECKED;
+            if (readFields(dialog, d->asked) && meant(dialog, d->asked)) EndDialog(dialog, IDOK);
             return TRUE;
         }
         if (LOWORD(wp) == IDCANCEL) {
@@ -92,10 +113,11 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
 
 }  // namespace
 
-std::optional<CopiesAsked> askCopies(HWND owner, HFONT font, const textfile::Text& step) {
+std::optional<CopiesAsked> askCopies(HWND owner, HFONT font, const textfile::Text& step, bool numbered) {
     Template t;
     const short labelWidth = 44, boxWidth = 70, row = 18;
-    t.header(shownText(core::kCopiesTitle), static_cast<short>(2 * kFields + 2), 150, static_cast<short>(kFields * row + 34));
+    t.header(shownText(core::kCopiesTitle), static_cast<short>(2 * kFields + 3), 150,
+             static_cast<short>((kFields + 1) * row + 34));
     const std::wstring labels[kFields] = {shownText(core::kCopiesCountLabel), L"\u0394X", L"\u0394Y", L"\u0394Z",
                                           shownText(core::kCopiesTurnLabel)};
     for (int k = 0; k < kFields; ++k) {
@@ -104,10 +126,13 @@ std::optional<CopiesAsked> askCopies(HWND owner, HFONT font, const textfile::Tex
         t.item(kEdit, L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, kFirstField + k, static_cast<short>(12 + labelWidth), y,
                boxWidth, 13);
     }
-    const short buttons = static_cast<short>(12 + kFields * row);
+    t.item(kButton, shownText(core::kCopiesNumberedBox), WS_TABSTOP | BS_AUTOCHECKBOX, kCopiesNumberedId,
+           static_cast<short>(12 + labelWidth), static_cast<short>(8 + kFields * row), boxWidth + 20, 12);
+    const short buttons = static_cast<short>(12 + (kFields + 1) * row);
     t.item(kButton, shownText(core::kOkButton), WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, 30, buttons, 50, 14);
     t.item(kButton, shownText(core::kCancelButton), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, 88, buttons, 50, 14);
     Dialog d{font, {"3", step, "0", "0", "0"}, {}};
+    d.asked.numbered = numbered;
     const INT_PTR answer = DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)),
                                                    t.get(), owner, dialogProc, reinterpret_cast<LPARAM>(&d));
     if (answer != IDOK) return std::nullopt;

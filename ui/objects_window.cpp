@@ -308,20 +308,21 @@ void ObjectsWindow::duplicateSelection() {
     change.by = {offset[0], offset[1], offset[2]};
     std::string_view oneName;
     const std::vector<uint32_t> lines = linesOf(selected, &oneName);
-    afterChange(editor_.duplicateObjects(lines, 1, change, seen_, oneName), {}, true);
+    afterChange(editor_.duplicateObjects(lines, 1, change, seen_, oneName, numberCopies_), {}, true);
 }
 
 void ObjectsWindow::askForCopies() {
     const std::set<uint32_t> selected = selectionToChange();
     if (selected.empty()) return;
-    const std::optional<CopiesAsked> asked = askCopies(window_, font_, stepText());
+    const std::optional<CopiesAsked> asked = askCopies(window_, font_, stepText(), numberCopies_);
     if (!asked) return;
+    numberCopies_ = asked->numbered;
     core::ObjectChange change;
     change.by = {asked->by[0], asked->by[1], asked->by[2]};
     if (asked->turn != 0) change.turn = asked->turn;
     std::string_view oneName;
     const std::vector<uint32_t> lines = linesOf(selected, &oneName);
-    afterChange(editor_.duplicateObjects(lines, asked->copies, change, seen_, oneName), {}, true);
+    afterChange(editor_.duplicateObjects(lines, asked->copies, change, seen_, oneName, numberCopies_), {}, true);
 }
 
 void ObjectsWindow::useSelectedAsTemplate() {
@@ -403,7 +404,7 @@ void ObjectsWindow::pasteClipboard(bool inPlace) {
 void ObjectsWindow::pasteClipboardAsRow() {
     const std::optional<Pastable> clip = clipboardToPaste();
     if (!clip) return;
-    const std::optional<CopiesAsked> asked = askCopies(window_, font_, stepText());
+    const std::optional<CopiesAsked> asked = askCopies(window_, font_, stepText(), numberCopies_);
     if (!asked) return;
     core::ObjectChange change;
     change.by = {asked->by[0], asked->by[1], asked->by[2]};

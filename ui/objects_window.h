@@ -263,6 +263,7 @@ private:
     std::optional<RECT> placement_;
     std::optional<OwnerMoved> ownerMoved_;  // the main window moved out of the way, to go back on closing
     int planeChoice_ = 0, stepChoice_ = 2;
+    bool numberCopies_ = false;  // 名称加序号, for the 阵列 dialog and Ctrl+D
 };
 
 }  // namespace ui

@@ -740,6 +740,13 @@ MESSAGE(kCopiesButton, "阵列…")
 MESSAGE(kCopiesTitle, "阵列")
 MESSAGE(kCopiesCountLabel, "份数")
 MESSAGE(kCopiesTurnLabel, "转角")
+MESSAGE(kCopiesNumberedBox, "名称加序号(&N)")
+// Asked before a row of copies that would all stand on the original.
+MESSAGE(kCopiesInPlaceOpening, "偏移都是 0：")
+MESSAGE(kCopiesInPlaceClosing, " 份复制品都会与原物重合。继续吗？")
+// Asked before more than a thousand copies.
+MESSAGE(kManyCopiesOpening, "将为每个所选物品复制 ")
+MESSAGE(kManyCopiesClosing, " 份。继续吗？")
 MESSAGE(kOkButton, "确定")
 MESSAGE(kCancelButton, "取消")
 // Followed by what was typed.

@@ -12,6 +12,7 @@
 #include "core/scene/coordinate.h"
 #include "core/scene/object_edit.h"
 #include "ui/clipboard.h"
+#include "ui/copies_dialog.h"
 #include "win/window_fixture.h"
 
 using namespace windowtest;
@@ -739,4 +740,55 @@ TEST_F(ObjectsEditing, ThePlanShowsWhichWayObjectsFaceAndBringsCopiesIntoView) {
     }
     EXPECT_TRUE(copyInView);
     EXPECT_TRUE(othersInView);
+}
+
+// 名称加序号 names each copy after its object, and Ctrl+D does so too while
+// the program runs; a row that would stand on the original, or of more than
+// a thousand copies, is asked about first (No: nothing written).
+TEST_F(ObjectsEditing, CopiesCanBeNumberedAndRowsThatMakeLittleSenseAskFirst) {
+    std::vector<std::string> names;
+    std::wstring inPlace, many;
+    std::string afterNo;
+    drive([&] {
+        openAndFit();
+        clickRow(1);  // lamp
+        const std::wstring title = wide(core::kCopiesTitle);
+        const auto fillRow = [&](const std::vector<const wchar_t*>& fields, bool numbered) {
+            HWND dialog = nullptr;
+            EXPECT_TRUE(eventually([&] { return (dialog = findDialog(title)) != nullptr; }));
+            for (int k = 0; k < 5 && dialog; ++k) SetDlgItemTextW(dialog, ui::kCopiesFirstBoxId + k, fields[static_cast<size_t>(k)]);
+            if (dialog) CheckDlgButton(dialog, ui::kCopiesNumberedId, numbered ? BST_CHECKED : BST_UNCHECKED);
+            if (dialog) PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return dialog;
+        };
+        click(objects().copiesButton());
+        fillRow({L"2", L"5", L"0", L"0", L"0"}, true);
+        ASSERT_TRUE(eventually([&] { return rowCount() == 6; })) << state();
+        // The two copies selected: Ctrl+D numbers their copies too.
+        pressWith(VK_CONTROL, 'D');
+        ASSERT_TRUE(eventually([&] { return rowCount() == 8; })) << state();
+        const std::string text = readRaw(scene("sn01"));
+        for (const core::SceneObject& o : core::readSceneObjects(text).objects) names.emplace_back(o.name);
+
+        // Every offset 0: asked, No.
+        click(objects().copiesButton());
+        HWND dialog = fillRow({L"2", L"0", L"0", L"0", L"0"}, false);
+        inPlace = answerQuestion(false);
+        // 1,001 copies: asked, No; then cancelled.
+        if (dialog) {
+            SetDlgItemTextW(dialog, ui::kCopiesFirstBoxId, L"1001");
+            SetDlgItemTextW(dialog, ui::kCopiesFirstBoxId + 1, L"1");
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            many = answerQuestion(false);
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+            EXPECT_TRUE(eventually([&] { return findDialog(title) == nullptr; }));
+        }
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
+        afterNo = readRaw(scene("sn01"));
+        EXPECT_EQ(afterNo, text);
+    });
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"tree", "lamp", "rock", "bush", "lamp_1", "lamp_2", "lamp_1_1", "lamp_2_1"}));
+    EXPECT_EQ(inPlace, wide(textfile::concatTexts({core::kCopiesInPlaceOpening, "2", core::kCopiesInPlaceClosing})));
+    EXPECT_EQ(many, wide(textfile::concatTexts({core::kManyCopiesOpening, "1001", core::kManyCopiesClosing})));
 }
