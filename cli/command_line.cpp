@@ -15,8 +15,40 @@ namespace cli {
 
 namespace {
 
-int usageError(const std::string& why, Console& console) {
-    console.err(utf8(core::kWrongUsageOpening) + why + "\n\n" + utf8(core::kCliUsage));
+// The usage's lines for one command (its forms and their continuation
+// lines); for none, every command's form: the usage up to its first blank line.
+std::string usageLines(std::string_view command) {
+    const std::string usage = utf8(core::kCliUsage);
+    std::string out;
+    bool taking = false;
+    size_t at = 0;
+    while (at < usage.size()) {
+        const size_t end = usage.find('\n', at);
+        const std::string_view line(usage.data() + at, (end == std::string::npos ? usage.size() : end) - at);
+        at = end == std::string::npos ? usage.size() : end + 1;
+        if (command.empty()) {
+            if (line.empty()) break;
+            out += std::string(line) + "\n";
+            continue;
+        }
+        const std::string form = "  adder-cli " + std::string(command) + " ";
+        if (line.rfind(form, 0) == 0) taking = true;
+        else if (line.rfind("    ", 0) != 0 || line.rfind("  adder-cli", 0) == 0) taking = false;
+        if (taking) out += std::string(line) + "\n";
+    }
+    return out;
+}
+
+// The reason, then the command's usage (every command's forms when none is
+// known), then where the whole usage is.
+int usageError(const std::string& why, Console& console, std::string_view command = {}) {
+    // move takes what copy takes, as its line says.
+    std::string lines = command.empty() ? std::string()
+                        : command == "move" ? usageLines("copy") + usageLines(command)
+                                            : usageLines(command);
+    if (lines.empty()) lines = usageLines({});
+    else lines = utf8(core::kUsageOpening) + lines;
+    console.err(utf8(core::kWrongUsageOpening) + why + "\n\n" + lines + utf8(core::kFullUsageLine) + "\n");
     return kWrongUsage;
 }
 
@@ -183,7 +215,9 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
     a.startedIn = startedIn;
     const Parsed parsed = parse(joined, a);
     a.given.assign(parsed.given.begin(), parsed.given.end());
-    if (!parsed.understood) return usageError(utf8(core::kArgumentsNotUnderstood), console);
+    if (!parsed.understood)
+        return usageError(utf8(core::kArgumentsNotUnderstood), console,
+                          parsed.command ? parsed.command->name : std::string_view());
     if (parsed.help) {
         console.out(utf8(core::kCliUsage));
         return kDone;
@@ -192,9 +226,12 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         console.out("adder-cli " ADDER_VERSION "\n");
         return kDone;
     }
-    if (!parsed.unknown.empty()) return usageError(utf8(core::kUnknownArgument) + parsed.unknown.front(), console);
+    if (!parsed.unknown.empty())
+        return usageError(utf8(core::kUnknownArgument) + parsed.unknown.front(), console,
+                          parsed.command ? parsed.command->name : std::string_view());
     if (!parsed.command) return usageError(utf8(core::kNoCommandMessage), console);
     const Command command = parsed.command->command;
+    const std::string_view name = parsed.command->name;
 
     // Which options the command was given.
     const auto given = [&parsed](std::string_view name) {
@@ -206,23 +243,23 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
     // A change across maps is taken back by its id alone: its maps are in their histories.
     const bool byChange = command == Command::revert && given("--change");
     if (byChange && (given("--map") || given("--to")))
-        return usageError(utf8(core::kChangeAloneMessage), console);
+        return usageError(utf8(core::kChangeAloneMessage), console, name);
     if (command != Command::maps && command != Command::preview && command != Command::check &&
         command != Command::find && command != Command::replace && command != Command::diff &&
         command != Command::merge && !byTable && !byChange && !given("--map"))
-        return usageError(utf8(core::kMissingOption) + "--map", console);
+        return usageError(utf8(core::kMissingOption) + "--map", console, name);
     if (command == Command::revert && !byChange && !given("--to"))
-        return usageError(utf8(core::kMissingOption) + "--to", console);
+        return usageError(utf8(core::kMissingOption) + "--to", console, name);
     if ((command == Command::remove || command == Command::edit || command == Command::duplicate ||
          command == Command::copy || command == Command::move) &&
         !byTable && !given("--line"))
-        return usageError(utf8(core::kMissingOption) + "--line", console);
+        return usageError(utf8(core::kMissingOption) + "--line", console, name);
     const char* fields[] = {"--name", "--x", "--y", "--z", "--model"};
     if (command == Command::preview || command == Command::add) {
         const bool table = command == Command::add && given("--from");
         for (const char* f : fields) {
-            if (table && given(f)) return usageError(std::string(f) + utf8(core::kNotWithFrom), console);
-            if (!table && !given(f)) return usageError(utf8(core::kMissingOption) + f, console);
+            if (table && given(f)) return usageError(std::string(f) + utf8(core::kNotWithFrom), console, name);
+            if (!table && !given(f)) return usageError(utf8(core::kMissingOption) + f, console, name);
         }
     }
     try {
@@ -248,7 +285,7 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
         }
         return kFailed;
     } catch (const WrongUsage& w) {
-        return usageError(w.why(), console);
+        return usageError(w.why(), console, name);
     }
 }
 

@@ -96,14 +96,17 @@ nlohmann::json changedObject(const ObjectsNow& now, uint32_t line, const core::O
     return {{"line", line}, {"name", name}, {"fields", fields}};
 }
 
+// The fields a change changes: an offset's axes that are not 0, a turn that
+// is not a whole number of turns.
 std::vector<std::string> fieldsOf(const core::ObjectChange& c) {
     std::vector<std::string> fields;
+    const auto moves = [&c](size_t axis) { return c.by && core::decimalValue((*c.by)[axis]) != 0; };
     if (c.name) fields.push_back("name");
-    if (c.x || c.by) fields.push_back("x");
-    if (c.y || c.by) fields.push_back("y");
-    if (c.z || c.by) fields.push_back("z");
+    if (c.x || moves(0)) fields.push_back("x");
+    if (c.y || moves(1)) fields.push_back("y");
+    if (c.z || moves(2)) fields.push_back("z");
     if (c.model) fields.push_back("model");
-    if (c.yaw || c.turn) fields.push_back("yaw");
+    if (c.yaw || (c.turn && std::remainder(*c.turn, 360.0) != 0)) fields.push_back("yaw");
     return fields;
 }
 
@@ -153,15 +156,17 @@ int runEdit(const Arguments& a, Console& console) {
     const core::ObjectChange change = changeGiven(a);
     if (change.empty()) throw WrongUsage(utf8(core::kNoChangeGiven));
     const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
+    // Each object is said with the fields it took, not all it was given.
+    std::vector<core::ObjectChangeRow> took;
     core::SceneChangeOutcome done = core::changeObjectsInSceneFile(
-        path, lines, change, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = digestGiven(a)});
+        path, lines, change, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = digestGiven(a)}, &took);
     if (done.refusal != core::ChangeRefusal::none)
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
-    const bool wrote = !done.text.empty();
+    const bool wrote = !a.dryRun && !done.text.empty();
     const ObjectsNow now = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
-    for (const uint32_t line : lines) changed.push_back(changedObject(now, line, change, a.dryRun, said));
+    for (const core::ObjectChangeRow& row : took) changed.push_back(changedObject(now, row.line, row.change, a.dryRun, said));
     console.err(said);
     const WrittenHints hints = wrote ? writtenHints(now.text, now.read, lines, 0) : WrittenHints{};
     return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed, hints);
@@ -283,7 +288,7 @@ int runApply(const Arguments& a, Console& console) {
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
-    const bool wrote = !done.text.empty();
+    const bool wrote = !a.dryRun && !done.text.empty();
     const ObjectsNow after = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
     for (const core::ObjectChangeRow& row : made)
         changed.push_back(changedObject(after, row.line, row.change, a.dryRun, said));

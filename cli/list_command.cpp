@@ -9,6 +9,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/output.h"
+#include "core/scene/scene_difference.h"
 #include "cli/scene_output.h"
 #include "core/changes/refusal_text.h"
 #include "core/checks/finding_text.h"
@@ -130,14 +131,19 @@ int runFix(const Arguments& a, Console& console) {
     const bool byCase = std::find(kinds.begin(), kinds.end(), core::FindingKind::modelCase) != kinds.end();
     const core::ModelSpellings spellings = byCase ? models.spellings(folder) : core::ModelSpellings{};
     size_t fixed = 0;
-    const core::SceneChangeOutcome done =
-        core::fixFindingsInSceneFile(path, kinds, &spellings, {.write = !a.dryRun}, std::nullopt, &fixed);
+    // A dry run names the objects the fix would change, as a revert's does.
+    const textfile::FileText before = a.dryRun ? textfile::readFileText(path) : textfile::FileText{};
+    const core::SceneChangeOutcome done = core::fixFindingsInSceneFile(
+        path, kinds, &spellings, {.write = !a.dryRun, .keepText = a.dryRun}, std::nullopt, &fixed);
     if (done.refusal != core::ChangeRefusal::none)
         throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
                                   path, done.error));
     const std::string number = std::to_string(fixed);
     if (fixed == 0) console.err(utf8(core::kNothingToFixMessage) + shownPath(path) + "\n");
-    else if (a.dryRun) console.err(utf8(core::kFixDryRunOpening) + number + utf8(core::kFixedClosing) + shownPath(path) + "\n");
+    else if (a.dryRun)
+        console.err(utf8(core::kFixDryRunOpening) + number + utf8(core::kFixedClosing) + shownPath(path) + "\n" +
+                    (done.text.empty() ? std::string()
+                                       : message(core::differenceText(core::objectDifference(before.text, done.text)))));
     else {
         std::string said = utf8(core::kFixedOpening) + number + utf8(core::kFixedClosing) + shownPath(path) + "\n";
         if (!done.backedUp) said += message(core::noBackupLine(mapId));

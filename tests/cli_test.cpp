@@ -16,6 +16,8 @@
 
 #include "cli/command_line.h"
 #include "cli/object_table.h"
+#include "cli/output.h"
+#include "core/texts/messages.h"
 #include "core/editor/found_objects.h"
 #include "core/scene/entry_template.h"
 #include "core/scene/map_catalogue.h"
@@ -525,10 +527,33 @@ TEST_F(CommandLine, WrongUsageShowsTheUsage) {
         {"add", "--map", "1", "--from", "t.csv", "--encoding", "latin1"},
         {"maps", "\xB0\xA1"},  // raw GBK bytes: not UTF-8
     };
+    // The reason, the command's usage (every command's forms when there is
+    // none), where the whole usage is; never the whole help.
+    const std::string fullUsage(core::kFullUsageLine.utf8()), exitStatus = "\xE9\x80\x80\xE5\x87\xBA";  // "tui chu"
     for (const auto& args : wrong) {
+        const std::string command = args.empty() || args[0] == "unknown" || args[0].find('\xB0') != std::string::npos
+                                        ? std::string("add")
+                                        : args[0];
         EXPECT_EQ(run(args), cli::kWrongUsage) << (args.empty() ? "(none)" : args[0]);
-        EXPECT_NE(result.err_.find("adder-cli add"), std::string::npos);
+        EXPECT_NE(result.err_.find("adder-cli " + command), std::string::npos) << result.err_;
+        EXPECT_NE(result.err_.find(fullUsage), std::string::npos) << result.err_;
+        EXPECT_EQ(result.err_.find(exitStatus), std::string::npos) << result.err_;
         EXPECT_EQ(result.out_, "");
+    }
+    // A known command's usage alone (move's with copy's, whose options it takes).
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> shown, notShown;
+    } own[] = {
+        {{"edit", "--map", "1"}, {"adder-cli edit"}, {"adder-cli add", "adder-cli duplicate"}},
+        {{"maps", "--map", "1"}, {"adder-cli maps"}, {"adder-cli add", "adder-cli edit"}},
+        {{"move", "--map", "1"}, {"adder-cli copy", "adder-cli move"}, {"adder-cli add"}},
+        {{"list", "--map", "1", "--colour"}, {"adder-cli list"}, {"adder-cli add"}},
+    };
+    for (const auto& o : own) {
+        EXPECT_EQ(run(o.args), cli::kWrongUsage) << o.args[0];
+        for (const std::string& line : o.shown) EXPECT_NE(result.err_.find(line), std::string::npos) << result.err_;
+        for (const std::string& line : o.notShown) EXPECT_EQ(result.err_.find(line), std::string::npos) << result.err_;
     }
     // Said in Chinese, naming the option or the argument: never the parser's English.
     const struct {
@@ -756,6 +781,15 @@ TEST_F(CommandLine, CheckGivesWarningsAndFixesThem) {
     ASSERT_EQ(run({"check", "--game", g, "--map", "4", "--fix", "doubled", "--fix", "model-spacing", "--dry-run"}),
               cli::kDone);
     EXPECT_EQ(readRaw(scene("sn04")), counted);
+    // The objects it would change, named as a revert's dry run names them.
+    EXPECT_NE(result.err_.find(cli::utf8(textfile::concatTexts({core::kDifferenceTakesAway, "1",
+                                                                core::kDifferenceObjectsOpening, "b"}))),
+              std::string::npos)
+        << result.err_;
+    EXPECT_NE(result.err_.find(cli::utf8(textfile::concatTexts({core::kDifferenceChangesBack, "1",
+                                                                core::kDifferenceObjectsOpening, "c"}))),
+              std::string::npos)
+        << result.err_;
     ASSERT_EQ(run({"check", "--game", g, "--map", "4", "--fix", "doubled", "--fix", "model-spacing", "--fix",
                    "model-case"}),
               cli::kDone)
@@ -1049,11 +1083,25 @@ TEST_F(CommandLine, EditAndDuplicateChangeOnlyWhatIsAsked) {
     const auto edited = nlohmann::json::parse(result.out_);
     EXPECT_EQ(edited["count"], 1);
     EXPECT_EQ(edited["backup"], true);
-    EXPECT_EQ(edited["changed"], nlohmann::json::parse(R"([{"line": 3, "name": "lamp", "fields": ["x", "y", "z", "yaw"]}])"));
+    // The fields it changed: not Y, which an offset of 0 leaves alone.
+    EXPECT_EQ(edited["changed"], nlohmann::json::parse(R"([{"line": 3, "name": "lamp", "fields": ["x", "z", "yaw"]}])"));
     core::ObjectChange want;
     want.by = {{"-1", "0", "0.5"}};
     want.yaw = 90;
     EXPECT_EQ(readRaw(scene("sn04")), core::withObjectsChanged(placed, {3}, want).text);
+    // A model it already has and a whole turn are not said; a new name is.
+    const std::string beforeRename = readRaw(scene("sn04"));
+    ASSERT_EQ(run({"edit", "--game", gameArgument(), "--map", "4", "--line", "3", "--model", "lamp.mdl", "--name", "lamp2",
+                   "--dry-run", "--json"}),
+              cli::kDone)
+        << result.err_;
+    EXPECT_EQ(nlohmann::json::parse(result.out_)["changed"],
+              nlohmann::json::parse(R"([{"line": 3, "name": "lamp2", "fields": ["name"]}])"));
+    ASSERT_EQ(run({"edit", "--game", gameArgument(), "--map", "4", "--line", "3", "--turn", "360", "--dry-run", "--json"}),
+              cli::kDone);
+    EXPECT_EQ(nlohmann::json::parse(result.out_)["changed"],
+              nlohmann::json::parse(R"([{"line": 3, "name": "lamp", "fields": []}])"));
+    EXPECT_EQ(readRaw(scene("sn04")), beforeRename);
 
     // The digest of the file before that edit no longer holds: refused, nothing written.
     const std::string afterEdit = readRaw(scene("sn04"));

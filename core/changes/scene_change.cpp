@@ -122,6 +122,8 @@ SceneChangeOutcome rewriteSceneFile(std::string_view path, const SceneEditor& ed
     SceneChangeOutcome out;
     ReadyChange ready;
     if (!lockAndRead(path, options, ready, out) || !editRead(edit, ready, out)) return out;
+    // A dry run kept the text it would write, when asked.
+    if (!options.write && options.keepText && !ready.made.unchanged) out.text = std::move(ready.made.text);
     if (!options.write || ready.made.unchanged) return out;
     writeReady(ready, options, out, false);
     return out;
@@ -331,12 +333,20 @@ WriteBackPreview previewRevert(std::string_view path, uint64_t id) {
 }
 
 SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
-                                            const ObjectChange& change, SceneChangeOptions options) {
+                                            const ObjectChange& change, SceneChangeOptions options,
+                                            std::vector<ObjectChangeRow>* took) {
     return rewriteSceneFile(
         path,
         [&](FileText& current) {
             if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
-            ChangedObjects changed = withObjectsChanged(current.text, lines, change);
+            const SceneObjects read = readSceneObjects(current.text);
+            ChangedObjects changed = withObjectsChanged(current.text, read, lines, change);
+            if (took) {
+                took->clear();
+                for (const uint32_t line : lines)
+                    if (const SceneObject* o = objectOnLine(read, line))
+                        took->push_back({line, onlyWhatDiffers(current.text, *o, change)});
+            }
             SceneEdit made = changedText(current, changed, options.digest);
             const bool moveOnly = change.by && !change.name && !change.x && !change.y && !change.z && !change.model &&
                                   !change.yaw && !change.turn;

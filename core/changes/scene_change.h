@@ -66,7 +66,7 @@ struct SceneChangeOptions {
     bool write = true;    // false: everything is checked, nothing written
     bool digest = false;  // keep a digest of what is written, for undo
     uint32_t lockWaitMilliseconds = 10000;  // how long another writer may keep the file
-    bool keepText = false;  // give back what was written, saving a read of it
+    bool keepText = false;  // give back what was written (a dry run: what would be), saving a read of it
     // A change by line is made only to the file the lines were read from:
     // refused (notTheFileSeen) unless the text read under the lock has this digest.
     std::optional<textfile::Digest> onlyIfDigest = std::nullopt;
@@ -135,9 +135,11 @@ WriteBackPreview previewRestore(std::string_view path);
 WriteBackPreview previewRevert(std::string_view path, uint64_t id);
 
 // Makes the same change to each object named (each once), in one write with
-// the same lock, refusals and backup as an add.
+// the same lock, refusals and backup as an add. `took`: what each object took
+// of it (without what it already held), as read under the lock.
 SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
-                                            const ObjectChange& change, SceneChangeOptions options);
+                                            const ObjectChange& change, SceneChangeOptions options,
+                                            std::vector<ObjectChangeRow>* took = nullptr);
 
 // Each object's own change (withEachObjectChanged), in one write; nothing is
 // written (no backup either) when no object takes any change. `made` tells

@@ -139,6 +139,9 @@ MESSAGE(kGiveGameFolderHint, "请用 --game 指定游戏目录，或先在窗口
 // The command line's arguments.
 // Followed by what is wrong, then the usage.
 MESSAGE(kWrongUsageOpening, "用法错误：")
+// After a usage error's reason and the command's usage lines.
+MESSAGE(kUsageOpening, "用法：\n")
+MESSAGE(kFullUsageLine, "完整用法：adder-cli --help")
 MESSAGE(kNotUtf8ArgumentMessage, "参数不是 UTF-8 文本")
 MESSAGE(kNoCommandMessage, "缺少命令（maps、preview、add、list、check、remove、restore、edit、duplicate、apply、history、revert、find、replace、copy 或 move）")
 // Followed by the option.
@@ -256,7 +259,7 @@ MESSAGE(kCliUsage,
     "  adder-cli list    [--game 游戏目录] --map 地图 [--json | --csv [--encoding utf-8|gbk]]\n"
     "  adder-cli check   [--game 游戏目录] [--map 地图] [--json] [--strict]\n"
     "  adder-cli check   [--game 游戏目录] --map 地图 --fix 种类 [--fix 种类 ...] [--dry-run]\n"
-    "  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--dry-run]\n"
+    "  adder-cli remove  [--game 游戏目录] --map 地图 --line 行号 [--line 行号 ...] [--if-digest 摘要] [--dry-run]\n"
     "  adder-cli remove  [--game 游戏目录] --from 表格.csv [--encoding utf-8|gbk] [--dry-run]\n"
     "  adder-cli restore [--game 游戏目录] --map 地图 [--dry-run]\n"
     "  adder-cli history [--game 游戏目录] --map 地图 [--keep-days 天数] [--json]\n"
@@ -322,7 +325,7 @@ MESSAGE(kCliUsage,
     "         与文件相同的值不写（数按数值比较）；所以 list --csv 导出、在表格软件中改几格、再 apply，只写改过的格子。\n"
     "         行号会随增删而变：list --csv 导出的 digest 列记下导出时的文件，文件已变时 apply 拒绝整张表格，\n"
     "         以免改到别的物品；没有 digest 列的表格照样应用，请确保导出之后文件未变。\n"
-    "--if-digest 只在场景文件的摘要（list --json 的 digest）仍是所给值时才写入（edit、duplicate、remove）。\n"
+    "--if-digest 只在场景文件的摘要（list --json 的 digest）仍是所给值时才写入（edit、duplicate、remove、apply、copy、move）。\n"
     "\n"
     "地图：编号 1-22、编号名（如 sn03）或列表中的名称（如 一线天）。\n"
     "游戏目录：默认为程序旁设置文件中的目录，与窗口相同；本程序从不修改设置文件。\n"
