@@ -19,6 +19,9 @@ using namespace testsupport;
 
 namespace {
 
+// What an undo names after the objects of a step on the first map: "（钟乳洞）".
+const std::string kOnFirstMap = textfile::concatTexts({kStepMapOpening, "\xD6\xD3\xC8\xE9\xB6\xB4", kStepMapClosing});
+
 const Text kScene = "Scene test\r\nDummeyObjects 2\r\nObject a\r\n{\r\n}\r\nObject b\r\n{\r\n}";
 
 // The settings file's name on disk, in the host's encoding.
@@ -410,6 +413,15 @@ TEST_F(Editor, UndoTakesBackEveryAddOfTheRunNewestFirst) {
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), afterOne);
     EXPECT_EQ(editor.sceneText(), afterOne);  // the map shown is loaded again
     EXPECT_EQ(editor.objectCount(), 3);
+    // Another map's step is asked about first, naming both maps: No keeps it...
+    editor.undoLastChange();
+    EXPECT_NE(readRaw(scenePath(game, "sn02")), scene2);
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(view.questions[0], textfile::concatTexts({kUndoOtherMapOpening, "\xC7\xD8\xBB\xCA\xC1\xEA", kUndoOtherMapOn,
+                                                        "\xCC\xED\xBC\xD3", kUndoOtherMapShown,
+                                                        "\xD6\xD3\xC8\xE9\xB6\xB4", kUndoOtherMapClosing}));
+    // ...Yes takes it back.
+    view.answers = {true};
     editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn02")), scene2);
     EXPECT_EQ(editor.sceneText(), afterOne);  // another map's undo leaves the one shown alone
@@ -512,6 +524,7 @@ TEST_F(Editor, ARefusedUndoCanBeDroppedForTheOlderOne) {
     editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn03")), edited);  // left as it is
     EXPECT_EQ(editor.undoCaption(), firstCaption);
+    view.answers = {true};  // the older add is on another map than the one shown: asked first
     editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), kScene);
     EXPECT_FALSE(editor.canUndo());
@@ -1047,7 +1060,7 @@ TEST_F(Editor, PasteAndCutAreOneUndoStepEach) {
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), pasted);
     EXPECT_EQ(pasted.compare(editor.lastAddedEntryAt(), 7, "Object "), 0);
     EXPECT_EQ(editor.undoCaption(),
-              textfile::concatTexts({kUndoPasteCaption, "2", kObjectsSubjectClosing, kUndoCaptionClosing}));
+              textfile::concatTexts({kUndoPasteCaption, "2", kObjectsSubjectClosing, kOnFirstMap, kUndoCaptionClosing}));
     editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
 
@@ -1070,7 +1083,7 @@ TEST_F(Editor, PasteAndCutAreOneUndoStepEach) {
     EXPECT_EQ(editor.cutObjects({3}, textfile::digestOf(scene), "lamp"), WindowChange::done);
     EXPECT_TRUE(view.messages.empty());
     EXPECT_EQ(readRaw(scenePath(game, "sn01")).find("Object lamp"), std::string::npos);
-    EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoCutCaption, "lamp", kUndoCaptionClosing}));
+    EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoCutCaption, "lamp", kOnFirstMap, kUndoCaptionClosing}));
     editor.undoLastChange();
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
     // From a text the file no longer holds: nothing written.
@@ -1132,11 +1145,36 @@ TEST_F(Editor, ObjectsWindowChangesAreOneUndoStepEach) {
         }
         EXPECT_EQ(readRaw(scenePath(game, "sn01")), want);
         EXPECT_EQ(editor.sceneText(), want);
-        EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({c.caption, c.subject, kUndoCaptionClosing}));
+        EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({c.caption, c.subject, kOnFirstMap, kUndoCaptionClosing}));
         editor.undoLastChange();
         EXPECT_EQ(readRaw(scenePath(game, "sn01")), scene);
         EXPECT_FALSE(editor.canUndo());
+        // The message names the step, what it changed and the map.
+        ASSERT_FALSE(view.messages.empty());
+        const std::string_view undone = c.caption.substr(std::string_view(kUndoAcrossMapsCaption).size());
+        EXPECT_EQ(view.messages.back().rfind(textfile::concatTexts({kUndoneAcrossMapsMessage, undone, c.subject, kOnFirstMap,
+                                                                    "\r\n"}),
+                                             0),
+                  0u)
+            << view.messages.back();
     }
+
+    // Refused because another program changed the file since: the step is named.
+    ASSERT_EQ(editor.changeObjects(all, moved, ChangeKind::move, seen, "lamp"), WindowChange::done);
+    const Text movedText = readRaw(scenePath(game, "sn01"));
+    writeRaw(scenePath(game, "sn01"), movedText + "\r\n");
+    view.questions.clear();
+    view.answers = {true};  // and dropped
+    editor.undoLastChange();
+    ASSERT_EQ(view.questions.size(), 1u);
+    EXPECT_EQ(view.questions[0].rfind(textfile::concatTexts({kChangedSinceStepOpening, "\xD2\xC6\xB6\xAF",  // "yi dong"
+                                                             kChangedSinceStepClosing}),
+                                      0),
+              0u)
+        << view.questions[0];
+    EXPECT_EQ(readRaw(scenePath(game, "sn01")), movedText + "\r\n");
+    writeRaw(scenePath(game, "sn01"), scene);
+    editor.loadMap();
 
     // A table of values that the file already holds writes nothing.
     view.messages.clear();

@@ -219,6 +219,30 @@ std::string_view undoneMessage(ChangeKind kind) {
     return kUndoneMessage;
 }
 
+// The step's own word, as the undo item has it between "撤销" and "：" (移动,
+// 回到版本, ...).
+std::string_view stepWord(ChangeKind kind) {
+    std::string_view word = undoCaptionOpening(kind);
+    const std::string_view undo = kUndoAcrossMapsCaption, colon = "\xA3\xBA";  // "撤销", "："
+    if (word.substr(0, undo.size()) == undo) word.remove_prefix(undo.size());
+    if (word.size() >= colon.size() && word.substr(word.size() - colon.size()) == colon) word.remove_suffix(colon.size());
+    return word;
+}
+
+// What a step changed, with its map where the words do not name it already
+// (an add's, a restore's and a removal's do): "3 个物品（钟乳洞）".
+Text whatOnMap(const ChangeRecord& step) {
+    if (step.kind == ChangeKind::add || step.kind == ChangeKind::restore || step.kind == ChangeKind::remove ||
+        step.kind == ChangeKind::acrossMaps)
+        return step.what;
+    return concatTexts({step.what, kStepMapOpening, changeDescription(step.mapId, ""), kStepMapClosing});
+}
+
+// The refusal of an undo whose file changed since, naming the step.
+Text changedSinceStep(ChangeKind kind) {
+    return concatTexts({kChangedSinceStepOpening, stepWord(kind), kChangedSinceStepClosing});
+}
+
 // The change of this run a version of the history was made by.
 ChangeKind changeKindOf(VersionKind kind) {
     switch (kind) {
@@ -329,7 +353,7 @@ Text ItemEditor::undoCaption() const {
                                              : std::string_view(kUndoPlainCaption));
     }
     const ChangeRecord& last = history_.back();
-    return concatTexts({undoCaptionOpening(last.kind), last.what, kUndoCaptionClosing});
+    return concatTexts({undoCaptionOpening(last.kind), whatOnMap(last), kUndoCaptionClosing});
 }
 
 void ItemEditor::undoLastChange() {
@@ -344,17 +368,27 @@ void ItemEditor::undoLastChange() {
         return;
     }
     const Text shownPath = resolvedPath(last.path);
+    // A step on another map than the one shown is taken back only when meant.
+    if (!mapId_.empty() && last.mapId != mapId_ &&
+        !view_.askYesNo(concatTexts({kUndoOtherMapOpening, changeDescription(last.mapId, ""), kUndoOtherMapOn,
+                                     stepWord(last.kind), kUndoOtherMapShown, changeDescription(mapId_, ""),
+                                     kUndoOtherMapClosing})))
+        return;
     const SceneChangeOutcome undone = undoSceneChange(last, {.write = true, .digest = false});
     if (undone.refusal == ChangeRefusal::none) {
-        const Text message =
-            changeMessage(undoneMessage(last.kind), undone.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
+        // An add's message stays as it was; any other step's names what and where.
+        const Text done = last.kind == ChangeKind::add ? Text(undoneMessage(last.kind))
+                                                       : concatTexts({undoneMessage(last.kind), whatOnMap(last)});
+        const Text message = changeMessage(done, undone.backedUp, concatTexts({"\r\n", shownPath}), last.mapId);
         const bool shown = resolvedPath(currentPath()) == shownPath;
         history_.pop_back();
         view_.showMessage(message);
         if (shown) loadMap();  // count and preview follow the file
         return;
     }
-    const std::string_view refusal = refusalMessageFor(RefusedChange::undo, undone.refusal);
+    const Text refusal = undone.refusal == ChangeRefusal::notAsWritten
+                             ? changedSinceStep(last.kind)
+                             : Text(refusalMessageFor(RefusedChange::undo, undone.refusal));
     // One refusal must not block every older undo: the user may drop it.
     if (view_.askYesNo(concatTexts({refusalText(refusal, shownPath, undone.error), "\r\n\r\n", kDropUndoQuestion})))
         history_.pop_back();

@@ -49,6 +49,18 @@ MESSAGE(kNoBackupClosing, ".des.bak）")
 MESSAGE(kUndoneMessage, "已撤销上次添加：")
 // The file no longer holds what the add wrote.
 MESSAGE(kChangedSinceAddMessage, "场景文件在添加之后已被修改，无法撤销：")
+// The same for any step, named: "场景文件在移动之后已被修改，无法撤销：".
+MESSAGE(kChangedSinceStepOpening, "场景文件在")
+MESSAGE(kChangedSinceStepClosing, "之后已被修改，无法撤销：")
+// The map a step was made on, after what it changed: "3 个物品（钟乳洞）".
+MESSAGE(kStepMapOpening, "（")
+MESSAGE(kStepMapClosing, "）")
+// Asked before an undo on a map other than the one shown:
+// "将撤销钟乳洞上的移动，当前显示的是秦皇陵。继续吗？"
+MESSAGE(kUndoOtherMapOpening, "将撤销")
+MESSAGE(kUndoOtherMapOn, "上的")
+MESSAGE(kUndoOtherMapShown, "，当前显示的是")
+MESSAGE(kUndoOtherMapClosing, "。继续吗？")
 // The unreadable-file message, ending "cannot undo" instead of "not added".
 MESSAGE(kUnreadableForUndoMessage, "无法读取场景文件（文件不存在、为空、只读或被其他程序占用），无法撤销：")
 MESSAGE(kBusyForUndoMessage, "场景文件正被另一个添加操作使用，未能撤销，请稍后重试：")

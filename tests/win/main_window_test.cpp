@@ -805,7 +805,7 @@ TEST_F(Window, AnAddWithAnEmptyCoordinateBoxIsRefused) {
 // The undo item names what it takes back; a refused undo dropped lets the
 // older one through.
 TEST_F(Window, UndoNamesWhatItTakesBackAndARefusedOneCanBeDropped) {
-    std::wstring afterFirst, afterSecond, question, undone;
+    std::wstring afterFirst, afterSecond, question, undone, otherMap;
     drive([&] {
         typeObjectAndAdd();
         dismissMessage();
@@ -821,8 +821,9 @@ TEST_F(Window, UndoNamesWhatItTakesBackAndARefusedOneCanBeDropped) {
         ASSERT_TRUE(pressUntil([] { pressWith(VK_CONTROL, 'Z'); }, [&] { return messageUp(); }));
         question = answerQuestion(true);
         // No message follows a dropped undo; the next Ctrl+Z takes back the
-        // add on the first map.
+        // add on the first map, asked first: the second map is shown.
         ASSERT_TRUE(pressUntil([] { pressWith(VK_CONTROL, 'Z'); }, [&] { return messageUp(); }));
+        otherMap = answerQuestion(true);
         undone = dismissMessage();
     });
     // "zhong ru dong", "qin huang ling": the maps' names, then the object's.
@@ -831,6 +832,9 @@ TEST_F(Window, UndoNamesWhatItTakesBackAndARefusedOneCanBeDropped) {
     EXPECT_EQ(afterSecond, wide(std::string(core::kUndoAddCaption) + "\xC7\xD8\xBB\xCA\xC1\xEA tree" +
                                 std::string(core::kUndoCaptionClosing)));
     EXPECT_EQ(question.substr(question.size() - wide(core::kDropUndoQuestion).size()), wide(core::kDropUndoQuestion));
+    EXPECT_EQ(otherMap, wide(textfile::concatTexts({core::kUndoOtherMapOpening, kFirstMap, core::kUndoOtherMapOn,
+                                                    "\xCC\xED\xBC\xD3", core::kUndoOtherMapShown, kSecondMap,
+                                                    core::kUndoOtherMapClosing})));
     EXPECT_EQ(undone, kUndone + wide(folder()) + L"sn01\\sn01.des");
     EXPECT_EQ(readRaw(scene("sn01")), kScene1);
     EXPECT_EQ(readRaw(scene("sn02")), kScene2 + "\r\n");

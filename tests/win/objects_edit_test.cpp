@@ -211,7 +211,7 @@ TEST_F(ObjectsEditing, TheStripWritesOnlyTheBoxChangedToOneOrThreeObjects) {
     core::ObjectChange x;
     x.x = "7.5";
     EXPECT_EQ(afterOne, changed({lineOf(1)}, x));
-    EXPECT_EQ(caption, wide(std::string(core::kUndoEditCaption) + "lamp" + std::string(core::kUndoCaptionClosing)));
+    EXPECT_EQ(caption, wide(std::string(core::kUndoEditCaption) + "lamp" + onMap(kFirstMap) + std::string(core::kUndoCaptionClosing)));
     EXPECT_EQ(sharedY, L"");
     EXPECT_EQ(sharedZ, L"");
     core::ObjectChange y;
@@ -274,7 +274,7 @@ TEST_F(ObjectsEditing, ARunOfArrowKeysIsWrittenOnceAndUndoneOnce) {
     });
     EXPECT_EQ(afterRun, changed({lineOf(1)}, movedBy("5", "0", "10")));
     EXPECT_EQ(backup, kPlaced);  // one write: the backup is the file before the run
-    EXPECT_EQ(caption, wide(std::string(core::kUndoMoveCaption) + "lamp" + std::string(core::kUndoCaptionClosing)));
+    EXPECT_EQ(caption, wide(std::string(core::kUndoMoveCaption) + "lamp" + onMap(kFirstMap) + std::string(core::kUndoCaptionClosing)));
     EXPECT_EQ(readRaw(scene("sn01")), kPlaced);
 }
 
@@ -314,7 +314,7 @@ TEST_F(ObjectsEditing, QAndETurn) {
     core::ObjectChange turn;
     turn.turn = 29;
     EXPECT_EQ(turned, changed({lineOf(0)}, turn));
-    EXPECT_EQ(caption, wide(std::string(core::kUndoTurnCaption) + "tree" + std::string(core::kUndoCaptionClosing)));
+    EXPECT_EQ(caption, wide(std::string(core::kUndoTurnCaption) + "tree" + onMap(kFirstMap) + std::string(core::kUndoCaptionClosing)));
 }
 
 TEST_F(ObjectsEditing, CtrlDCopiesOneStepAndCtrlZTakesItBack) {
@@ -342,7 +342,7 @@ TEST_F(ObjectsEditing, CtrlDCopiesOneStepAndCtrlZTakesItBack) {
     EXPECT_EQ(copied, withCopies({1}, 1, movedBy("5", "0", "0")));
     EXPECT_EQ(selected, 4);  // the copy, not the original
     EXPECT_EQ(rows, 1);
-    EXPECT_EQ(caption, wide(std::string(core::kUndoDuplicateCaption) + "lamp" + std::string(core::kUndoCaptionClosing)));
+    EXPECT_EQ(caption, wide(std::string(core::kUndoDuplicateCaption) + "lamp" + onMap(kFirstMap) + std::string(core::kUndoCaptionClosing)));
     EXPECT_EQ(readRaw(scene("sn01")), kPlaced);
 }
 
@@ -422,7 +422,7 @@ TEST_F(ObjectsEditing, CtrlCInOneMapAndCtrlVInAnotherPasteTheBlocksExactly) {
     EXPECT_EQ(inPlace, withPasted(empty, copied, {}));
     EXPECT_EQ(pastedSelection, (std::set<uint32_t>{0, 1, 2}));
     EXPECT_EQ(caption, wide(std::string(core::kUndoPasteCaption) + "3" + std::string(core::kObjectsSubjectClosing) +
-                            std::string(core::kUndoCaptionClosing)));
+                            onMap(kSecondMap) + std::string(core::kUndoCaptionClosing)));
     // Moved by whole units, the same for all three, Y kept: the middle of
     // their bounds (X 17.5, Z 15) within a pixel and a half-unit of rock.
     const core::SceneObjects read = core::readSceneObjects(moved);
@@ -523,7 +523,7 @@ TEST_F(ObjectsEditing, CtrlAltVPastesARowOfWhatTheClipboardHolds) {
     // The tree's block twice, 5 and 10 along Z, as the row of copies makes them.
     EXPECT_EQ(made, withCopies({0}, 2, movedBy("0", "0", "5")));
     EXPECT_EQ(caption, wide(std::string(core::kUndoPasteCaption) + "tree" + std::string(core::kCopiesTimes) + "2" +
-                            std::string(core::kUndoCaptionClosing)));
+                            onMap(kFirstMap) + std::string(core::kUndoCaptionClosing)));
 }
 
 TEST_F(ObjectsEditing, ACtrlDragMovesCopiesAndLeavesTheOriginals) {
@@ -564,7 +564,7 @@ TEST_F(ObjectsEditing, TheRowsOfCopiesDialogMakesTheRowInOneWrite) {
     EXPECT_EQ(made, withCopies({0}, 3, row));
     EXPECT_EQ(backup, kPlaced);
     EXPECT_EQ(caption, wide(std::string(core::kUndoDuplicateCaption) + "tree" + std::string(core::kCopiesTimes) + "3" +
-                            std::string(core::kUndoCaptionClosing)));
+                            onMap(kFirstMap) + std::string(core::kUndoCaptionClosing)));
 }
 
 TEST_F(ObjectsEditing, ARectangleOnThePlanSelectsWhatItHoldsInTheListToo) {

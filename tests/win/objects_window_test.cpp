@@ -355,7 +355,7 @@ TEST_F(ObjectsWindow, AFindingClickedShowsItsObjectAndItsFixIsUndone) {
     EXPECT_EQ(findingsAfter, 0);
     EXPECT_EQ(fixed, kPlaced);
     EXPECT_EQ(caption, wide(std::string(core::kUndoFixCaption) + "1" + std::string(core::kPlacesClosing) +
-                            std::string(core::kUndoCaptionClosing)));
+                            onMap(kFirstMap) + std::string(core::kUndoCaptionClosing)));
     EXPECT_EQ(undoneMessage.find(wide(core::kUndoneFixMessage)), 0u) << undoneMessage;
     EXPECT_EQ(findingsUndone, 1);
     EXPECT_EQ(undone, spaced);

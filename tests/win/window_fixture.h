@@ -155,6 +155,13 @@ inline HWND findDialog(const std::wstring& title) {
 
 const std::wstring kMessageTitle = L"\u4FE1\u606F\uFF1A";  // the message box's title
 
+// What the undo names after a step's objects on a map, by the map's GBK name:
+// "（钟乳洞）". The first two maps' names.
+inline std::string onMap(std::string_view gbkName) {
+    return textfile::concatTexts({core::kStepMapOpening, gbkName, core::kStepMapClosing});
+}
+const std::string kFirstMap = "\xD6\xD3\xC8\xE9\xB6\xB4", kSecondMap = "\xC7\xD8\xBB\xCA\xC1\xEA";
+
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
