@@ -39,16 +39,8 @@ std::string usageLines(std::string_view command) {
     return out;
 }
 
-// The reason, then the command's usage (every command's forms when none is
-// known), then where the whole usage is.
 int usageError(const std::string& why, Console& console, std::string_view command = {}) {
-    // move takes what copy takes, as its line says.
-    std::string lines = command.empty() ? std::string()
-                        : command == "move" ? usageLines("copy") + usageLines(command)
-                                            : usageLines(command);
-    if (lines.empty()) lines = usageLines({});
-    else lines = utf8(core::kUsageOpening) + lines;
-    console.err(utf8(core::kWrongUsageOpening) + why + "\n\n" + lines + utf8(core::kFullUsageLine) + "\n");
+    console.err(usageErrorText(why, command));
     return kWrongUsage;
 }
 
@@ -290,6 +282,18 @@ int run(const std::vector<std::string>& args, const std::string& startedIn, Cons
 }
 
 }  // namespace
+
+// The reason, then the command's usage (every command's forms when none is
+// known), then where the whole usage is.
+std::string usageErrorText(const std::string& why, std::string_view command) {
+    // move takes what copy takes, as its line says.
+    std::string lines = command.empty() ? std::string()
+                        : command == "move" ? usageLines("copy") + usageLines(command)
+                                            : usageLines(command);
+    if (lines.empty()) lines = usageLines({});
+    else lines = utf8(core::kUsageOpening) + lines;
+    return utf8(core::kWrongUsageOpening) + why + "\n\n" + lines + utf8(core::kFullUsageLine) + "\n";
+}
 
 int runCommandLine(const std::vector<std::string>& args, const std::string& startedIn, Console& console) {
     int status = kFailed;

@@ -29,8 +29,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string u;
         if (!textfile::wideToUtf8(argv[i], u)) {  // an unpaired surrogate: no text at all
-            cli::ProcessConsole().err(cli::utf8(core::kWrongUsageOpening) + cli::utf8(core::kNotUtf8ArgumentMessage) +
-                                      "\n\n" + cli::utf8(core::kCliUsage));
+            cli::ProcessConsole().err(cli::usageErrorText(cli::utf8(core::kNotUtf8ArgumentMessage)));
             return cli::kWrongUsage;
         }
         args.push_back(u);
