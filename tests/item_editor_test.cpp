@@ -835,6 +835,14 @@ TEST_F(Editor, GoingBackToAVersionAsksAndCanBeUndone) {
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), savedElsewhere);
     ASSERT_FALSE(view.messages.empty());
     EXPECT_EQ(view.messages.back().find(kRevertChangedMeanwhileMessage), 0u) << view.messages.back();
+    // The list always has a current row: the other program's file, not yet a version.
+    const core::MapHistory elsewhere = editor.mapHistory();
+    ASSERT_FALSE(elsewhere.rows.empty());
+    EXPECT_EQ(elsewhere.rows[0].id, 0u);
+    EXPECT_TRUE(elsewhere.rows[0].current);
+    EXPECT_EQ(elsewhere.rows[0].what, kChangedElsewhereRow);
+    EXPECT_EQ(elsewhere.rows[0].size, std::to_string(savedElsewhere.size()));
+    for (size_t k = 1; k < elsewhere.rows.size(); ++k) EXPECT_FALSE(elsewhere.rows[k].current) << k;
     writeRaw(scenePath(game, "sn01"), kScene);
     // The version the file holds: nothing to write, nothing asked.
     view.questions.clear();

@@ -22,7 +22,11 @@ struct Dialog {
     std::vector<core::HistoryRow> rows;
     uint32_t keepDays = core::kDefaultKeepDays;
     std::optional<uint64_t> compare;  // the version 比较… chose
+    bool refusing = false;            // a refusal of the days typed is up
 };
+
+// The days box's own notice: Enter was pressed in it.
+constexpr WORD kDaysEntered = 0x7FF0;
 
 HWND listOf(HWND dialog) { return GetDlgItem(dialog, kHistoryListId); }
 
@@ -58,7 +62,7 @@ void fill(HWND dialog, Dialog& d) {
     for (size_t k = 0; k < d.rows.size(); ++k) {
         const core::HistoryRow& r = d.rows[k];
         const int row = static_cast<int>(k);
-        const std::wstring id = std::to_wstring(r.id);
+        const std::wstring id = r.id ? std::to_wstring(r.id) : std::wstring();  // 0: not a version yet
         LVITEMW item{};
         item.mask = LVIF_TEXT;
         item.iItem = row;
@@ -92,11 +96,37 @@ void goBack(HWND dialog, Dialog& d) {
     SetFocus(listOf(dialog));
 }
 
-// A changed number of days is kept; anything else typed is not a number of days.
+// Enter in the days box keeps the days typed: the box asks for the key (the
+// dialog's default button, 回到此版本, may be greyed and would take it).
+LRESULT CALLBACK daysBoxProc(HWND box, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    if (msg == WM_GETDLGCODE && lp && reinterpret_cast<const MSG*>(lp)->message == WM_KEYDOWN &&
+        reinterpret_cast<const MSG*>(lp)->wParam == VK_RETURN)
+        return DefSubclassProc(box, msg, wp, lp) | DLGC_WANTALLKEYS;
+    if (msg == WM_KEYDOWN && wp == VK_RETURN) {
+        SendMessageW(GetParent(box), WM_COMMAND, MAKEWPARAM(kKeepDaysId, kDaysEntered), reinterpret_cast<LPARAM>(box));
+        return 0;
+    }
+    if (msg == WM_CHAR && wp == L'\r') return 0;  // no beep
+    return DefSubclassProc(box, msg, wp, lp);
+}
+
+// A changed number of days is kept as soon as it is typed (Enter, or the box
+// left); anything else is refused there and then, the days kept as they were.
 void keepDaysTyped(HWND dialog, Dialog& d) {
+    if (d.refusing) return;
     BOOL ok = FALSE;
     const UINT days = GetDlgItemInt(dialog, kKeepDaysId, &ok, FALSE);
-    if (ok && days >= 1 && days <= 100000 && days != d.keepDays) d.editor.setKeepDays(days);
+    if (ok && days >= 1 && days <= 100000) {
+        if (days != d.keepDays && d.editor.setKeepDays(days)) d.keepDays = days;
+        return;
+    }
+    wchar_t typed[32] = {};
+    GetDlgItemTextW(dialog, kKeepDaysId, typed, 32);
+    d.refusing = true;
+    MessageBoxW(dialog, (shownText(core::kKeepDaysRangeMessage) + typed).c_str(),
+                shownText(core::kMessageBoxTitle).c_str(), MB_OK | MB_ICONWARNING);
+    SetDlgItemTextW(dialog, kKeepDaysId, std::to_wstring(d.keepDays).c_str());
+    d.refusing = false;
 }
 
 INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
@@ -121,6 +151,7 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
             column.pszText = const_cast<wchar_t*>(title.c_str());
             SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
         }
+        SetWindowSubclass(GetDlgItem(dialog, kKeepDaysId), daysBoxProc, 1, 0);
         fill(dialog, *d);
         SetFocus(list);
         return FALSE;  // the focus is set
@@ -133,6 +164,14 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         return FALSE;
     }
     case WM_COMMAND:
+        if (LOWORD(wp) == kKeepDaysId && (HIWORD(wp) == EN_KILLFOCUS || HIWORD(wp) == kDaysEntered)) {
+            keepDaysTyped(dialog, *d);
+            return TRUE;
+        }
+        if (LOWORD(wp) == IDOK && GetFocus() == GetDlgItem(dialog, kKeepDaysId)) {
+            keepDaysTyped(dialog, *d);  // Enter in the box keeps the days, never goes back
+            return TRUE;
+        }
         if (LOWORD(wp) == IDOK) {
             if (IsWindowEnabled(GetDlgItem(dialog, IDOK))) goBack(dialog, *d);
             else MessageBeep(MB_OK);
@@ -182,7 +221,7 @@ std::optional<uint64_t> showHistory(HWND owner, HFONT font, core::ItemEditor& ed
            static_cast<short>(width - 162), static_cast<short>(bottom - 1), 84, 14);
     t.item(kButton, shownText(core::kCloseButton), WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL, static_cast<short>(width - 72),
            static_cast<short>(bottom - 1), 66, 14);
-    Dialog d{font, editor, changed, {}, core::kDefaultKeepDays, std::nullopt};
+    Dialog d{font, editor, changed, {}, core::kDefaultKeepDays, std::nullopt, false};
     DialogBoxIndirectParamW(reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), t.get(), owner,
                             dialogProc, reinterpret_cast<LPARAM>(&d));
     return d.compare;

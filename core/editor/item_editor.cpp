@@ -520,6 +520,13 @@ MapHistory ItemEditor::mapHistory() const {
     const LocalTime today = historyNow();
     MapHistory out;
     out.keepDays = history.keepDays;
+    // The file as another program left it: the list always has a current row.
+    if (!current && digest && !history.versions.empty()) {
+        const std::optional<int32_t> count = readObjectCount(now.text);
+        out.rows.push_back({0, fileModifiedTime(path).value_or(Text()), Text(kChangedElsewhereRow),
+                            count ? numberToText(*count) : Text(kNoCountWord), std::to_string(now.text.size()), true,
+                            false});
+    }
     for (size_t k = history.versions.size(); k-- > 0;) {
         const SceneVersion& v = history.versions[k];
         out.rows.push_back({v.id, versionWhen(v.time, today), versionWhat(v),

@@ -25,7 +25,7 @@ struct FileTextSummary {
 
 // One row of the history window: a version of the map shown, newest first.
 struct HistoryRow {
-    uint64_t id = 0;
+    uint64_t id = 0;               // 0: the file as another program left it, not yet a version
     Text when, what, count, size;  // as shown (GBK)
     bool current = false;          // the file holds it now
     bool lost = false;             // it cannot be rebuilt exactly

@@ -456,6 +456,9 @@ MESSAGE(kNoCountWord, "无")
 MESSAGE(kHistoryHeadingOpening, "历史版本（保留 ")
 MESSAGE(kHistoryHeadingClosing, " 天内的版本；最新 20 个总是保留）：")
 MESSAGE(kCurrentVersionMarker, "当前")
+// The history window's first row when another program changed the file
+// since the last version recorded: kept as a version at the next change.
+MESSAGE(kChangedElsewhereRow, "其他程序所做的更改（下次更改时保存为版本）")
 MESSAGE(kLostVersionMarker, "已无法重建")
 MESSAGE(kNoHistoryMessage, "这张地图还没有历史版本（本工具第一次修改它时开始记录）：")
 MESSAGE(kCountWord, "物品数 ")
@@ -505,6 +508,8 @@ MESSAGE(kRevertButton, "回到此版本(&B)")
 MESSAGE(kCloseButton, "关闭")
 MESSAGE(kKeepDaysLabel, "保留天数：")
 MESSAGE(kKeepDaysNote, "天（最新 20 个版本总是保留）")
+// A number of days the history window's box cannot take; followed by what was typed.
+MESSAGE(kKeepDaysRangeMessage, "保留天数须为 1 到 100000 的整数，未更改：")
 MESSAGE(kVersionColumn, "版本")
 MESSAGE(kTimeColumn, "时间")
 MESSAGE(kWhatColumn, "做了什么")

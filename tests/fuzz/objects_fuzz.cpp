@@ -103,9 +103,12 @@ Expected expectedOf(std::string_view text, const core::SceneObject& o, const cor
     return e;
 }
 
+// Three decimals hold a yaw to about 0.12 degree, and a yaw is read as the
+// tenth (a whole degree where one fits) whose numbers they are: what is read
+// back is within 0.15 degree of any yaw written.
 bool sameYaw(double a, double b) {
     const double d = std::fmod(std::fabs(a - b), 360.0);
-    return std::min(d, 360.0 - d) < 0.1;
+    return std::min(d, 360.0 - d) < 0.15;
 }
 
 void checkChange(std::string_view text, const core::SceneObjects& read, const core::SceneObject& o,

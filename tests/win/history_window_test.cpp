@@ -272,3 +272,49 @@ TEST_F(HistoryKey, CtrlHInEitherWindowShowsTheHistory) {
     EXPECT_TRUE(fromMain);
     EXPECT_TRUE(fromObjects);
 }
+
+// 保留天数 is kept as soon as it is typed (Enter, or the box left), and a
+// number outside 1 to 100000 is refused there and then with the range.
+TEST_F(HistoryKey, TheDaysAreKeptWhenTypedAndRefusedOutsideTheirRange) {
+    const std::string path = folder() + "sn01\\sn01.des";
+    const core::SceneObjects placed = core::readSceneObjects(kPlaced);
+    ASSERT_EQ(core::removeObjectsFromSceneFile(path, {placed.objects[2].line}, {}).refusal, core::ChangeRefusal::none);
+    std::wstring refusal, shownAfter;
+    uint32_t keptAfterEnter = 0, keptAfterRefusal = 0;
+    drive([&] {
+        PostMessageW(binding().window(), WM_SYSCOMMAND, ui::kHistoryCommand, 0);
+        HWND dialog = nullptr;
+        ASSERT_TRUE(eventually([&] { return (dialog = historyDialog()) != nullptr; }));
+        HWND days = GetDlgItem(dialog, ui::kKeepDaysId);
+        ASSERT_TRUE(eventually([&] {
+            click(days);
+            return soon([&] { return focus() == days; });
+        }));
+        SendMessageW(days, EM_SETSEL, 0, -1);
+        type(L"30");
+        ASSERT_TRUE(eventually([&] { return textOf(days) == L"30"; }));
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] {
+            keptAfterEnter = core::readSceneHistory(path, std::nullopt).keepDays;
+            return keptAfterEnter == 30;
+        }));
+        EXPECT_TRUE(IsWindow(dialog));  // Enter in the box did not go back to a version
+        SendMessageW(days, EM_SETSEL, 0, -1);
+        type(L"0");
+        ASSERT_TRUE(eventually([&] { return textOf(days) == L"0"; }));
+        press(VK_TAB);
+        HWND box = nullptr;
+        ASSERT_TRUE(eventually([&] { return (box = findDialog(kMessageTitle)) != nullptr; }));
+        refusal = textOf(GetDlgItem(box, 0xFFFF));
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(eventually([&] { return !IsWindow(box) && textOf(days) == L"30"; }));
+        shownAfter = textOf(days);
+        keptAfterRefusal = core::readSceneHistory(path, std::nullopt).keepDays;
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(eventually([&] { return historyDialog() == nullptr; }));
+    });
+    EXPECT_EQ(keptAfterEnter, 30u);
+    EXPECT_EQ(refusal, wide(core::kKeepDaysRangeMessage) + L"0");
+    EXPECT_EQ(shownAfter, L"30");
+    EXPECT_EQ(keptAfterRefusal, 30u);
+}

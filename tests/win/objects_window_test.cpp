@@ -379,7 +379,8 @@ TEST_F(ObjectsWindow, AtItsFirstSizeEveryColumnShowsAndClosingPutsTheMainWindowB
         GetWindowRect(binding().window(), &mainWhileOpen);
         GetClientRect(objects().list(), &list);
         for (int c = 0; c < core::kObjectColumns; ++c) columns += ListView_GetColumnWidth(objects().list(), c);
-        SCROLLBARINFO bar{sizeof bar};
+        SCROLLBARINFO bar{};
+        bar.cbSize = sizeof bar;
         horizontalBar = GetScrollBarInfo(objects().list(), OBJID_HSCROLL, &bar) &&
                         !(bar.rgstate[0] & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE));
         findingRows = ListView_GetCountPerPage(objects().findingsList());
