@@ -368,6 +368,12 @@ void ObjectsWindow::planMenu(POINT at) {
     }
 }
 
+// Why a key did nothing, on the line under the plan until the mouse or the
+// selection changes what it names.
+void ObjectsWindow::noteOnKeysLine(const core::Message& note) {
+    if (planKeys_) SetWindowTextW(planKeys_, shownText(note).c_str());
+}
+
 // The keys that act on what is under the mouse and selected, under the plan.
 void ObjectsWindow::showPlanKeys() {
     if (!planKeys_) return;

@@ -244,6 +244,7 @@ void ObjectsWindow::nudge(int axis, int steps) {
     const std::set<uint32_t> selected = selectedObjects();
     if (selected.empty()) {
         MessageBeep(MB_OK);
+        noteOnKeysLine(core::kNothingSelectedNote);
         return;
     }
     if (!run_.empty() && selected != runObjects_) flushRun();
@@ -262,6 +263,7 @@ void ObjectsWindow::turnRun(double degrees) {
     const std::set<uint32_t> selected = selectedObjects();
     if (selected.empty()) {
         MessageBeep(MB_OK);
+        noteOnKeysLine(core::kNothingSelectedNote);
         return;
     }
     if (!run_.empty() && selected != runObjects_) flushRun();
@@ -296,7 +298,10 @@ void ObjectsWindow::finishEdits() {
 std::set<uint32_t> ObjectsWindow::selectionToChange() {
     flushRun();
     std::set<uint32_t> selected = selectedObjects();
-    if (selected.empty()) MessageBeep(MB_OK);
+    if (selected.empty()) {
+        MessageBeep(MB_OK);
+        noteOnKeysLine(core::kNothingSelectedNote);
+    }
     return selected;
 }
 

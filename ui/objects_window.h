@@ -28,6 +28,7 @@
 #include "core/editor/object_list.h"
 #include "core/editor/plan_view.h"
 #include "core/search/object_find.h"
+#include "core/texts/messages.h"
 #include "core/editor/selection_edit.h"
 #include "core/editor/version_comparison.h"
 #include "textfile/digest.h"
@@ -150,6 +151,7 @@ private:
     void cancelDrag();
     void planMenu(POINT at);
     void showPlanKeys();
+    void noteOnKeysLine(const core::Message& note);
     std::array<textfile::Text, 3> dragOffset(POINT p, bool snap) const;
 
     // The strip (selection_strip.cpp).

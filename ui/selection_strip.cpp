@@ -90,6 +90,7 @@ void ObjectsWindow::applyStrip() {
     }
     if (asked.change.empty()) {
         MessageBeep(MB_OK);
+        noteOnKeysLine(core::kStripUnchangedNote);
         return;
     }
     std::string_view oneName;

@@ -744,6 +744,9 @@ MESSAGE(kPlanSelectAllMenuText, "全选(&A)")
 MESSAGE(kPlanFitMenuText, "适合窗口(&F)")
 // The line under the plan: the keys that act on what is under the mouse and selected.
 MESSAGE(kPlanKeysOnSelection, "拖动移动 · Shift 自由移动 · Ctrl+拖动复制 · Q/E 转向 · 方向键微调 · 右键更多")
+// Said on the line under the plan when a key did nothing, and why.
+MESSAGE(kStripUnchangedNote, "没有改动：空的框不改该字段，与所选物品相同的值也不写。")
+MESSAGE(kNothingSelectedNote, "没有选中物品：先在列表或平面图中选中物品。")
 MESSAGE(kPlanKeysOnGround, "点选物品 · 拖出方框多选 · Ctrl+点选加选 · 右键拖动平移 · 滚轮缩放 · 双击空白处适合窗口")
 MESSAGE(kPlaneXz, "X–Z（俯视）")
 MESSAGE(kPlaneXy, "X–Y")

@@ -792,3 +792,44 @@ TEST_F(ObjectsEditing, CopiesCanBeNumberedAndRowsThatMakeLittleSenseAskFirst) {
     EXPECT_EQ(inPlace, wide(textfile::concatTexts({core::kCopiesInPlaceOpening, "2", core::kCopiesInPlaceClosing})));
     EXPECT_EQ(many, wide(textfile::concatTexts({core::kManyCopiesOpening, "1001", core::kManyCopiesClosing})));
 }
+
+// A key that does nothing says why on the line under the plan: the strip
+// with nothing changed (the name box emptied: an empty box leaves its field),
+// Ctrl+D with nothing selected.
+TEST_F(ObjectsEditing, AKeyThatDoesNothingSaysWhy) {
+    std::wstring afterEmptyName, afterNothingSelected;
+    std::string file;
+    drive([&] {
+        openAndFit();
+        clickRow(1);  // lamp
+        ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name) == L"lamp"; }));
+        HWND name = objects().box(core::SelectionField::name);
+        ASSERT_TRUE(eventually([&] {
+            click(name);
+            return soon([&] { return focus() == name; });
+        }));
+        SendMessageW(name, EM_SETSEL, 0, -1);
+        press(VK_DELETE);
+        ASSERT_TRUE(eventually([&] { return textOf(name).empty(); }));
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return textOf(objects().planKeys()) == wide(core::kStripUnchangedNote); }));
+        afterEmptyName = textOf(objects().planKeys());
+        // Nothing selected (a click on empty ground), then Ctrl+D on the plan.
+        RECT plan{};
+        GetClientRect(objects().plan(), &plan);
+        POINT corner{plan.right - 3, plan.bottom - 3};
+        ClientToScreen(objects().plan(), &corner);
+        ASSERT_TRUE(eventually([&] {
+            clickAt(corner.x, corner.y);
+            return soon([&] { return objects().selectedObjects().empty() && focus() == objects().plan(); });
+        }));
+        pressWith(VK_CONTROL, 'D');
+        ASSERT_TRUE(eventually([&] { return textOf(objects().planKeys()) == wide(core::kNothingSelectedNote); }));
+        afterNothingSelected = textOf(objects().planKeys());
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
+        file = readRaw(scene("sn01"));
+    });
+    EXPECT_EQ(afterEmptyName, wide(core::kStripUnchangedNote));
+    EXPECT_EQ(afterNothingSelected, wide(core::kNothingSelectedNote));
+    EXPECT_EQ(file, kPlaced);
+}
