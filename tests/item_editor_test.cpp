@@ -835,6 +835,18 @@ TEST_F(Editor, GoingBackToAVersionAsksAndCanBeUndone) {
     EXPECT_EQ(readRaw(scenePath(game, "sn01")), savedElsewhere);
     ASSERT_FALSE(view.messages.empty());
     EXPECT_EQ(view.messages.back().find(kRevertChangedMeanwhileMessage), 0u) << view.messages.back();
+    // Going back names what the other program saved, kept as the next version first.
+    view.whileAsking = nullptr;
+    view.answers = {false};
+    view.questions.clear();
+    EXPECT_FALSE(editor.revertToVersion(history.rows[1].id));
+    ASSERT_EQ(view.questions.size(), 1u);
+    const size_t nextId = core::readSceneHistory(scenePath(game, "sn01").string(), std::nullopt).nextId;
+    EXPECT_NE(view.questions[0].find(textfile::concatTexts({kRevertOutsideOpening})), Text::npos) << view.questions[0];
+    EXPECT_NE(view.questions[0].find(textfile::concatTexts({kRevertOutsideMiddle, std::to_string(nextId),
+                                                            kRevertOutsideClosing})),
+              Text::npos)
+        << view.questions[0];
     // The list always has a current row: the other program's file, not yet a version.
     const core::MapHistory elsewhere = editor.mapHistory();
     ASSERT_FALSE(elsewhere.rows.empty());

@@ -600,6 +600,10 @@ bool ItemEditor::revertToVersion(uint64_t id) {
                                         numberToText(static_cast<int32_t>(later.size() - kChangesNamed)),
                                         kMoreChangesClosing});
         }
+        // What another program saved since the last version goes too: kept first.
+        if (digest && !currentVersion(history, digest))
+            question = concatTexts({question, "\r\n  ", kRevertOutsideOpening, fileModifiedTime(path).value_or(Text()),
+                                    kRevertOutsideMiddle, std::to_string(history.nextId), kRevertOutsideClosing});
         question = concatTexts({question, "\r\n\r\n", differenceText(objectDifference(now.text, *then)), "\r\n\r\n",
                                 shownPath});
     }

@@ -458,6 +458,11 @@ MESSAGE(kHistoryHeadingClosing, " 天内的版本；最新 20 个总是保留）
 MESSAGE(kCurrentVersionMarker, "当前")
 // The history window's first row when another program changed the file
 // since the last version recorded: kept as a version at the next change.
+// Going back also takes away what another program saved since the last
+// version: "以及其他程序在 17:20 所做的更改（写回前保存为版本 61，可以再回到它）".
+MESSAGE(kRevertOutsideOpening, "以及其他程序在 ")
+MESSAGE(kRevertOutsideMiddle, " 所做的更改（写回前保存为版本 ")
+MESSAGE(kRevertOutsideClosing, "，可以再回到它）")
 MESSAGE(kChangedElsewhereRow, "其他程序所做的更改（下次更改时保存为版本）")
 MESSAGE(kLostVersionMarker, "已无法重建")
 MESSAGE(kNoHistoryMessage, "这张地图还没有历史版本（本工具第一次修改它时开始记录）：")
