@@ -10,6 +10,7 @@
 #include "core/texts/messages.h"
 #include "ui/dialog_template.h"
 #include "ui/gbk_text.h"
+#include "ui/window_class.h"
 
 namespace ui {
 
@@ -138,19 +139,12 @@ INT_PTR CALLBACK dialogProc(HWND dialog, UINT msg, WPARAM wp, LPARAM lp) {
         useFont(dialog, d->font);
         HWND list = listOf(dialog);
         SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-        const core::Message* titles[] = {&core::kVersionColumn, &core::kTimeColumn, &core::kWhatColumn,
-                                         &core::kCountColumn,   &core::kSizeColumn, &core::kStateColumn};
-        const int widths[] = {50, 120, 240, 60, 80, 80};
-        for (int c = 0; c < 6; ++c) {
-            const std::wstring title = shownText(*titles[c]);
-            LVCOLUMNW column{};
-            column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
-            column.fmt = c == 0 || c == 3 || c == 4 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-            column.cx = widths[c];
-            column.iSubItem = c;
-            column.pszText = const_cast<wchar_t*>(title.c_str());
-            SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
-        }
+        addListColumns(list, {{&core::kVersionColumn, 50, true},
+                              {&core::kTimeColumn, 120},
+                              {&core::kWhatColumn, 240},
+                              {&core::kCountColumn, 60, true},
+                              {&core::kSizeColumn, 80, true},
+                              {&core::kStateColumn, 80}});
         SetWindowSubclass(GetDlgItem(dialog, kKeepDaysId), daysBoxProc, 1, 0);
         fill(dialog, *d);
         SetFocus(list);

@@ -26,18 +26,9 @@ void ObjectsWindow::createComparison() {
                                        LVS_NOSORTHEADER,
                                    kDifferencesId, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(differencesList_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    const core::Message* titles[] = {&core::kLineColumn, &core::kObjectColumn, &core::kComparedWhatColumn};
-    const int widths[] = {70, 140, 420};
-    for (int c = 0; c < 3; ++c) {
-        const std::wstring title = shownText(*titles[c]);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
-        column.fmt = c == lineColumn ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = widths[c];
-        column.iSubItem = c;
-        column.pszText = const_cast<wchar_t*>(title.c_str());
-        ListView_InsertColumn(differencesList_, c, &column);
-    }
+    addListColumns(differencesList_, {{&core::kLineColumn, 70, true},
+                                      {&core::kObjectColumn, 140},
+                                      {&core::kComparedWhatColumn, 420}});
     comparingLabel_ = makeControl(L"STATIC", L"", SS_LEFT, -1);
     endCompareButton_ = makeControl(L"BUTTON", shownText(core::kEndCompareButton), WS_TABSTOP | BS_PUSHBUTTON,
                                     kEndCompareId);

@@ -26,19 +26,10 @@ void ObjectsWindow::createFindings() {
                                 WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_NOSORTHEADER,
                                 kFindingsId, WS_EX_CLIENTEDGE);
     ListView_SetExtendedListViewStyle(findingsList_, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
-    const core::Message* titles[] = {&core::kSeverityColumn, &core::kLineColumn, &core::kObjectColumn,
-                                     &core::kMessageColumn};
-    const int widths[] = {50, 60, 140, 420};
-    for (int c = 0; c < 4; ++c) {
-        const std::wstring title = shownText(*titles[c]);
-        LVCOLUMNW column{};
-        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
-        column.fmt = c == lineColumn ? LVCFMT_RIGHT : LVCFMT_LEFT;
-        column.cx = widths[c];
-        column.iSubItem = c;
-        column.pszText = const_cast<wchar_t*>(title.c_str());
-        ListView_InsertColumn(findingsList_, c, &column);
-    }
+    addListColumns(findingsList_, {{&core::kSeverityColumn, 50},
+                                   {&core::kLineColumn, 60, true},
+                                   {&core::kObjectColumn, 140},
+                                   {&core::kMessageColumn, 420}});
     fixButton_ = makeControl(L"BUTTON", shownText(core::kFixButton), WS_TABSTOP | BS_PUSHBUTTON, kFixId);
     fixAllButton_ = makeControl(L"BUTTON", shownText(core::kFixAllButton), WS_TABSTOP | BS_PUSHBUTTON, kFixAllId);
     showWarningsBox_ =

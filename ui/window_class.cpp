@@ -1,6 +1,9 @@
 #include "ui/window_class.h"
 
+#include <commctrl.h>
+
 #include "core/editor/window_place.h"
+#include "ui/gbk_text.h"
 
 namespace ui {
 
@@ -22,6 +25,21 @@ HWND makeChild(HWND parent, HFONT font, const wchar_t* cls, const std::wstring& 
                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
     SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return h;
+}
+
+void addListColumns(HWND list, std::initializer_list<ListColumn> columns) {
+    int c = 0;
+    for (const ListColumn& given : columns) {
+        const std::wstring title = shownText(*given.title);
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
+        column.fmt = given.right ? LVCFMT_RIGHT : LVCFMT_LEFT;
+        column.cx = given.width;
+        column.iSubItem = c;
+        column.pszText = const_cast<wchar_t*>(title.c_str());
+        SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+        ++c;
+    }
 }
 
 RECT placeBesideOwner(HWND owner, const std::vector<HWND>& keepVisible, std::optional<OwnerMoved>* moved) {

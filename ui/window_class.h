@@ -5,9 +5,12 @@
 
 #include <windows.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/texts/messages.h"
 
 namespace ui {
 
@@ -24,6 +27,14 @@ bool registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC window
 // A visible child of `parent` with the font; placed by the window's layout.
 HWND makeChild(HWND parent, HFONT font, const wchar_t* cls, const std::wstring& text, DWORD style, int id,
                DWORD exStyle = 0);
+
+// A report list's columns, in order: each title's text, width and side.
+struct ListColumn {
+    const core::Message* title;
+    int width;
+    bool right = false;  // numbers stand at the right
+};
+void addListColumns(HWND list, std::initializer_list<ListColumn> columns);
 
 // Beside `owner` where the work area has room, else where it hides none of
 // `keepVisible` (the owner moved when that is the only way).
