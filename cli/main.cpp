@@ -1,6 +1,5 @@
 // The command-line program's entry: arguments as UTF-8, the program folder
 // known (for the settings file), then the commands.
-#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -10,16 +9,6 @@
 #include "cli/output.h"
 #include "core/texts/messages.h"
 #include "textfile/files.h"
-
-#if defined(__MINGW32__)
-// The library's own terminate handler names an escaped exception's type
-// through the demangler: 45 KB of the program for a message no user should
-// ever see (every command catches what it throws). This one ends the
-// program as that one does, without the name.
-namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::abort(); }
-}  // namespace __gnu_cxx
-#endif
 
 #ifdef _WIN32
 #include "textfile/wide_text.h"
