@@ -757,9 +757,10 @@ TEST_F(Editor, UndoAfterARestartTakesBackTheHistorysChanges) {
     for (int back = 3; back >= 1; --back) {
         SCOPED_TRACE(back);
         ASSERT_TRUE(editor.canUndo());
-        // "撤销添加：a3（昨天 14:03）"
+        // "撤销添加：a3（钟乳洞，昨天 14:03）"
         EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoAddCaption, "a" + std::to_string(back),
-                                                               "\xA3\xA8\xD7\xF2\xCC\xEC 14:03\xA3\xA9",
+                                                               "\xA3\xA8\xD6\xD3\xC8\xE9\xB6\xB4", kMapWhenSeparator,
+                                                               "\xD7\xF2\xCC\xEC 14:03\xA3\xA9",
                                                                kUndoCaptionClosing}));
         view.messages.clear();
         editor.undoLastChange();

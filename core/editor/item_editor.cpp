@@ -344,10 +344,15 @@ Text ItemEditor::undoCaption() const {
                                 versionWhen(change.time, historyNow()), kWhenClosing, kUndoCaptionClosing});
         }
         if (historyUndo_) {
+            // The step, its objects, the map and the time: "撤销添加：rock（钟乳洞，昨天 14:03）".
             const SceneVersion& change = historyUndo_->change;
-            return concatTexts({undoCaptionOpening(changeKindOf(change.kind)),
-                                change.objects.empty() ? changeDescription(mapId_, "") : change.objects, kWhenOpening,
-                                versionWhen(change.time, historyNow()), kWhenClosing, kUndoCaptionClosing});
+            const Text when = versionWhen(change.time, historyNow());
+            if (change.objects.empty())
+                return concatTexts({undoCaptionOpening(changeKindOf(change.kind)), changeDescription(mapId_, ""),
+                                    kWhenOpening, when, kWhenClosing, kUndoCaptionClosing});
+            return concatTexts({undoCaptionOpening(changeKindOf(change.kind)), change.objects, kWhenOpening,
+                                changeDescription(mapId_, ""), kMapWhenSeparator, when, kWhenClosing,
+                                kUndoCaptionClosing});
         }
         return Text(historyChangedElsewhere_ ? std::string_view(kUndoChangedElsewhereCaption)
                                              : std::string_view(kUndoPlainCaption));

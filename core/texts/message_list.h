@@ -499,6 +499,8 @@ MESSAGE(kKeepDaysNotStored, "无法保存保留天数：")
 MESSAGE(kUndoRevertCaption, "撤销回到版本：")
 MESSAGE(kWhenOpening, "（")
 MESSAGE(kWhenClosing, "）")
+// Between the map and the time in an undo named from the history: "（钟乳洞，昨天 14:03）".
+MESSAGE(kMapWhenSeparator, "，")
 MESSAGE(kUndoChangedElsewhereCaption, "撤销：场景文件已不是最后记录的版本(&U)\tCtrl+Z")
 // An undone revert, followed by the path.
 MESSAGE(kUndoneRevertMessage, "已撤销回到版本：")

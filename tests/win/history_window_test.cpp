@@ -110,7 +110,8 @@ TEST_F(HistoryWindow, AfterARestartCtrlZTakesBackTheLastAddAndTheHistoryGoesBack
     EXPECT_EQ(undone.find(wide(core::kUndoneMessage)), 0u) << undone;
     // Named with the time of the add it takes back.
     ASSERT_EQ(history.versions.size(), 5u);
-    EXPECT_EQ(caption, wide(textfile::concatTexts({core::kUndoAddCaption, "rock", core::kWhenOpening,
+    EXPECT_EQ(caption, wide(textfile::concatTexts({core::kUndoAddCaption, "rock", core::kWhenOpening, kFirstMap,
+                                                   core::kMapWhenSeparator,
                                                    core::versionWhen(history.versions[3].time, core::historyNow()),
                                                    core::kWhenClosing, core::kUndoCaptionClosing})));
     EXPECT_EQ(back, kept[1]);
