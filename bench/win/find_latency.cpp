@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "bench/bench_scene.h"
+#include "bench/win/window_pump.h"
 #include "core/changes/scene_change.h"
 #include "core/editor/found_objects.h"
 #include "core/editor/object_clipboard.h"
@@ -36,33 +37,6 @@
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-namespace {
-
-void drain() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-// Handles messages as they come until the condition holds.
-void pumpUntil(const std::function<bool()>& done) {
-    while (!done()) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        drain();
-    }
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double msSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-}  // namespace
 
 int main() {
     const fs::path root = fs::temp_directory_path() / ("adder-find-" + std::to_string(GetCurrentProcessId()));

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "bench/bench_scene.h"
+#include "bench/win/window_pump.h"
 #include "core/changes/scene_change.h"
 #include "core/scene/entry_template.h"
 #include "textfile/files.h"
@@ -37,26 +38,12 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// Handles everything queued, then paints what is waiting to be painted.
-void drain() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double timed(HWND window, const std::function<void()>& action) {
     const auto t0 = Clock::now();
     action();
     drain();
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    return msSince(t0);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_scene.h"
+#include "bench/win/window_pump.h"
 #include "textfile/files.h"
 #include "ui/main_window_binding.h"
 
@@ -28,17 +29,8 @@ namespace {
 // Handles everything queued, then paints what is waiting to be painted:
 // after this the window answers the next input at once.
 void drain(HWND window) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    ::drain();
     RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 }  // namespace
