@@ -71,7 +71,7 @@ void ObjectsWindow::compareAgain() {
     textfile::Text said = textfile::concatTexts(
         {core::kComparingOpening, std::to_string(compared_->version), core::kComparingClosing});
     if (comparison_.rows.empty() && comparison_.count.empty())
-        said = textfile::concatTexts({said, "\xA3\xBA", core::kComparedSame});  // "："
+        said = textfile::concatTexts({said, core::kColonClosing, core::kComparedSame});
     else if (!comparison_.count.empty())
         said = textfile::concatTexts({said, "\r\n", comparison_.count});
     SetWindowTextW(comparingLabel_, shownText(said).c_str());

@@ -223,7 +223,7 @@ std::string_view undoneMessage(ChangeKind kind) {
 // 回到版本, ...).
 std::string_view stepWord(ChangeKind kind) {
     std::string_view word = undoCaptionOpening(kind);
-    const std::string_view undo = kUndoAcrossMapsCaption, colon = "\xA3\xBA";  // "撤销", "："
+    const std::string_view undo = kUndoAcrossMapsCaption, colon = kColonClosing;  // "撤销", "："
     if (word.substr(0, undo.size()) == undo) word.remove_prefix(undo.size());
     if (word.size() >= colon.size() && word.substr(word.size() - colon.size()) == colon) word.remove_suffix(colon.size());
     return word;
