@@ -130,7 +130,7 @@ int runFix(const Arguments& a, Console& console) {
     core::GameModels models;
     const bool byCase = std::find(kinds.begin(), kinds.end(), core::FindingKind::modelCase) != kinds.end();
     const core::ModelSpellings spellings = byCase ? models.spellings(folder) : core::ModelSpellings{};
-    size_t fixed = 0;
+    core::FixedFindings fixed;
     // A dry run names the objects the fix would change, as a revert's does.
     const textfile::FileText before = a.dryRun ? textfile::readFileText(path) : textfile::FileText{};
     const core::SceneChangeOutcome done = core::fixFindingsInSceneFile(
@@ -138,8 +138,8 @@ int runFix(const Arguments& a, Console& console) {
     if (done.refusal != core::ChangeRefusal::none)
         throw Refused(refusalText(core::objectChangeRefusalMessage(done.refusal, done.objectRefusal, done.refusedLine),
                                   path, done.error));
-    const std::string number = std::to_string(fixed);
-    if (fixed == 0) console.err(utf8(core::kNothingToFixMessage) + shownPath(path) + "\n");
+    const std::string number = std::to_string(fixed.total());
+    if (fixed.total() == 0) console.err(utf8(core::kNothingToFixMessage) + shownPath(path) + "\n");
     else if (a.dryRun)
         console.err(utf8(core::kFixDryRunOpening) + number + utf8(core::kFixedClosing) + shownPath(path) + "\n" +
                     (done.text.empty() ? std::string()

@@ -1183,6 +1183,22 @@ TEST_F(Editor, ObjectsWindowChangesAreOneUndoStepEach) {
     // Refused because another program changed the file since: the step is named.
     ASSERT_EQ(editor.changeObjects(all, moved, ChangeKind::move, seen, "lamp"), WindowChange::done);
     const Text movedText = readRaw(scenePath(game, "sn01"));
+    // Once the window has read the file changed, the item is greyed and says
+    // why; read back as written, it is offered again.
+    const Text movedCaption = editor.undoCaption();
+    writeRaw(scenePath(game, "sn01"), movedText + " ");
+    editor.loadMap();
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_EQ(editor.undoCaption(), textfile::concatTexts({kUndoMoveCaption, kChangedSinceStepOpening, "\xD2\xC6\xB6\xAF",
+                                                           kChangedSinceCaptionClosing, kUndoCaptionClosing}));
+    editor.noteFileSeen(editor.scenePath(), textfile::digestOf(movedText));  // as the objects window reads it
+    EXPECT_TRUE(editor.canUndo());
+    EXPECT_EQ(editor.undoCaption(), movedCaption);
+    editor.noteFileSeen(editor.scenePath(), textfile::digestOf(movedText + " "));
+    EXPECT_FALSE(editor.canUndo());
+    writeRaw(scenePath(game, "sn01"), movedText);
+    editor.loadMap();
+    EXPECT_TRUE(editor.canUndo());
     writeRaw(scenePath(game, "sn01"), movedText + "\r\n");
     view.questions.clear();
     view.answers = {true};  // and dropped

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "core/changes/scene_change.h"
+#include "core/checks/finding_text.h"
 #include "core/checks/scene_checks.h"
+#include "core/history/journal.h"
+#include "core/history/version_text.h"
 #include "core/scene/entry_template.h"
+#include "textfile/utf8_text.h"
 #include "support/temp_folder.h"
 
 using namespace testsupport;
@@ -27,6 +31,13 @@ Text replaced(Text text, const Text& from, const Text& to) {
     return text.replace(at, from.size(), to);
 }
 
+// The texts below are written as UTF-8; the core says them in GBK.
+Text gbk(std::string_view utf8) {
+    Text out;
+    EXPECT_TRUE(textfile::utf8ToGbk(utf8, out));
+    return out;
+}
+
 }  // namespace
 
 TEST(SceneFix, EachKindGivesTheBytesExpectedAndUndoGivesThemBack) {
@@ -39,13 +50,16 @@ TEST(SceneFix, EachKindGivesTheBytesExpectedAndUndoGivesThemBack) {
         std::vector<FindingKind> kinds;
         Text want;
         size_t fixed;
+        Text said;  // what the history and the undo name
     } cases[] = {
-        {"doubled", {FindingKind::doubled}, withoutB, 1},
-        {"model spacing", {FindingKind::modelSpacing}, replaced(kScene, " tree.mdl\t", "tree.mdl"), 1},
-        {"model case", {FindingKind::modelCase}, replaced(replaced(kScene, "Rock.mdl", "rock.mdl"), "Rock.mdl", "rock.mdl"), 2},
-        {"count", {FindingKind::countMismatch}, kScene, 0},
+        {"doubled", {FindingKind::doubled}, withoutB, 1, "删除重合 1 个"},
+        {"model spacing", {FindingKind::modelSpacing}, replaced(kScene, " tree.mdl\t", "tree.mdl"), 1, "模型名空格 1 个"},
+        {"model case", {FindingKind::modelCase}, replaced(replaced(kScene, "Rock.mdl", "rock.mdl"), "Rock.mdl", "rock.mdl"), 2,
+         "模型大小写 2 个"},
+        {"count", {FindingKind::countMismatch}, kScene, 0, ""},
         {"all in one write", {FindingKind::doubled, FindingKind::modelSpacing, FindingKind::modelCase},
-         replaced(replaced(withoutB, " tree.mdl\t", "tree.mdl"), "Rock.mdl", "rock.mdl"), 4},
+         replaced(replaced(withoutB, " tree.mdl\t", "tree.mdl"), "Rock.mdl", "rock.mdl"), 4,
+         "删除重合 1 个、模型名空格 1 个、模型大小写 2 个"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -53,11 +67,12 @@ TEST(SceneFix, EachKindGivesTheBytesExpectedAndUndoGivesThemBack) {
         const fs::path file = dir.path() / "sn01.des";
         const Text path = dir.gbk() + "\\sn01.des";
         writeRaw(file, kScene);
-        size_t fixed = 99;
+        core::FixedFindings fixed;
         core::SceneChangeOutcome done =
             core::fixFindingsInSceneFile(path, c.kinds, &spellings, {.digest = true}, std::nullopt, &fixed);
         ASSERT_EQ(done.refusal, core::ChangeRefusal::none);
-        EXPECT_EQ(fixed, c.fixed);
+        EXPECT_EQ(fixed.total(), c.fixed);
+        EXPECT_EQ(core::fixedFindingsText(fixed), gbk(c.said));
         EXPECT_EQ(readRaw(file), c.want);
         if (c.fixed == 0) {
             EXPECT_FALSE(fs::exists(dir.path() / "sn01.des.bak"));  // nothing to fix: nothing written
@@ -81,16 +96,20 @@ TEST(SceneFix, TheCountLineIsMadeTheNumberOfObjectsAndOneFindingAlone) {
     ASSERT_EQ(core::fixFindingsInSceneFile(path, {FindingKind::countMismatch}, nullptr, {}).refusal,
               core::ChangeRefusal::none);
     EXPECT_EQ(readRaw(file), kScene);
+    // The history's version says what the fix did.
+    const core::SceneHistory history = core::readSceneHistory(path, std::nullopt);
+    ASSERT_FALSE(history.versions.empty());
+    EXPECT_EQ(core::versionWhat(history.versions.back()), gbk("修复：计数行"));
     // Only the finding on one line: the spacing of c, not the case of a and b.
     core::ModelSpellings spellings;
     spellings.add("rock.mdl", 5);
     const core::SceneObjects read = core::readSceneObjects(kScene);
-    size_t fixed = 0;
+    core::FixedFindings fixed;
     ASSERT_EQ(core::fixFindingsInSceneFile(path, {FindingKind::modelSpacing, FindingKind::modelCase}, &spellings, {},
                                            read.objects[2].line, &fixed)
                   .refusal,
               core::ChangeRefusal::none);
-    EXPECT_EQ(fixed, 1u);
+    EXPECT_EQ(fixed.total(), 1u);
     EXPECT_EQ(readRaw(file), replaced(kScene, " tree.mdl\t", "tree.mdl"));
 }
 

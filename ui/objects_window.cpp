@@ -157,6 +157,9 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     // program halfway through writing, say), the one before it.
     std::vector<core::ObjectKey> kept;
     if (sameFile && !select) kept = readable_ ? core::keysOf(objects_.read(), selectedObjects()) : keysBeforeFailedRead_;
+    // What the user typed in the strip for that selection and not applied.
+    const std::array<bool, core::kSelectionFields> typed =
+        sameFile && !select ? typedBoxes() : std::array<bool, core::kSelectionFields>{};
     path_ = editor_.scenePath();
     // Read letting every writer in (this tool's own above all), and the stamp
     // kept only with a good read: a failed one is tried again on the next tick.
@@ -166,6 +169,8 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     keysBeforeFailedRead_ = readable_ ? std::vector<core::ObjectKey>{} : kept;
     seen_ = textfile::digestOf(readable_ ? std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size())
                                          : std::string_view());
+    // Seen changed by another program, the step's undo is greyed at once.
+    if (readable_ && editor_.noteFileSeen(path_, seen_) && changed_) changed_();
     objects_.load(readable_ ? textfile::Text(file.bytes.begin(), file.bytes.end()) : textfile::Text());
     lifted_.clear();  // by index: they name other objects now
     placeObjects();
@@ -201,6 +206,10 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
         chosen = core::objectsWithKeys(objects_.read(), kept);
     }
     if (afterAdd && lastAdded_) chosen = {*lastAdded_};
+    const bool typedSome = std::find(typed.begin(), typed.end(), true) != typed.end();
+    const bool sameSelection = !select && !(afterAdd && lastAdded_) && !kept.empty() && chosen.size() == kept.size();
+    typedKept_ = sameSelection ? typed : std::array<bool, core::kSelectionFields>{};
+    typedLost_ = typedSome && !sameSelection;
     selectObjects(chosen, afterAdd && lastAdded_);
     if (!sameFile) fitPlan();
     if (afterAdd && lastAdded_) showObjects({*lastAdded_});
@@ -589,6 +598,12 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         if (!run_.empty() && selectedObjects() != runObjects_) flushRun();
         showSelection();
         showPlanKeys();
+        if (typedLost_) {
+            // Not reverted without a word: the objects typed for are gone.
+            typedLost_ = false;
+            MessageBeep(MB_OK);
+            noteOnKeysLine(core::kStripTypedLostNote);
+        }
         InvalidateRect(plan_, nullptr, FALSE);
         return 0;
     case WM_COMMAND: {

@@ -159,6 +159,8 @@ private:
     int layOutStrip(int left, int bottom, int width);
     void showSelection();
     void applyStrip();
+    // The boxes the user typed in and has not applied.
+    std::array<bool, core::kSelectionFields> typedBoxes() const;
 
     // The findings of the checks (objects_findings.cpp).
     void createFindings();
@@ -233,6 +235,10 @@ private:
     HWND stripLabel_ = nullptr, apply_ = nullptr, planKeys_ = nullptr;
     std::array<HWND, core::kSelectionFields> boxLabels_{}, boxes_{};
     core::SelectionBoxes shownBoxes_;  // what the boxes were given, to tell what the user typed
+    // Boxes typed in and not applied when the file was read again: kept as
+    // typed while their objects are still selected; when they are not, said.
+    std::array<bool, core::kSelectionFields> typedKept_{};
+    bool typedLost_ = false;
     HFONT font_ = nullptr;
     core::ObjectList objects_;
     textfile::Digest seen_{};             // of the text read: changes are made only to it

@@ -65,10 +65,22 @@ void ObjectsWindow::showSelection() {
     const std::set<uint32_t> selected = selectedObjects();
     shownBoxes_ = core::sharedFields(objects_, std::vector<uint32_t>(selected.begin(), selected.end()));
     for (size_t k = 0; k < boxes_.size(); ++k) {
-        SetWindowTextW(boxes_[k], shownText(shownBoxes_[k]).c_str());
+        // A box typed in survives a read of the file, caret and all.
+        if (!typedKept_[k]) SetWindowTextW(boxes_[k], shownText(shownBoxes_[k]).c_str());
         EnableWindow(boxes_[k], !selected.empty());
     }
+    typedKept_.fill(false);
     EnableWindow(apply_, !selected.empty());
+}
+
+std::array<bool, core::kSelectionFields> ObjectsWindow::typedBoxes() const {
+    std::array<bool, core::kSelectionFields> typed{};
+    for (size_t k = 0; k < boxes_.size(); ++k) {
+        const std::optional<textfile::Text> text = windowGbk(boxes_[k]);
+        // An emptied box asks for nothing, as the apply reads it.
+        typed[k] = IsWindowEnabled(boxes_[k]) && (!text || (!text->empty() && *text != shownBoxes_[k]));
+    }
+    return typed;
 }
 
 void ObjectsWindow::applyStrip() {

@@ -25,6 +25,9 @@ struct ChangeRecord {
     // A part of a change across maps: the change's id, which every part
     // shares; they are taken back together, as one step.
     Text group = {};
+    // The file was seen holding other bytes than these since (the window read
+    // it again): the undo is greyed and says why, before it is tried.
+    bool seenChangedSince = false;
 };
 
 // Newest last.

@@ -6,6 +6,7 @@
 #include <set>
 #include <map>
 
+#include "core/checks/finding_text.h"
 #include "core/history/journal.h"
 #include "core/history/rebuilding.h"
 #include "core/history/recording.h"
@@ -485,7 +486,7 @@ std::string_view trimmed(std::string_view text) {
 // would expect: models first (no line moves), then the objects taken out,
 // then the count line.
 SceneEdit withFindingsFixed(const FileText& current, const std::vector<FindingKind>& kinds,
-                            const ModelSpellings* spellings, std::optional<uint32_t> onlyLine, size_t* fixed) {
+                            const ModelSpellings* spellings, std::optional<uint32_t> onlyLine, FixedFindings* fixed) {
     SceneEdit made;
     const SceneObjects read = readSceneObjects(current.text);
     std::map<uint32_t, const SceneObject*> byLine;
@@ -493,23 +494,29 @@ SceneEdit withFindingsFixed(const FileText& current, const std::vector<FindingKi
     std::map<uint32_t, Text> models;
     std::vector<uint32_t> removed;
     bool count = false;
-    size_t found = 0;
+    FixedFindings found;
     for (const Finding& f : checkScene(current.text, read, spellings)) {
         if (std::find(kinds.begin(), kinds.end(), f.kind) == kinds.end() || (onlyLine && f.line != *onlyLine)) continue;
         const auto object = byLine.find(f.line);
-        if (f.kind == FindingKind::countMismatch) count = true;
-        else if (object == byLine.end()) continue;
-        else if (f.kind == FindingKind::doubled) removed.push_back(f.line);
-        else if (f.kind == FindingKind::modelSpacing) {
+        if (f.kind == FindingKind::countMismatch) {
+            count = true;
+            found.countLine = 1;
+        } else if (object == byLine.end()) continue;
+        else if (f.kind == FindingKind::doubled) {
+            removed.push_back(f.line);
+            ++found.doubled;
+        } else if (f.kind == FindingKind::modelSpacing) {
             const auto already = models.find(f.line);
             models[f.line] = Text(trimmed(already == models.end() ? object->second->model : already->second));
-        } else if (f.kind == FindingKind::modelCase) models[f.line] = f.spelling;
-        else continue;
-        ++found;
+            ++found.modelSpacing;
+        } else if (f.kind == FindingKind::modelCase) {
+            models[f.line] = f.spelling;
+            ++found.modelCase;
+        }
     }
     if (fixed) *fixed = found;
     made.count = read.count;
-    made.unchanged = found == 0;
+    made.unchanged = found.total() == 0;
     if (made.unchanged) return made;
     Text text = current.text;
     if (!models.empty()) {
@@ -539,8 +546,7 @@ SceneEdit withFindingsFixed(const FileText& current, const std::vector<FindingKi
     }
     made.count = readObjectCount(text);
     made.text = std::move(text);
-    made.note = {VersionKind::fix,
-                 concatTexts({numberToText(static_cast<int32_t>(found)), kPlacesClosing})};
+    made.note = {VersionKind::fix, fixedFindingsText(found)};
     return made;
 }
 
@@ -548,7 +554,7 @@ SceneEdit withFindingsFixed(const FileText& current, const std::vector<FindingKi
 
 SceneChangeOutcome fixFindingsInSceneFile(std::string_view path, const std::vector<FindingKind>& kinds,
                                           const ModelSpellings* spellings, SceneChangeOptions options,
-                                          std::optional<uint32_t> onlyLine, size_t* fixed) {
+                                          std::optional<uint32_t> onlyLine, FixedFindings* fixed) {
     return rewriteSceneFile(
         path,
         [&](FileText& current) {

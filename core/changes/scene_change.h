@@ -171,10 +171,10 @@ SceneChangeOutcome pasteObjectsIntoSceneFile(std::string_view path, std::string_
 // taken out; model spacing: the model trimmed; model case: the spelling used
 // more often written; count mismatch: the count line made the number of
 // objects), only on `onlyLine` when given, in one write. Nothing found:
-// nothing written (unchanged). `fixed` tells how many findings were fixed.
+// nothing written (unchanged). `fixed` tells what was fixed, kind by kind.
 SceneChangeOutcome fixFindingsInSceneFile(std::string_view path, const std::vector<FindingKind>& kinds,
                                           const ModelSpellings* spellings, SceneChangeOptions options,
-                                          std::optional<uint32_t> onlyLine = std::nullopt, size_t* fixed = nullptr);
+                                          std::optional<uint32_t> onlyLine = std::nullopt, FixedFindings* fixed = nullptr);
 
 // Takes out the objects whose blocks start on the given lines (each once), in
 // one write with the same lock, refusals and backup as an add.

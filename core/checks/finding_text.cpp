@@ -25,6 +25,20 @@ Text findingText(const Finding& f, const SceneObjects& read) {
     return problem ? sceneProblemText({*problem, f.line}, read) : Text();
 }
 
+Text fixedFindingsText(const FixedFindings& fixed) {
+    Text out;
+    const auto add = [&out](size_t n, std::string_view opening, std::string_view closing) {
+        if (n == 0) return;
+        if (!out.empty()) out += kFixedListSeparator;
+        out += concatTexts({opening, numberToText(static_cast<int32_t>(n)), closing});
+    };
+    add(fixed.doubled, kFixedDoubledOpening, kFixedObjectsClosing);
+    add(fixed.modelSpacing, kFixedSpacingOpening, kFixedObjectsClosing);
+    add(fixed.modelCase, kFixedCaseOpening, kFixedObjectsClosing);
+    if (fixed.countLine != 0) out += out.empty() ? Text(kFixedCountLine) : concatTexts({kFixedListSeparator, kFixedCountLine});
+    return out;
+}
+
 Text hintLines(const std::vector<Finding>& hints, const SceneObjects& read, bool undoable) {
     Text out;
     for (const Finding& f : hints) {

@@ -46,6 +46,15 @@ std::optional<SceneProblemKind> problemKindOf(FindingKind kind);
 // A fix exists for doubled, model spacing, model case and the count line.
 bool hasFix(FindingKind kind);
 
+// What one fix did, by kind, for the history and the undo to name.
+struct FixedFindings {
+    size_t doubled = 0;       // objects taken out
+    size_t modelSpacing = 0;  // models trimmed
+    size_t modelCase = 0;     // models respelled
+    size_t countLine = 0;     // the count line made right (0 or 1)
+    size_t total() const { return doubled + modelSpacing + modelCase + countLine; }
+};
+
 struct Finding {
     FindingKind kind;
     uint32_t line = 0;       // the object's line (or the problem's)

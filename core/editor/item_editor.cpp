@@ -76,9 +76,37 @@ void ItemEditor::findHistoryUndo() {
     // A text cut at a terminator byte is no version the history holds.
     if (sceneText_.empty() || !loadProblem_.empty()) return;
     const Digest digest = digestOf(sceneText_);
+    noteFileSeen(currentPath(), digest);
     const SceneHistory history = readSceneHistory(currentPath(), digest);
     historyUndo_ = historyUndoOffer(history, digest);
     historyChangedElsewhere_ = !historyUndo_ && !history.versions.empty() && history.versions.back().digest != digest;
+}
+
+bool ItemEditor::canUndo() const {
+    return undoesThisRun() ? !lastStepSeenChanged() : historyUndo_.has_value();
+}
+
+bool ItemEditor::lastStepSeenChanged() const {
+    if (history_.empty()) return false;
+    // A change across maps is taken back whole: any part seen changed stops it.
+    const ChangeRecord& last = history_.back();
+    if (last.group.empty()) return last.seenChangedSince;
+    for (auto r = history_.rbegin(); r != history_.rend() && r->group == last.group; ++r)
+        if (r->seenChangedSince) return true;
+    return false;
+}
+
+bool ItemEditor::noteFileSeen(const Text& path, const Digest& seen) {
+    // Only the newest step on that file: an older one is refused anyway when
+    // its turn comes, by the newer one's check or its own.
+    const Text file = resolvedPath(path);
+    for (auto r = history_.rbegin(); r != history_.rend(); ++r)
+        if (resolvedPath(r->path) == file) {
+            const bool was = r->seenChangedSince;
+            r->seenChangedSince = r->written != seen;
+            return r->seenChangedSince != was;
+        }
+    return false;
 }
 
 bool ItemEditor::undoesThisRun() const {
@@ -358,6 +386,11 @@ Text ItemEditor::undoCaption() const {
                                              : std::string_view(kUndoPlainCaption));
     }
     const ChangeRecord& last = history_.back();
+    if (lastStepSeenChanged())
+        return last.kind == ChangeKind::acrossMaps
+                   ? Text(kUndoChangedElsewhereCaption)
+                   : concatTexts({undoCaptionOpening(last.kind), kChangedSinceStepOpening, stepWord(last.kind),
+                                  kChangedSinceCaptionClosing, kUndoCaptionClosing});
     return concatTexts({undoCaptionOpening(last.kind), whatOnMap(last), kUndoCaptionClosing});
 }
 
@@ -854,11 +887,10 @@ WindowChange ItemEditor::fixFindings(const std::vector<FindingKind>& kinds, std:
     if (kinds.empty()) return WindowChange::unchanged;
     const Text path = currentPath();
     releaseText(sceneText_);
-    size_t fixed = 0;
+    FixedFindings fixed;
     SceneChangeOutcome outcome = fixFindingsInSceneFile(
         path, kinds, &spellings, {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen}, line, &fixed);
-    return afterWindowChange(path, outcome, ChangeKind::fix,
-                             concatTexts({numberToText(static_cast<int32_t>(fixed)), kPlacesClosing}));
+    return afterWindowChange(path, outcome, ChangeKind::fix, fixedFindingsText(fixed));
 }
 
 void ItemEditor::release() {

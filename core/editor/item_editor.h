@@ -64,7 +64,11 @@ public:
     // With nothing of this run to take back on the map shown, it takes back
     // the newest change the map's history holds, while the file holds it.
     void undoLastChange();
-    bool canUndo() const { return !history_.empty() || historyUndo_.has_value(); }
+    bool canUndo() const;
+    // The window read the file at `path` and found these bytes: an undo of a
+    // step on it that another program wrote over is greyed from now on.
+    // True when that changed what the undo item shows.
+    bool noteFileSeen(const Text& path, const textfile::Digest& seen);
     // How many adds have gone through this run.
     uint64_t addsMade() const { return addsMade_; }
     // Where the entry the last add wrote begins in its scene file, byte for
@@ -159,6 +163,8 @@ private:
     void findHistoryUndo();
     // Whether an undo takes back a change of this run (else one from the history).
     bool undoesThisRun() const;
+    // The step of this run an undo would take back is on a file seen changed since.
+    bool lastStepSeenChanged() const;
     void undoFromHistory();
     void undoAcrossMapsThisRun();
     void undoChangeAcrossMapsFromHistory(const SceneVersion& change);

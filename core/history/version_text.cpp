@@ -34,13 +34,13 @@ Text versionWhat(const SceneVersion& v) {
     case VersionKind::restore: verb = kRestoreVerb; break;
     case VersionKind::revert: verb = kRevertVerb; break;
     case VersionKind::undo: verb = kUndoVerb; break;
-    case VersionKind::fix: verb = kFixVerb; break;
+    case VersionKind::fix: verb = kFixVerbColon; break;
     case VersionKind::paste: verb = kPasteVerb; break;
     case VersionKind::cut: verb = kCutVerb; break;
     case VersionKind::replace: verb = kReplaceModelVerb; break;
     }
-    // "替换模型：" ends in its own colon.
-    const std::string_view space = v.kind == VersionKind::replace ? "" : " ";
+    // "替换模型：" and "修复：" end in their own colon.
+    const std::string_view space = v.kind == VersionKind::replace || v.kind == VersionKind::fix ? "" : " ";
     return v.objects.empty() ? Text(verb) : concatTexts({verb, space, v.objects});
 }
 

@@ -52,6 +52,8 @@ MESSAGE(kChangedSinceAddMessage, "场景文件在添加之后已被修改，无�
 // The same for any step, named: "场景文件在移动之后已被修改，无法撤销：".
 MESSAGE(kChangedSinceStepOpening, "场景文件在")
 MESSAGE(kChangedSinceStepClosing, "之后已被修改，无法撤销：")
+// The undo item, greyed once the window saw the file changed: "撤销移动：场景文件在移动之后已被修改".
+MESSAGE(kChangedSinceCaptionClosing, "之后已被修改")
 // The map a step was made on, after what it changed: "3 个物品（钟乳洞）".
 MESSAGE(kStepMapOpening, "（")
 MESSAGE(kStepMapClosing, "）")
@@ -551,9 +553,14 @@ MESSAGE(kWarningSeverity, "提示")
 // "提示：与第 N 行的物品重合，可按 Ctrl+Z 撤销".
 MESSAGE(kHintOpening, "提示：")
 MESSAGE(kHintUndoClosing, "，可按 Ctrl+Z 撤销")
-MESSAGE(kFixVerb, "修复")
-// "修复 3 处": after the number of findings fixed.
-MESSAGE(kPlacesClosing, " 处")
+// "修复：删除重合 2 个、模型大小写 1 个、计数行": what a fix did, kind by kind.
+MESSAGE(kFixVerbColon, "修复：")
+MESSAGE(kFixedDoubledOpening, "删除重合 ")
+MESSAGE(kFixedSpacingOpening, "模型名空格 ")
+MESSAGE(kFixedCaseOpening, "模型大小写 ")
+MESSAGE(kFixedObjectsClosing, " 个")
+MESSAGE(kFixedCountLine, "计数行")
+MESSAGE(kFixedListSeparator, "、")
 MESSAGE(kUndoFixCaption, "撤销修复：")
 MESSAGE(kUndoneFixMessage, "已撤销修复：")
 // Copy and paste of objects in the objects window.
@@ -753,6 +760,7 @@ MESSAGE(kPlanFitMenuText, "适合窗口(&F)")
 MESSAGE(kPlanKeysOnSelection, "拖动移动 · Shift 自由移动 · Ctrl+拖动复制 · Q/E 转向 · 方向键微调 · 右键更多")
 // Said on the line under the plan when a key did nothing, and why.
 MESSAGE(kStripUnchangedNote, "没有改动：空的框不改该字段，与所选物品相同的值也不写。")
+MESSAGE(kStripTypedLostNote, "所选物品已被其他程序删除或改名，框中输入而未应用的值已放弃。")
 MESSAGE(kNothingSelectedNote, "没有选中物品：先在列表或平面图中选中物品。")
 MESSAGE(kPlanKeysOnGround, "点选物品 · 拖出方框多选 · Ctrl+点选加选 · 右键拖动平移 · 滚轮缩放 · 双击空白处适合窗口")
 MESSAGE(kPlaneXz, "X–Z（俯视）")

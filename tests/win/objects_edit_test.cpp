@@ -833,3 +833,49 @@ TEST_F(ObjectsEditing, AKeyThatDoesNothingSaysWhy) {
     EXPECT_EQ(afterNothingSelected, wide(core::kNothingSelectedNote));
     EXPECT_EQ(file, kPlaced);
 }
+
+// A value typed into the strip and not applied survives the file read again
+// while its object is still there, and is applied as typed; when its object
+// is gone, the line under the plan says so.
+TEST_F(ObjectsEditing, AValueTypedInTheStripSurvivesARereadOrSaysWhyNot) {
+    std::wstring keptName, lostNote;
+    std::string renamed;
+    drive([&] {
+        openAndFit();
+        clickRow(1);  // lamp
+        ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name) == L"lamp"; }));
+        HWND name = objects().box(core::SelectionField::name);
+        ASSERT_TRUE(eventually([&] {
+            click(name);
+            return soon([&] { return focus() == name; });
+        }));
+        SendMessageW(name, EM_SETSEL, 4, 4);
+        type(L"_new");
+        ASSERT_TRUE(eventually([&] { return textOf(name) == L"lamp_new"; }));
+        // Another program adds an object: the list shows it, lamp stays selected.
+        const std::string added =
+            core::withEntryAdded(kPlaced, 4, core::composeObjectEntry("well", "1", "2", "3", "well.mdl"));
+        writeRaw(scene("sn01"), added);
+        ASSERT_TRUE(eventually([&] { return rowCount() == 5 && objects().selectedObjects().size() == 1; }));
+        SendMessageW(objects().window(), WM_NULL, 0, 0);
+        keptName = textOf(name);
+        press(VK_RETURN);
+        ASSERT_TRUE(eventually([&] { return readRaw(scene("sn01")) != added; }));
+        renamed = readRaw(scene("sn01"));
+        // Typed again, and the object taken out by another program.
+        ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name) == L"lamp_new"; }));
+        SendMessageW(name, EM_SETSEL, 0, -1);
+        type(L"zzz");
+        ASSERT_TRUE(eventually([&] { return textOf(name) == L"zzz"; }));
+        const core::SceneObjects read = core::readSceneObjects(renamed);
+        writeRaw(scene("sn01"), core::withObjectsRemoved(renamed, {read.objects[1].line}).text);
+        ASSERT_TRUE(eventually([&] { return textOf(objects().planKeys()) == wide(core::kStripTypedLostNote); }));
+        lostNote = textOf(objects().planKeys());
+    });
+    EXPECT_EQ(keptName, L"lamp_new");
+    const core::SceneObjects read = core::readSceneObjects(renamed);
+    ASSERT_EQ(read.objects.size(), 5u);
+    EXPECT_EQ(read.objects[1].name, "lamp_new");
+    EXPECT_EQ(read.objects[4].name, "well");
+    EXPECT_EQ(lostNote, wide(core::kStripTypedLostNote));
+}

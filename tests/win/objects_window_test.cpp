@@ -201,6 +201,42 @@ TEST_F(ObjectsWindow, ItsPlaceAndChoicesAreKeptWhileTheProgramRuns) {
     EXPECT_EQ(step, 1);
 }
 
+// A step's undo is greyed, saying why, as soon as the window reads the file
+// changed by another program; offered again once the file is back as written.
+TEST_F(ObjectsWindow, AnUndoIsGreyedOnceTheWindowSeesTheFileChanged) {
+    HMENU menu = GetSystemMenu(binding().window(), FALSE);
+    const auto greyed = [&] { return (GetMenuState(menu, 0x0110, MF_BYCOMMAND) & MF_GRAYED) != 0; };
+    std::wstring captionChanged;
+    bool greyedAfterRemove = true, greyedWhenBack = true;
+    std::string removed;
+    drive([&] {
+        openWithF2();
+        clickRow(1);  // lamp
+        press(VK_DELETE);
+        answerQuestion(true);
+        dismissMessage();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 3; }));
+        greyedAfterRemove = greyed();
+        removed = readRaw(scene("sn01"));
+        // Another program adds an object: the window shows it, and the item greys.
+        writeRaw(scene("sn01"), core::withEntryAdded(removed, 3, core::composeObjectEntry("new", "1", "2", "3", "m")));
+        ASSERT_TRUE(eventually([&] { return rowCount() == 4 && greyed(); }));
+        captionChanged = menuCaption(0x0110);
+        writeRaw(scene("sn01"), removed);
+        ASSERT_TRUE(eventually([&] { return rowCount() == 3 && !greyed(); }));
+        greyedWhenBack = greyed();
+        PostMessageW(binding().window(), WM_SYSCOMMAND, 0x0110, 0);
+        dismissMessage();
+        ASSERT_TRUE(eventually([&] { return rowCount() == 4; }));
+    });
+    EXPECT_FALSE(greyedAfterRemove);
+    EXPECT_EQ(captionChanged, wide(textfile::concatTexts({core::kUndoRemoveCaption, core::kChangedSinceStepOpening,
+                                                          core::kRemoveVerb, core::kChangedSinceCaptionClosing,
+                                                          core::kUndoCaptionClosing})));
+    EXPECT_FALSE(greyedWhenBack);
+    EXPECT_EQ(readRaw(scene("sn01")), kPlaced);
+}
+
 TEST_F(ObjectsWindow, AChangeMadeOnDiskAppears) {
     int before = 0, after = 0;
     drive([&] {
@@ -354,7 +390,8 @@ TEST_F(ObjectsWindow, AFindingClickedShowsItsObjectAndItsFixIsUndone) {
     EXPECT_EQ(selected, L"rock");
     EXPECT_EQ(findingsAfter, 0);
     EXPECT_EQ(fixed, kPlaced);
-    EXPECT_EQ(caption, wide(std::string(core::kUndoFixCaption) + "1" + std::string(core::kPlacesClosing) +
+    EXPECT_EQ(caption, wide(std::string(core::kUndoFixCaption) + std::string(core::kFixedSpacingOpening) + "1" +
+                            std::string(core::kFixedObjectsClosing) +
                             onMap(kFirstMap) + std::string(core::kUndoCaptionClosing)));
     EXPECT_EQ(undoneMessage.find(wide(core::kUndoneFixMessage)), 0u) << undoneMessage;
     EXPECT_EQ(findingsUndone, 1);
