@@ -1,8 +1,10 @@
 // How long the real window stays busy when a large scene is shown in the
 // whole-file preview: from a map pick (or a press of the preview button) to
 // the preview shown and every message the event handled so far dealt with.
-// Scenes of 1, 5 and 50 MiB, a 200 KB scene of one line, and an 889 KB scene
-// whose first 100 KB hold no line break; goal: at most 500 ms each. Runs under Wine:
+// Scenes of 120 KB (lines ending in LF alone), 1, 5 and 50 MiB, a 200 KB
+// scene of one line, and an 889 KB scene whose first 100 KB hold no line
+// break, each beside the time to read its file (the least a preview needs);
+// goal: at most 200 ms each. Runs under Wine:
 //   scripts/wine-run build/windows/wineprefix build/windows/bench/win/preview_latency.exe
 // Medians of a few rounds; one line per scene.
 #include <windows.h>
@@ -39,11 +41,14 @@ int main() {
     const fs::path root = fs::temp_directory_path() / ("adder-latency-" + std::to_string(GetCurrentProcessId()));
     // The scenes, by map: ordinary ones of three sizes, then two of long lines.
     const std::string longLine(200 * 1000, 'a');
+    std::string lfOnly = benchScene(120 * 1000, 1000000);
+    lfOnly.erase(std::remove(lfOnly.begin(), lfOnly.end(), '\r'), lfOnly.end());
     const struct {
         const char* label;
         size_t bytes;  // ordinary scene of this size, or 0
         std::string text;
     } scenes[] = {
+        {"120 KB, LF line ends", 0, lfOnly},
         {"1 MiB scene", size_t{1} << 20, {}},
         {"5 MiB scene", size_t{5} << 20, {}},
         {"50 MiB scene", size_t{50} << 20, {}},
@@ -78,6 +83,18 @@ int main() {
             std::vector<double> pick, press;
             size_t shownChars = 0;
         } figures[2][kScenes];
+        // Reading each file whole, as the preview must at least.
+        std::vector<double> reading[kScenes];
+        for (int round = 0; round < 5; ++round)
+            for (int m = 0; m < kScenes; ++m) {
+                char id[8];
+                std::snprintf(id, sizeof id, "sn%02d", m + 1);
+                const std::string path = (root / "game" / id / (std::string(id) + ".des")).string();
+                const auto t0 = Clock::now();
+                const textfile::FileText read = textfile::readFileText(path);
+                reading[m].push_back(msSince(t0));
+                if (read.text.empty()) status = 1;
+            }
         for (int full = 0; full < 2; ++full) {
             if (full) {
                 SendMessageW(binding.control(fullPreviewBox), BM_CLICK, 0, 0);
@@ -108,9 +125,10 @@ int main() {
             for (int m = 0; m < kScenes; ++m) {
                 const Figures& f = figures[full][m];
                 const double p = median(f.pick), b = median(f.press);
-                std::printf("%-18s %-24s: map pick %7.1f ms, preview button %7.1f ms, %6zu characters shown%s\n",
-                            full ? "whole-file preview" : "entry preview", scenes[m].label, p, b, f.shownChars,
-                            std::max(p, b) <= 500 ? "" : "  (over the 500 ms goal)");
+                std::printf("%-18s %-24s: map pick %7.1f ms, preview button %7.1f ms, reading the file %6.1f ms, "
+                            "%6zu characters shown%s\n",
+                            full ? "whole-file preview" : "entry preview", scenes[m].label, p, b, median(reading[m]),
+                            f.shownChars, std::max(p, b) <= 200 ? "" : "  (over the 200 ms goal)");
                 if (f.shownChars == 0) status = 1;  // nothing shown: the figures mean nothing
             }
         }

@@ -864,7 +864,13 @@ TEST_F(ObjectsEditing, AValueTypedInTheStripSurvivesARereadOrSaysWhyNot) {
         renamed = readRaw(scene("sn01"));
         // Typed again, and the object taken out by another program.
         ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name) == L"lamp_new"; }));
-        SendMessageW(name, EM_SETSEL, 0, -1);
+        ASSERT_TRUE(eventually([&] {
+            click(name);
+            return soon([&] { return focus() == name; });
+        }));
+        // Keys, not EM_SETSEL: they come after the click, as a user's would.
+        press(VK_END);
+        pressWith(VK_SHIFT, VK_HOME);
         type(L"zzz");
         ASSERT_TRUE(eventually([&] { return textOf(name) == L"zzz"; }));
         const core::SceneObjects read = core::readSceneObjects(renamed);
