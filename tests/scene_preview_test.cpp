@@ -120,12 +120,14 @@ TEST(ScenePreview, LongLinesAreShownCut) {
         Text scene;
         Text longLine;  // the line shown cut
     } cases[] = {
-        {"a 200 KB scene of one line, shown whole otherwise", "DummeyObjects 3\r\n" + longAscii.substr(0, 200000),
-         longAscii.substr(0, 200000)},
-        {"the first 64 KiB without a line break", longAscii.substr(0, 300000) + "\r\nDummeyObjects 3\r\n" +
+        {"a scene of one line, shown whole otherwise", "DummeyObjects 3\r\n" + longAscii.substr(0, kWholePreviewLimit / 2),
+         longAscii.substr(0, kWholePreviewLimit / 2)},
+        {"the first part without a line break", longAscii.substr(0, 300000) + "\r\nDummeyObjects 3\r\n" +
                                                       repeated("Object tree\r\n", 600000), ""},
-        {"double-byte characters", "DummeyObjects 3\r\n" + longDoubleByte, longDoubleByte},
-        {"double-byte characters, shifted", "DummeyObjects 3\r\n" + oddStart, oddStart},
+        {"double-byte characters", "DummeyObjects 3\r\n" + longDoubleByte.substr(0, kWholePreviewLimit / 2),
+         longDoubleByte.substr(0, kWholePreviewLimit / 2)},
+        {"double-byte characters, shifted", "DummeyObjects 3\r\n" + oddStart.substr(0, kWholePreviewLimit / 2 + 1),
+         oddStart.substr(0, kWholePreviewLimit / 2 + 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,7 +155,7 @@ TEST(ScenePreview, LongLinesAreShownCut) {
 }
 
 TEST(ScenePreview, ExactlyAtTheLimitIsWhole) {
-    const Text scene = "DummeyObjects 1\r\n" + repeated("y\r\n", 50000);
+    const Text scene = "DummeyObjects 1\r\n" + repeated("y\r\n", kWholePreviewLimit / 2);
     const Text entry = "Object a";
     const size_t fill = kWholePreviewLimit - withEntryAdded(scene, 1, entry).size();
     for (const size_t extra : {0, 1}) {
@@ -208,10 +210,10 @@ TEST(ScenePreview, FromTheEndsOfALargeSceneAsFromTheWholeText) {
 // first line is then in the first few lines shown.
 TEST(ScenePreview, LinesAreCutByTheReadersRule) {
     const Text entry = "Object rock\r\n{\r\n}";
-    const Text lfOnly = "SceneName t\nDummeyObjects 3\n" + repeated("Object tree\n{\n}\n", 40000);
+    const Text lfOnly = "SceneName t\nDummeyObjects 3\n" + repeated("Object tree\n{\n}\n", kWholePreviewLimit / 2);
     EXPECT_EQ(previewOfAddedScene(lfOnly, 3, entry), withEntryAdded(lfOnly, 3, entry));
 
-    const Text longLine = repeated("abcdefghij", 5000);
+    const Text longLine = repeated("abcdefghij", kWholePreviewLimit / 2);
     const Text mixed = "SceneName t\nDummeyObjects 3\n" + longLine + "\r\nObject tree\n{\n}";
     const Text shown = previewOfAddedScene(mixed, 3, entry);
     const size_t cutAt = shown.find(kLongLineOpening);
@@ -223,7 +225,7 @@ TEST(ScenePreview, LinesAreCutByTheReadersRule) {
     EXPECT_EQ(shown.substr(closing + kLongLineClosing.size()), "\r\nObject tree\n{\n}\r\n" + entry);
     expectLongLineCut(shown.substr(28, closing + kLongLineClosing.size() - 28), longLine);
 
-    const Text firstLineLong = "SceneName " + repeated("x", 70000) + "\r\nDummeyObjects 3\r\n";
+    const Text firstLineLong = "SceneName " + repeated("x", kWholePreviewLimit / 2) + "\r\nDummeyObjects 3\r\n";
     const Text narrow = previewOfAddedScene(firstLineLong, 3, entry, 60);
     const std::vector<std::string_view> lines = linesOf(narrow);
     ASSERT_GE(lines.size(), 2u);

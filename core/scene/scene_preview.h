@@ -15,10 +15,12 @@ namespace core {
 
 using textfile::Text;
 
-// Texts up to this size are shown whole.
-inline constexpr size_t kWholePreviewLimit = size_t{256} << 10;
+// Texts up to this size are shown whole. An edit box lays out every byte it
+// is given, line breaks or not (about 4 ms a KiB under Wine): these keep the
+// preview within a fifth of a second of the click on any scene.
+inline constexpr size_t kWholePreviewLimit = size_t{32} << 10;
 // Above it, this much of the beginning and of the end, each cut at a line break.
-inline constexpr size_t kPreviewPartBytes = size_t{64} << 10;
+inline constexpr size_t kPreviewPartBytes = size_t{12} << 10;
 
 // The line between the parts: "......(N bytes left out here; the scene file
 // holds the whole text)......", N in decimal between these two.
