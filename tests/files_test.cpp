@@ -69,6 +69,11 @@ TEST(ReadWholeFile, KeepsEveryByte) {
     const WholeFile got = readWholeFile(dir.gbk() + "\\f");
     EXPECT_EQ(got.bytes, bytesOf(content));
     EXPECT_EQ(got.outcome, ReadOutcome::read);
+    // As text, for the objects window: the same bytes, none cut.
+    const WholeText text = readWholeTextShared(dir.gbk() + "\\f");
+    EXPECT_EQ(text.text, content);
+    EXPECT_EQ(text.outcome, ReadOutcome::read);
+    EXPECT_TRUE(text.stamp == got.stamp);
 }
 
 TEST(Files, EmptyPathTouchesNothing) {
@@ -83,6 +88,7 @@ TEST(Files, MissingFileAndFolder) {
     const Text missing = dir.gbk() + "\\none.des";
     EXPECT_EQ(readWholeFile(missing).outcome, ReadOutcome::absent);
     EXPECT_EQ(readFileText(missing).outcome, ReadOutcome::absent);
+    EXPECT_EQ(readWholeTextShared(missing).outcome, ReadOutcome::absent);
 
     const Text inMissingFolder = dir.gbk() + "\\sn01\\sn01.des";
     EXPECT_EQ(readWholeFile(inMissingFolder).outcome, ReadOutcome::absent);
@@ -96,6 +102,8 @@ TEST(Files, FolderAsPathIsRefusedByAll) {
     const Text sub = dir.gbk() + "\\sub";
     EXPECT_TRUE(readWholeFile(sub).bytes.empty());
     EXPECT_NE(readWholeFile(sub).outcome, ReadOutcome::read);
+    EXPECT_NE(readWholeTextShared(sub).outcome, ReadOutcome::read);
+    EXPECT_TRUE(readWholeTextShared(sub).text.empty());
     EXPECT_NE(readFileText(sub).outcome, ReadOutcome::read);
     EXPECT_FALSE(writeWholeFile(sub, bytesOf("x")));
     EXPECT_TRUE(fs::is_directory(dir.path() / "sub"));

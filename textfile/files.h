@@ -121,6 +121,15 @@ WholeFile readWholeFile(std::string_view path);
 // the handle read, before reading (a write meanwhile shows as a new stamp).
 WholeFile readWholeFileShared(std::string_view path);
 
+// The same, as text: a large scene is read once into the text the reader
+// takes, not copied from bytes.
+struct WholeText {
+    Text text;  // the whole content; empty unless outcome is read
+    ReadOutcome outcome;
+    FileStamp stamp{};
+};
+WholeText readWholeTextShared(std::string_view path);
+
 // A file the user named, by a path in UTF-8 as given (it may hold characters
 // GBK lacks), taken as the system takes it; read as readWholeFileShared
 // reads, so a spreadsheet holding it open does not stop it.

@@ -148,25 +148,36 @@ namespace {
 
 // The whole file, with its stamp. Unless shared, others may read along but
 // nobody may be writing it.
-WholeFile readWholeAt(const std::string& host, bool shared) {
+WholeText readWholeTextAt(const std::string& host, bool shared) {
     Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) return {{}, outcomeOfOpenError(errno)};
-    WholeFile out{{}, ReadOutcome::refused};
+    WholeText out{{}, ReadOutcome::refused};
     if (!shared && (flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || someoneWrites(fd.get()))) return out;
     struct stat st {};
-    std::string content;
-    if (fstat(fd.get(), &st) != 0 || !readAll(fd.get(), content)) return out;
+    if (fstat(fd.get(), &st) != 0 || !readAll(fd.get(), out.text)) {
+        out.text.clear();
+        return out;
+    }
     out.stamp = stampOfStat(st);
-    out.bytes.assign(content.begin(), content.end());
     out.outcome = ReadOutcome::read;
     return out;
 }
 
-WholeFile readWhole(std::string_view path, bool shared) {
+WholeFile readWholeAt(const std::string& host, bool shared) {
+    const WholeText read = readWholeTextAt(host, shared);
+    return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
+}
+
+WholeText readWholeText(std::string_view path, bool shared) {
     std::string host;
     if (path.empty()) return {{}, ReadOutcome::absent};
     if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    return readWholeAt(host, shared);
+    return readWholeTextAt(host, shared);
+}
+
+WholeFile readWhole(std::string_view path, bool shared) {
+    const WholeText read = readWholeText(path, shared);
+    return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
 }  // namespace
@@ -174,6 +185,8 @@ WholeFile readWhole(std::string_view path, bool shared) {
 WholeFile readWholeFile(std::string_view path) { return readWhole(path, false); }
 
 WholeFile readWholeFileShared(std::string_view path) { return readWhole(path, true); }
+
+WholeText readWholeTextShared(std::string_view path) { return readWholeText(path, true); }
 
 WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path) {
     if (utf8Path.empty()) return {{}, ReadOutcome::absent};

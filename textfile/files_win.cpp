@@ -137,22 +137,33 @@ void enterProgramFolder() {
 namespace {
 
 // The whole file, with its stamp; others may do what `share` lets them meanwhile.
-WholeFile readWholeAt(const std::wstring& host, DWORD share) {
+WholeText readWholeTextAt(const std::wstring& host, DWORD share) {
     Handle h(CreateFileW(host.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError())};
-    WholeFile out{{}, ReadOutcome::refused};
-    std::string content;
-    if (!stampOfHandle(h.get(), out.stamp) || !readAll(h.get(), content)) return out;
-    out.bytes.assign(content.begin(), content.end());
+    WholeText out{{}, ReadOutcome::refused};
+    if (!stampOfHandle(h.get(), out.stamp) || !readAll(h.get(), out.text)) {
+        out.text.clear();
+        return out;
+    }
     out.outcome = ReadOutcome::read;
     return out;
 }
 
-WholeFile readWhole(std::string_view path, DWORD share) {
+WholeFile readWholeAt(const std::wstring& host, DWORD share) {
+    const WholeText read = readWholeTextAt(host, share);
+    return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
+}
+
+WholeText readWholeText(std::string_view path, DWORD share) {
     std::wstring host;
     if (path.empty()) return {{}, ReadOutcome::absent};
     if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    return readWholeAt(host, share);
+    return readWholeTextAt(host, share);
+}
+
+WholeFile readWhole(std::string_view path, DWORD share) {
+    const WholeText read = readWholeText(path, share);
+    return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
 }  // namespace
@@ -161,6 +172,10 @@ WholeFile readWholeFile(std::string_view path) { return readWhole(path, FILE_SHA
 
 WholeFile readWholeFileShared(std::string_view path) {
     return readWhole(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+}
+
+WholeText readWholeTextShared(std::string_view path) {
+    return readWholeText(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
 WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path) {

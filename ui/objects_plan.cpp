@@ -475,14 +475,23 @@ void ObjectsWindow::drawPlan(HDC dc) {
     const uint32_t plain = pixelOf(kDot), faint = pixelOf(kFilteredDot);
     const bool filtered = objects_.rows().size() != objects_.objectCount();
     const bool copying = drag_ == PlanDrag::copy;
-    for (uint32_t i = 0; i < placed_.size(); ++i) {
-        if (std::isnan(placed_[i].x)) continue;
+    size_t inView = 0;
+    const auto shown = [&](uint32_t i) {
+        if (std::isnan(placed_[i].x)) return false;
         const bool lifted = i < lifted_.size() && lifted_[i];
-        if (lifted && !copying) continue;  // drawn where it is being taken
-        const uint32_t colour = filtered && objects_.rowOf(i) < 0 ? faint : plain;
-        dot(placed_[i], colour, 3);
-        tick(i, placed_[i], colour);
+        return !lifted || copying;  // else drawn where it is being taken
+    };
+    for (uint32_t i = 0; i < placed_.size(); ++i) {
+        if (!shown(i)) continue;
+        const POINT c = screenOf(placed_[i]);
+        if (c.x >= 0 && c.y >= 0 && c.x < width && c.y < height) ++inView;
+        dot(placed_[i], filtered && objects_.rowOf(i) < 0 ? faint : plain, 3);
     }
+    // Ticks only where they can be told apart (about 10 by 10 pixels a
+    // dot): a plan of 400,000 objects fitted would read every yaw for noise.
+    if (inView * 100 <= static_cast<size_t>(width) * static_cast<size_t>(height))
+        for (uint32_t i = 0; i < placed_.size(); ++i)
+            if (shown(i)) tick(i, placed_[i], filtered && objects_.rowOf(i) < 0 ? faint : plain);
     // An outline round a point: a ring, or a square.
     const auto outline = [&](core::PlanPoint at, uint32_t colour, int radius, bool square) {
         const POINT c = screenOf(at);

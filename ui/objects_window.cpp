@@ -163,15 +163,14 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     path_ = editor_.scenePath();
     // Read letting every writer in (this tool's own above all), and the stamp
     // kept only with a good read: a failed one is tried again on the next tick.
-    const textfile::WholeFile file = textfile::readWholeFileShared(path_);
-    readable_ = file.outcome == textfile::ReadOutcome::read && !file.bytes.empty();
+    textfile::WholeText file = textfile::readWholeTextShared(path_);
+    readable_ = file.outcome == textfile::ReadOutcome::read && !file.text.empty();
     stamp_ = readable_ ? std::optional<textfile::FileStamp>(file.stamp) : std::nullopt;
     keysBeforeFailedRead_ = readable_ ? std::vector<core::ObjectKey>{} : kept;
-    seen_ = textfile::digestOf(readable_ ? std::string_view(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size())
-                                         : std::string_view());
+    seen_ = textfile::digestOf(readable_ ? std::string_view(file.text) : std::string_view());
     // Seen changed by another program, the step's undo is greyed at once.
     if (readable_ && editor_.noteFileSeen(path_, seen_) && changed_) changed_();
-    objects_.load(readable_ ? textfile::Text(file.bytes.begin(), file.bytes.end()) : textfile::Text());
+    objects_.load(readable_ ? std::move(file.text) : textfile::Text());
     lifted_.clear();  // by index: they name other objects now
     placeObjects();
     hovered_.reset();

@@ -2,9 +2,9 @@
 // about 400,000 objects: opening it (list and plan shown), and then each of
 // scrolling the list a page, sorting by a column, filtering, zooming and
 // panning the plan, from the event to everything redrawn and the window idle.
-// Goals: open within 1 s, each of the others (the checks that follow each
-// read among them) within 100 ms. Then editing: a
-// dot dragged (each mouse move redrawn within 30 ms), a nudge of 1,000
+// Goals: open within 0.5 s (beside it, reading the file alone), each of the
+// others (the checks that follow each read among them) within 100 ms. Then
+// editing: a dot dragged (each mouse move redrawn within 30 ms), a nudge of 1,000
 // selected objects shown at once (100 ms), and the write when that run of
 // nudges ends, against an add of one object (the least such a write needs:
 // the whole file rewritten and read back), both with the window following.
@@ -59,10 +59,14 @@ int main() {
         if (!binding.create(GetModuleHandleW(nullptr))) return 1;
         drain();
         ui::ObjectsWindow& objects = binding.objectsWindow();
-        std::vector<double> open, checks, scroll, sort, filter, zoom, pan, drag, nudge, runWritten, addWritten;
+        std::vector<double> reading, open, checks, scroll, sort, filter, zoom, pan, drag, nudge, runWritten, addWritten;
         const std::string scene = (root / "game" / "sn01" / "sn01.des").string();
         size_t rows = 0;
         for (int round = 0; round < 5; ++round) {
+            // Reading the file whole, the least an open needs.
+            const auto t0 = Clock::now();
+            if (textfile::readWholeTextShared(scene).text.empty()) status = 1;
+            reading.push_back(msSince(t0));
             open.push_back(timed(binding.window(), [&] { binding.openObjectsWindow(); }));
             HWND window = objects.window(), list = objects.list(), plan = objects.plan();
             rows = static_cast<size_t>(ListView_GetItemCount(list));
@@ -128,7 +132,8 @@ int main() {
             const char* what;
             const std::vector<double>& ms;
             double goal;
-        } figures[] = {{"open (list and plan shown)", open, 1000}, {"the checks after a read", checks, 100},
+        } figures[] = {{"reading the file alone", reading, 1e9},
+                       {"open (list and plan shown)", open, 500}, {"the checks after a read", checks, 100},
                        {"scroll a page", scroll, 100},
                        {"sort by a column", sort, 100},         {"filter", filter, 100},
                        {"zoom", zoom, 100},                     {"pan", pan, 100},
