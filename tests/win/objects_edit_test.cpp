@@ -86,6 +86,15 @@ protected:
         openWithF2();
         SendMessageW(objects().plan(), WM_LBUTTONDBLCLK, 0, MAKELPARAM(4, 4));
     }
+    // Lamp selected and its name box holding the keyboard; null if not.
+    HWND lampsNameBoxFocused() {
+        openAndFit();
+        clickRow(1);  // lamp
+        HWND name = objects().box(core::SelectionField::name);
+        const bool ready = eventually([&] { return boxText(core::SelectionField::name) == L"lamp"; }) &&
+                           clickIntoFocus(name);
+        return ready ? name : nullptr;
+    }
     // Where an object is drawn, on the screen.
     POINT onScreen(uint32_t object) {
         const std::optional<POINT> at = objects().whereDrawn(object);
@@ -800,14 +809,8 @@ TEST_F(ObjectsEditing, AKeyThatDoesNothingSaysWhy) {
     std::wstring afterEmptyName, afterNothingSelected;
     std::string file;
     drive([&] {
-        openAndFit();
-        clickRow(1);  // lamp
-        ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name) == L"lamp"; }));
-        HWND name = objects().box(core::SelectionField::name);
-        ASSERT_TRUE(eventually([&] {
-            click(name);
-            return soon([&] { return focus() == name; });
-        }));
+        HWND name = lampsNameBoxFocused();
+        ASSERT_NE(name, nullptr);
         SendMessageW(name, EM_SETSEL, 0, -1);
         press(VK_DELETE);
         ASSERT_TRUE(eventually([&] { return textOf(name).empty(); }));
@@ -841,14 +844,8 @@ TEST_F(ObjectsEditing, AValueTypedInTheStripSurvivesARereadOrSaysWhyNot) {
     std::wstring keptName, lostNote;
     std::string renamed;
     drive([&] {
-        openAndFit();
-        clickRow(1);  // lamp
-        ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name) == L"lamp"; }));
-        HWND name = objects().box(core::SelectionField::name);
-        ASSERT_TRUE(eventually([&] {
-            click(name);
-            return soon([&] { return focus() == name; });
-        }));
+        HWND name = lampsNameBoxFocused();
+        ASSERT_NE(name, nullptr);
         SendMessageW(name, EM_SETSEL, 4, 4);
         type(L"_new");
         ASSERT_TRUE(eventually([&] { return textOf(name) == L"lamp_new"; }));
@@ -864,10 +861,7 @@ TEST_F(ObjectsEditing, AValueTypedInTheStripSurvivesARereadOrSaysWhyNot) {
         renamed = readRaw(scene("sn01"));
         // Typed again, and the object taken out by another program.
         ASSERT_TRUE(eventually([&] { return boxText(core::SelectionField::name) == L"lamp_new"; }));
-        ASSERT_TRUE(eventually([&] {
-            click(name);
-            return soon([&] { return focus() == name; });
-        }));
+        ASSERT_TRUE(clickIntoFocus(name));
         // Keys, not EM_SETSEL: they come after the click, as a user's would.
         press(VK_END);
         pressWith(VK_SHIFT, VK_HOME);

@@ -192,6 +192,14 @@ protected:
         GetGUIThreadInfo(uiThread_, &info);
         return info.hwndFocus;
     }
+    // Clicks a control until it has the keyboard (a click may land before
+    // the window is ready for it).
+    bool clickIntoFocus(HWND h) {
+        return eventually([&] {
+            click(h);
+            return soon([&] { return focus() == h; });
+        });
+    }
     // The popup menu window that is up while the window's thread is in its
     // menu loop (only then do keys reach the menu), or null.
     HWND openMenu() {
