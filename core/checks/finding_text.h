@@ -15,10 +15,10 @@ namespace core {
 textfile::Text findingText(const Finding& finding, const SceneObjects& read);
 // "问题" or "提示".
 std::string_view severityText(FindingKind kind);
-// A write's hints, one line each (none: empty): "提示：模型名前后有空格或制表符".
-// `undoable`: a doubled object's line says how to take the write back.
 // What a fix did, kind by kind: "删除重合 2 个、模型大小写 1 个".
 textfile::Text fixedFindingsText(const FixedFindings& fixed);
+// A write's hints, one line each (none: empty): "提示：模型名前后有空格或制表符".
+// `undoable`: a doubled object's line says how to take the write back.
 textfile::Text hintLines(const std::vector<Finding>& hints, const SceneObjects& read, bool undoable);
 
 }  // namespace core

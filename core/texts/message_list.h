@@ -760,7 +760,7 @@ MESSAGE(kPlanFitMenuText, "适合窗口(&F)")
 MESSAGE(kPlanKeysOnSelection, "拖动移动 · Shift 自由移动 · Ctrl+拖动复制 · Q/E 转向 · 方向键微调 · 右键更多")
 // Said on the line under the plan when a key did nothing, and why.
 MESSAGE(kStripUnchangedNote, "没有改动：空的框不改该字段，与所选物品相同的值也不写。")
-MESSAGE(kStripTypedLostNote, "所选物品已被其他程序删除或改名，框中输入而未应用的值已放弃。")
+MESSAGE(kStripTypedLostNote, "文件已在别处修改，所选物品已不在其中：框中输入而未应用的值已放弃。")
 MESSAGE(kNothingSelectedNote, "没有选中物品：先在列表或平面图中选中物品。")
 MESSAGE(kPlanKeysOnGround, "点选物品 · 拖出方框多选 · Ctrl+点选加选 · 右键拖动平移 · 滚轮缩放 · 双击空白处适合窗口")
 MESSAGE(kPlaneXz, "X–Z（俯视）")
