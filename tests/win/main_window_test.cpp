@@ -231,7 +231,9 @@ TEST_F(Window, ALongFirstLineLeavesTheCountLineInView) {
         rowsShown = (r.bottom - r.top) / std::max<int>(1, tm.tmHeight);
     });
     EXPECT_EQ(firstShown, 0);
-    EXPECT_LE(countRow, 3);  // three rows for the cut line at most
+    // Three rows for the cut line at most, then the marker of the bytes left
+    // out (the text is larger than the preview shows whole).
+    EXPECT_LE(countRow, 4);
     EXPECT_LT(countRow, rowsShown);
 }
 
