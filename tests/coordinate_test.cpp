@@ -31,6 +31,16 @@ TEST(Coordinate, SumsAreExactDecimals) {
         {"1e3", "1", nullptr},
         {"1", "", nullptr},
         {"99999999999999999999", "-99999999999999999998", "1"},  // long inputs, short result
+        // Around 18 digits, where sums stop fitting a machine word: the same bytes either side.
+        {"123456789.123456789", "0.000000001", "123456789.123456790"},
+        {"0.000000000000000001", "1", "1.000000000000000001"},
+        {"-0.00000000000000001", "0.00000000000000001", "0.00000000000000000"},
+        {"2147483647.00", "0", "2147483647.00"},
+        {"2147483647.000000000000000001", "0", nullptr},
+        {"-2147483647.5", "0.5", "-2147483647.0"},
+        {"-2147483647.5", "0", nullptr},
+        {"-0", "0", "0"},
+        {"00.5", "0", "0.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " + " + c.b);
@@ -60,6 +70,12 @@ TEST(Coordinate, TimesAWholeFactorIsExact) {
     EXPECT_EQ(core::coordinateTimes("-3", 0), "0");
     EXPECT_EQ(core::coordinateTimes("7", 1000), "7000");
     EXPECT_EQ(core::coordinateTimes("1000000", 10000), std::nullopt);
+    EXPECT_EQ(core::coordinateTimes("-0.000", 5), "0.000");
+    EXPECT_EQ(core::coordinateTimes("0.000000000000000001", 3), "0.000000000000000003");
+    EXPECT_EQ(core::coordinateTimes("214748364.7", 10), "2147483647.0");
+    EXPECT_EQ(core::coordinateTimes("214748364.71", 10), std::nullopt);
+    EXPECT_EQ(core::coordinateTimes("1234567890.12345678", 1), "1234567890.12345678");
+    EXPECT_EQ(core::coordinateTimes("-1.23456789012345678", 100), "-123.45678901234567800");
 }
 
 }  // namespace

@@ -961,8 +961,8 @@ TEST_F(Editor, AChangeAcrossMapsIsOneUndoStep) {
         ObjectChange toN;
         toN.model = "n.mdl";
         std::vector<MapEdit> edits;
-        edits.push_back({core::sceneFilePath(gameFolder(), "sn01"), rowsChanger({{3, toN}}, &made[0], true), textfile::digestOf(sn01)});
-        edits.push_back({core::sceneFilePath(gameFolder(), "sn02"), rowsChanger({{3, toN}}, &made[1], true), textfile::digestOf(sn02)});
+        edits.push_back({core::sceneFilePath(gameFolder(), "sn01"), rowsChanger({{3, toN}}, &made[0]), textfile::digestOf(sn01)});
+        edits.push_back({core::sceneFilePath(gameFolder(), "sn02"), rowsChanger({{3, toN}}, &made[1]), textfile::digestOf(sn02)});
         return editor.changeAcrossMaps(std::move(edits), VersionNote{VersionKind::replace, "m.mdl \xA1\xFA n.mdl"});
     };
     const auto withN = [](const Text& text) {

@@ -235,6 +235,8 @@ TEST(ObjectEdit, EachObjectTakesOnlyWhatDiffers) {
     EXPECT_FALSE(one.made[0].change.name.has_value());
 
     EXPECT_EQ(withEachObjectChanged(kScene, {{kLamp, lamp}, {4, lamp}}).refusal, ObjectChangeRefusal::notAnObject);
+    // Of rows refused, the table's first is named, whatever their lines' order.
+    EXPECT_EQ(withEachObjectChanged(kScene, {{kLamp, lamp}, {5, lamp}, {4, lamp}}).line, 5u);
     // One object in two rows: which change is meant cannot be told; refused
     // rather than both written over the same bytes.
     const ChangedObjects twice = withEachObjectChanged(kScene, {{kLamp, lamp}, {kTree, same}, {kLamp, z}});
@@ -255,12 +257,15 @@ TEST(ObjectEdit, TheChangesOwnDifferenceLeadsBothWays) {
     same.model = "tree.mdl";  // as it is: no difference at all
     for (const ChangedObjects& changed :
          {withObjectsChanged(kScene, {kTree, kLamp}, move), withObjectsChanged(kScene, {kLamp}, rename),
-          withEachObjectChanged(kScene, {{kTree, rename}, {kLamp, move}}), withObjectsChanged(kScene, {kTree}, same)}) {
+          withEachObjectChanged(kScene, {{kTree, rename}, {kLamp, move}}),
+          withEachObjectChanged(kScene, {{kLamp, move}, {kTree, rename}}), withObjectsChanged(kScene, {kTree}, same)}) {
         ASSERT_EQ(changed.refusal, ObjectChangeRefusal::none);
-        EXPECT_EQ(core::appliedForward(kScene, changed.delta), changed.text);
-        EXPECT_EQ(core::appliedBackward(changed.text, changed.delta), kScene);
-        EXPECT_EQ(changed.delta.hunks.empty(), changed.text == kScene);
-        for (const core::DeltaHunk& h : changed.delta.hunks) {
+        const std::optional<core::SceneDelta> delta = core::deltaFromFileText(changed.delta);
+        ASSERT_TRUE(delta.has_value()) << changed.delta;
+        EXPECT_EQ(core::appliedForward(kScene, *delta), changed.text);
+        EXPECT_EQ(core::appliedBackward(changed.text, *delta), kScene);
+        EXPECT_EQ(delta->hunks.empty(), changed.text == kScene);
+        for (const core::DeltaHunk& h : delta->hunks) {
             EXPECT_TRUE(h.at == 0 || kScene[h.at - 1] == '\n') << h.at;
             EXPECT_EQ(h.before.find('\n'), std::string::npos) << h.before;  // one line here: fields sit on their own
         }

@@ -105,7 +105,7 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
     std::vector<MapEdit> edits;
     for (size_t k = 0; k < paths.size(); ++k) {
         std::vector<uint32_t>* lines = replaced ? &(*replaced)[k] : nullptr;
-        edits.push_back({paths[k], [&query, &newModel, &options, lines](FileText& current) {
+        edits.push_back({paths[k], [&query, &newModel, lines](FileText& current) {
                              if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
                              const SceneObjects read = readSceneObjects(current.text);
                              std::vector<uint32_t> found;
@@ -120,7 +120,7 @@ AcrossMapsOutcome replaceModels(const std::vector<Text>& paths, const FindQuery&
                              ObjectChange change;
                              change.model = newModel;
                              ChangedObjects changed = withObjectsChanged(current.text, read, found, change);
-                             return changedText(current, changed, options.digest);
+                             return changedText(current, changed);
                          },
                          std::nullopt});
     }
@@ -147,9 +147,9 @@ SceneEditor linesRemover(std::vector<uint32_t> lines, bool keepWayBack) {
     };
 }
 
-SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made, bool keepWayBack) {
-    return [rows = std::move(rows), made, keepWayBack](FileText& current) {
-        return withEachOfRowsChanged(current, rows, keepWayBack, made);
+SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made) {
+    return [rows = std::move(rows), made](FileText& current) {
+        return withEachOfRowsChanged(current, rows, made);
     };
 }
 

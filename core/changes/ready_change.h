@@ -52,7 +52,7 @@ SceneEdit withLinesRemoved(textfile::FileText& current, const std::vector<uint32
 
 // Each row's own change (withEachObjectChanged), named for the history;
 // `made` tells what each took.
-SceneEdit withEachOfRowsChanged(textfile::FileText& current, const std::vector<ObjectChangeRow>& rows, bool keepWayBack,
+SceneEdit withEachOfRowsChanged(textfile::FileText& current, const std::vector<ObjectChangeRow>& rows,
                                 std::vector<ObjectChangeRow>* made);
 
 // An object that cannot take the change, said with its line.
@@ -61,8 +61,8 @@ SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line);
 // The objects a change by line concerns, as the history names them.
 Text subjectOfLines(std::string_view text, const std::vector<uint32_t>& lines, uint32_t copies);
 
-// The text the objects' changes made, in place of the text read (with the
-// way back when `keepWayBack`), or the refusal of the object that would not take it.
-SceneEdit changedText(textfile::FileText& current, ChangedObjects& changed, bool keepWayBack);
+// The text the objects' changes made, in place of the text read, with their
+// delta as the way back, or the refusal of the object that would not take it.
+SceneEdit changedText(textfile::FileText& current, ChangedObjects& changed);
 
 }  // namespace core

@@ -86,7 +86,7 @@ void writeReady(ReadyChange& ready, const SceneChangeOptions& options, SceneChan
         const VersionNote note = options.note ? *options.note : made.note ? *made.note : VersionNote{};
         recorded = recordVersionBeforeWrite(path, read, ready.readDigest, made.text, *writtenDigest,
                                             made.count ? made.count : readObjectCount(made.text), note,
-                                            made.delta ? &*made.delta : nullptr);
+                                            made.change.hunks);
         if (recorded.error.failed()) {
             out.refusal = ChangeRefusal::historyFailed;
             out.error = recorded.error;
@@ -259,19 +259,16 @@ SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line) {
     return made;
 }
 
-// The text the objects' changes made, in place of the text read.
-SceneEdit changedText(FileText& current, ChangedObjects& changed, bool keepWayBack) {
+// The text the objects' changes made, in place of the text read; the way
+// back is their delta, which the history keeps as it is.
+SceneEdit changedText(FileText& current, ChangedObjects& changed) {
     SceneEdit made;
     made.count = readObjectCount(current.text);
     if (changed.refusal != ObjectChangeRefusal::none) return refusedFor(made, changed.refusal, changed.line);
-    // The changes know what they replaced: nothing before their first line differs.
-    made.unchanged = changed.delta.hunks.empty();
-    if (keepWayBack && !made.unchanged) {
-        const size_t at = changed.delta.hunks.front().at;
-        made.change = {current.text.size(), at, Text(std::string_view(current.text).substr(at)), changed.text.size() - at};
-    }
+    made.unchanged = changed.delta.empty();
+    made.change.oldSize = current.text.size();
+    made.change.hunks = std::move(changed.delta);
     made.text = std::move(changed.text);
-    made.delta = std::move(changed.delta);
     return made;
 }
 
@@ -348,7 +345,7 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
                     if (const SceneObject* o = objectOnLine(read, line))
                         took->push_back({line, onlyWhatDiffers(current.text, *o, change)});
             }
-            SceneEdit made = changedText(current, changed, options.digest);
+            SceneEdit made = changedText(current, changed);
             const bool moveOnly = change.by && !change.name && !change.x && !change.y && !change.z && !change.model &&
                                   !change.yaw && !change.turn;
             const bool turnOnly = (change.yaw || change.turn) && !change.name && !change.x && !change.y &&
@@ -360,12 +357,12 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
         options);
 }
 
-SceneEdit withEachOfRowsChanged(FileText& current, const std::vector<ObjectChangeRow>& rows, bool keepWayBack,
+SceneEdit withEachOfRowsChanged(FileText& current, const std::vector<ObjectChangeRow>& rows,
                                 std::vector<ObjectChangeRow>* made) {
     if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
     ChangedObjects changed = withEachObjectChanged(current.text, rows);
     if (made) *made = changed.made;
-    SceneEdit edited = changedText(current, changed, keepWayBack);
+    SceneEdit edited = changedText(current, changed);
     std::vector<uint32_t> lines;
     for (const ObjectChangeRow& row : changed.made) lines.push_back(row.line);
     edited.note = {VersionKind::edit, subjectOfLines(current.text, lines, 1)};
@@ -375,7 +372,7 @@ SceneEdit withEachOfRowsChanged(FileText& current, const std::vector<ObjectChang
 SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std::vector<ObjectChangeRow>& rows,
                                                SceneChangeOptions options, std::vector<ObjectChangeRow>* made) {
     return rewriteSceneFile(
-        path, [&](FileText& current) { return withEachOfRowsChanged(current, rows, options.digest, made); }, options);
+        path, [&](FileText& current) { return withEachOfRowsChanged(current, rows, made); }, options);
 }
 
 SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,

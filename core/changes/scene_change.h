@@ -84,6 +84,9 @@ struct SceneChangeOptions {
 struct SceneEdit {
     ChangeRefusal refusal = ChangeRefusal::none;
     Text text;
+    // The way back. A change that knows the bytes it replaced keeps them as
+    // its delta (change.hunks), which the history keeps too, without
+    // comparing two texts.
     SceneChange change;
     std::optional<int32_t> count;
     bool unchanged = false;  // nothing to write
@@ -91,9 +94,6 @@ struct SceneEdit {
     uint32_t refusedLine = 0;
     ObjectChangeRefusal objectRefusal = ObjectChangeRefusal::none;
     std::optional<VersionNote> note;  // the change's own default for the history, worked out from the text read
-    // What differs from the text read, when the change knows it from the
-    // bytes it replaced: the history keeps it without comparing two texts.
-    std::optional<SceneDelta> delta;
 };
 using SceneEditor = std::function<SceneEdit(textfile::FileText& read)>;
 

@@ -106,7 +106,7 @@ FoundChange modelReplacedIn(const std::vector<FoundObject>& chosen, const std::v
         change.model = Text(newModel);
         std::vector<ObjectChangeRow> rows;
         for (const uint32_t line : lines) rows.push_back({line, change});
-        out.edits.push_back({sceneFilePath(folder, mapIdForIndex(map)), rowsChanger(std::move(rows), &made[k++], true),
+        out.edits.push_back({sceneFilePath(folder, mapIdForIndex(map)), rowsChanger(std::move(rows), &made[k++]),
                              digestOfMap(maps, map)});
     }
     out.note = {VersionKind::replace,

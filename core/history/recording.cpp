@@ -17,7 +17,7 @@ using namespace textfile;
 VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const FileText& read,
                                           const std::optional<Digest>& readDigest, std::string_view newText,
                                           const Digest& newDigest, std::optional<int32_t> newCount,
-                                          const VersionNote& note, const SceneDelta* delta) {
+                                          const VersionNote& note, std::string_view delta) {
     VersionRecording out;
     const Text folder = historyFolderOf(scenePath);
     if (!makeFolder(folder)) {
@@ -106,7 +106,8 @@ VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const File
     // whose bytes are not the text read (cut at a terminator byte), the new
     // one is kept whole.
     made.whole = from == 0 || read.cut;
-    const Text stored = made.whole ? Text(newText) : deltaFileText(delta ? *delta : deltaBetween(read.text, newText));
+    const Text worked = made.whole || !delta.empty() ? Text() : deltaFileText(deltaBetween(read.text, newText));
+    const std::string_view stored = made.whole ? newText : delta.empty() ? std::string_view(worked) : delta;
     if ((out.error = appendAndFlush(versionPath(scenePath, made.id, made.whole), stored)).failed()) return out;
     if ((out.error = appendAndFlush(journal, concatTexts({lead, versionLine(made)}))).failed()) return out;
     out.id = made.id;

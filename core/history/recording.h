@@ -17,7 +17,7 @@ namespace core {
 // write: the file as found (when it is not the newest version known) and the
 // version about to be written, both flushed; gives the new version's id, or
 // the error that stopped it (then nothing may be written). `delta`, when the
-// change knows it, leads from the text read to the new one.
+// change knows it, is the file text of a delta from the text read to the new one.
 struct VersionRecording {
     uint64_t id = 0;
     uint64_t foundId = 0;  // the file as found, when it was kept (as a second name where links work)
@@ -26,7 +26,7 @@ struct VersionRecording {
 VersionRecording recordVersionBeforeWrite(std::string_view scenePath, const textfile::FileText& read,
                                           const std::optional<textfile::Digest>& readDigest, std::string_view newText,
                                           const textfile::Digest& newDigest, std::optional<int32_t> newCount,
-                                          const VersionNote& note, const SceneDelta* delta = nullptr);
+                                          const VersionNote& note, std::string_view delta = {});
 // After the write: the version is marked done, old versions are pruned
 // (kept whole where the oldest kept one needs it), and files of the folder
 // that no version kept names (left by a refused write or a stopped prune)

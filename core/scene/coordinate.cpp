@@ -150,10 +150,96 @@ std::optional<std::string> textOf(const Decimal& d) {
     return out;
 }
 
+// The same in a machine word, for numbers of at most 18 digits (every
+// coordinate a scene usually holds): a count of 10^-scale, signed. The
+// results are those of the digit strings, byte for byte; a move of every
+// object of a large map makes a million of them.
+struct SmallDecimal {
+    int64_t units = 0;
+    size_t scale = 0;
+};
+
+constexpr size_t kSmallDigits = 18;
+constexpr int64_t kPowersOfTen[kSmallDigits + 1] = {1,
+                                                    10,
+                                                    100,
+                                                    1000,
+                                                    10000,
+                                                    100000,
+                                                    1000000,
+                                                    10000000,
+                                                    100000000,
+                                                    1000000000,
+                                                    10000000000,
+                                                    100000000000,
+                                                    1000000000000,
+                                                    10000000000000,
+                                                    100000000000000,
+                                                    1000000000000000,
+                                                    10000000000000000,
+                                                    100000000000000000,
+                                                    1000000000000000000};
+
+// Of a decimal number (isDecimalNumber).
+std::optional<SmallDecimal> smallDecimalOf(std::string_view text) {
+    const bool negative = text[0] == '-';
+    if (negative) text.remove_prefix(1);
+    SmallDecimal d;
+    size_t digits = 0;
+    bool fraction = false;
+    for (const char c : text) {
+        if (c == '.') {
+            fraction = true;
+            continue;
+        }
+        if (++digits > kSmallDigits) return std::nullopt;
+        d.units = d.units * 10 + (c - '0');
+        d.scale += fraction ? 1 : 0;
+    }
+    if (negative) d.units = -d.units;
+    return d;
+}
+
+// At a larger scale, while it stays within 18 digits.
+bool rescaleSmall(SmallDecimal& d, size_t scale) {
+    const size_t by = scale - d.scale;
+    const int64_t limit = kPowersOfTen[kSmallDigits] / kPowersOfTen[std::min(by, kSmallDigits)];
+    if (by > kSmallDigits || d.units >= limit || d.units <= -limit) return false;
+    d.units *= kPowersOfTen[by];
+    d.scale = scale;
+    return true;
+}
+
+// As textOf writes it: no "-" before a zero, `scale` decimals; nothing
+// beyond the range.
+std::optional<std::string> textOfSmall(const SmallDecimal& d) {
+    const uint64_t magnitude = d.units < 0 ? 0 - static_cast<uint64_t>(d.units) : static_cast<uint64_t>(d.units);
+    const uint64_t unit = static_cast<uint64_t>(kPowersOfTen[d.scale]);
+    const uint64_t whole = magnitude / unit, fraction = magnitude % unit;
+    if (whole > INT32_MAX || (whole == INT32_MAX && fraction != 0)) return std::nullopt;
+    char buffer[48];
+    char* end = buffer;
+    if (d.units < 0) *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, whole).ptr;
+    if (d.scale > 0) {
+        *end++ = '.';
+        char digits[24];
+        const char* last = std::to_chars(digits, digits + sizeof digits, fraction).ptr;
+        const size_t shown = static_cast<size_t>(last - digits);
+        end = std::fill_n(end, d.scale - shown, '0');
+        end = std::copy(static_cast<const char*>(digits), last, end);
+    }
+    return std::string(buffer, end);
+}
+
 }  // namespace
 
 std::optional<std::string> coordinateSum(std::string_view a, std::string_view b) {
     if (!isDecimalNumber(a) || !isDecimalNumber(b)) return std::nullopt;
+    if (std::optional<SmallDecimal> x = smallDecimalOf(a), y = smallDecimalOf(b); x && y) {
+        const size_t scale = std::max(x->scale, y->scale);
+        if (rescaleSmall(*x, scale) && rescaleSmall(*y, scale)) return textOfSmall({x->units + y->units, scale});
+    }
     Decimal x = decimalOf(a), y = decimalOf(b);
     const size_t scale = std::max(x.scale, y.scale);
     rescale(x, scale);
@@ -192,6 +278,9 @@ bool sameNumber(std::string_view a, std::string_view b) {
 
 std::optional<std::string> coordinateTimes(std::string_view a, uint32_t factor) {
     if (!isDecimalNumber(a)) return std::nullopt;
+    if (const std::optional<SmallDecimal> x = smallDecimalOf(a);
+        x && (factor == 0 || (x->units < kPowersOfTen[kSmallDigits] / factor && x->units > -kPowersOfTen[kSmallDigits] / factor)))
+        return textOfSmall({x->units * static_cast<int64_t>(factor), x->scale});
     Decimal x = decimalOf(a);
     std::string product = "0";
     // Few digits in the factor: long multiplication by each of them.

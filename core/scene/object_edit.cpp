@@ -98,32 +98,6 @@ ObjectChangeRefusal replacementsFor(std::string_view text, const SceneObject& o,
     return ObjectChangeRefusal::none;
 }
 
-// The whole lines the replacements touch (sorted, not overlapping), before
-// and after, one hunk a run of touched lines; lines whose replacements change
-// nothing leave no hunk.
-SceneDelta deltaOf(std::string_view text, const std::vector<Replacement>& sorted) {
-    const auto lineEnd = [&text](size_t at) { return std::min(text.find('\n', at), text.size()); };
-    SceneDelta delta;
-    for (size_t k = 0; k < sorted.size();) {
-        const size_t lf = sorted[k].at == 0 ? std::string_view::npos : text.rfind('\n', sorted[k].at - 1);
-        const size_t from = lf == std::string_view::npos ? 0 : lf + 1;
-        size_t end = lineEnd(sorted[k].at), cursor = from;
-        Text after;
-        bool differs = false;
-        for (; k < sorted.size() && sorted[k].at <= end; ++k) {
-            const Replacement& r = sorted[k];
-            after.append(text.substr(cursor, r.at - cursor));
-            after.append(r.with);
-            differs = differs || text.substr(r.at, r.size) != r.with;
-            cursor = r.at + r.size;
-            end = std::max(end, lineEnd(cursor));
-        }
-        after.append(text.substr(cursor, end - cursor));
-        if (differs) delta.hunks.push_back({from, Text(text.substr(from, end - from)), std::move(after)});
-    }
-    return delta;
-}
-
 // Objects are mostly changed in the order of the file: then nothing moves.
 void sortReplacements(std::vector<Replacement>& replacements) {
     const auto before = [](const Replacement& a, const Replacement& b) { return a.at < b.at; };
@@ -143,6 +117,66 @@ std::string applied(std::string_view text, std::vector<Replacement> replacements
     }
     out.append(text.substr(at));
     return out;
+}
+
+// A changed text and its delta's file text, made in one pass: each object's
+// replacements come after the previous object's, and each run of lines they
+// touch is one hunk, whole lines before and after (none where nothing
+// changes). No list of every replacement, no second pass over the text.
+struct ChangedText {
+    std::string_view text;
+    size_t objects = 0;  // how many are to be changed
+    size_t copied = 0;   // the text before this is in `out`
+    std::string out;
+    Text delta;
+    std::string after;  // each hunk's later lines, its buffer reused
+    bool deltaSized = false;
+};
+
+ChangedText startChangedText(std::string_view text, size_t objects) {
+    ChangedText c{text, objects, 0, {}, {}, {}};
+    // Room for what changes usually add: the text is not moved as it grows.
+    c.out.reserve(text.size() + text.size() / 16 + 256);
+    return c;
+}
+
+// One object's replacements, within its block.
+void takeReplacements(ChangedText& c, std::vector<Replacement>& replacements) {
+    sortReplacements(replacements);
+    const std::string_view text = c.text;
+    const auto lineEnd = [&text](size_t at) { return std::min(text.find('\n', at), text.size()); };
+    for (size_t k = 0; k < replacements.size();) {
+        const size_t lf = replacements[k].at == 0 ? std::string_view::npos : text.rfind('\n', replacements[k].at - 1);
+        const size_t from = std::max(lf == std::string_view::npos ? 0 : lf + 1, c.copied);
+        size_t end = lineEnd(replacements[k].at), cursor = from;
+        bool differs = false;
+        c.after.clear();
+        for (; k < replacements.size() && replacements[k].at <= end; ++k) {
+            const Replacement& r = replacements[k];
+            c.after.append(text.substr(cursor, r.at - cursor));
+            c.after.append(r.with);
+            differs = differs || text.substr(r.at, r.size) != r.with;
+            cursor = r.at + r.size;
+            end = std::max(end, lineEnd(cursor));
+        }
+        c.after.append(text.substr(cursor, end - cursor));
+        c.out.append(text.substr(c.copied, from - c.copied));
+        c.out.append(c.after);
+        c.copied = end;
+        if (differs) appendDeltaHunk(c.delta, from, text.substr(from, end - from), c.after);
+    }
+    // Room for as many hunks like the first object's (within half the
+    // text): a delta of every object is not moved as it grows.
+    if (!c.deltaSized && !c.delta.empty()) {
+        c.deltaSized = true;
+        c.delta.reserve(std::min(c.delta.size() * c.objects, c.text.size() / 2));
+    }
+}
+
+void finishChangedText(ChangedText& c, ChangedObjects& out) {
+    c.out.append(c.text.substr(c.copied));
+    out.text = std::move(c.out);
+    out.delta = std::move(c.delta);
 }
 
 }  // namespace
@@ -251,18 +285,19 @@ ChangedObjects withObjectsChanged(std::string_view text, const SceneObjects& rea
     std::vector<uint32_t> lines(givenLines);
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    ChangedText changed = startChangedText(text, lines.size());
     std::vector<Replacement> replacements;
     for (const uint32_t line : lines) {
         const SceneObject* o = objectOnLine(read, line);
+        replacements.clear();
         out.refusal = o ? replacementsFor(text, *o, change, 1, replacements) : ObjectChangeRefusal::notAnObject;
         if (out.refusal != ObjectChangeRefusal::none) {
             out.line = line;
             return out;
         }
+        takeReplacements(changed, replacements);
     }
-    sortReplacements(replacements);
-    out.delta = deltaOf(text, replacements);
-    out.text = applied(text, std::move(replacements));
+    finishChangedText(changed, out);
     return out;
 }
 
@@ -288,35 +323,50 @@ ObjectChange onlyWhatDiffers(std::string_view text, const SceneObject& o, const 
 
 ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<ObjectChangeRow>& rows) {
     ChangedObjects out;
-    std::vector<uint32_t> lines;
-    for (const ObjectChangeRow& row : rows) lines.push_back(row.line);
-    std::sort(lines.begin(), lines.end());
-    if (const auto twice = std::adjacent_find(lines.begin(), lines.end()); twice != lines.end()) {
-        out.refusal = ObjectChangeRefusal::namedTwice;
-        out.line = *twice;
-        return out;
-    }
+    // The rows in the file's order: the text is made in one pass.
+    std::vector<size_t> order(rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) { return rows[a].line < rows[b].line; });
+    for (size_t k = 1; k < order.size(); ++k)
+        if (rows[order[k]].line == rows[order[k - 1]].line) {
+            out.refusal = ObjectChangeRefusal::namedTwice;
+            out.line = rows[order[k]].line;
+            return out;
+        }
     const SceneObjects read = readSceneObjects(text);
+    ChangedText changed = startChangedText(text, rows.size());
     std::vector<Replacement> replacements;
-    for (const ObjectChangeRow& row : rows) {
+    std::vector<std::optional<ObjectChange>> made(rows.size());
+    // The refusal of the row that comes first in the table, as the rows would
+    // be tried one by one.
+    std::optional<size_t> refused;
+    for (const size_t k : order) {
+        const ObjectChangeRow& row = rows[k];
         const SceneObject* o = objectOnLine(read, row.line);
-        if (!o) {
-            out.refusal = ObjectChangeRefusal::notAnObject;
-            out.line = row.line;
-            return out;
+        ObjectChange change;
+        ObjectChangeRefusal why = ObjectChangeRefusal::notAnObject;
+        if (o) {
+            change = onlyWhatDiffers(text, *o, row.change);
+            if (change.empty()) continue;
+            replacements.clear();
+            why = replacementsFor(text, *o, change, 1, replacements);
         }
-        const ObjectChange change = onlyWhatDiffers(text, *o, row.change);
-        if (change.empty()) continue;
-        out.refusal = replacementsFor(text, *o, change, 1, replacements);
-        if (out.refusal != ObjectChangeRefusal::none) {
-            out.line = row.line;
-            return out;
+        if (why != ObjectChangeRefusal::none) {
+            if (!refused || k < *refused) {
+                refused = k;
+                out.refusal = why;
+                out.line = row.line;
+            }
+            continue;
         }
-        out.made.push_back({row.line, change});
+        if (refused) continue;
+        takeReplacements(changed, replacements);
+        made[k] = std::move(change);
     }
-    sortReplacements(replacements);
-    out.delta = deltaOf(text, replacements);
-    out.text = applied(text, std::move(replacements));
+    if (refused) return out;
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (made[k]) out.made.push_back({rows[k].line, std::move(*made[k])});
+    finishChangedText(changed, out);
     return out;
 }
 

@@ -53,9 +53,10 @@ struct ChangedObjects {
     ObjectChangeRefusal refusal = ObjectChangeRefusal::none;
     uint32_t line = 0;  // the object refused
     std::string text;   // the scene with the changes
-    // What differs, line by line: the lines the changes touched, before and
-    // after (a change knows its bytes; no comparing of two whole texts).
-    SceneDelta delta;
+    // What differs, line by line, as a delta's file text (deltaFileText): the
+    // lines the changes touched, before and after (a change knows its bytes;
+    // no comparing of two whole texts).
+    Text delta;
     std::vector<ObjectChangeRow> made;  // withEachObjectChanged: what each object took (none left out)
 };
 

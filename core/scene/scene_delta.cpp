@@ -178,16 +178,25 @@ std::optional<Text> appliedForward(Text before, const SceneDelta& delta) { retur
 
 std::optional<Text> appliedBackward(Text after, const SceneDelta& delta) { return applied(std::move(after), delta, false); }
 
+void appendDeltaHunk(Text& file, uint64_t at, std::string_view before, std::string_view after) {
+    char head[80] = "@ ";
+    char* end = std::to_chars(head + 2, head + sizeof head, at).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, head + sizeof head, before.size()).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, head + sizeof head, after.size()).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    file.append(head, static_cast<size_t>(end - head));
+    file.append(before);
+    file.append("\r\n");
+    file.append(after);
+    file.append("\r\n");
+}
+
 Text deltaFileText(const SceneDelta& delta) {
     Text out;
-    for (const DeltaHunk& h : delta.hunks) {
-        out += "@ " + std::to_string(h.at) + " " + std::to_string(h.before.size()) + " " +
-               std::to_string(h.after.size()) + "\r\n";
-        out += h.before;
-        out += "\r\n";
-        out += h.after;
-        out += "\r\n";
-    }
+    for (const DeltaHunk& h : delta.hunks) appendDeltaHunk(out, h.at, h.before, h.after);
     return out;
 }
 

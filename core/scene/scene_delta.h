@@ -43,6 +43,8 @@ std::optional<Text> appliedBackward(Text after, const SceneDelta& delta);
 // earlier bytes, CR LF, the later bytes, CR LF. Plain enough to read in a
 // text editor; the bytes are the scene's own (GBK).
 Text deltaFileText(const SceneDelta& delta);
+// One hunk of that file appended: for a change that writes its delta as it goes.
+void appendDeltaHunk(Text& file, uint64_t at, std::string_view before, std::string_view after);
 // Nothing when the text is not such a file, whole.
 std::optional<SceneDelta> deltaFromFileText(std::string_view text);
 

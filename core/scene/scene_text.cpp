@@ -1,5 +1,7 @@
 #include "core/scene/scene_text.h"
 
+#include "core/scene/scene_delta.h"
+
 #include <algorithm>
 #include <climits>
 
@@ -111,7 +113,7 @@ SceneChange changeBetween(std::string_view before, std::string_view after) {
                       after.begin())
             .first -
         before.begin());
-    return {before.size(), common, Text(before.substr(common)), after.size() - common};
+    return {before.size(), common, Text(before.substr(common)), after.size() - common, {}};
 }
 
 std::optional<AddedScene> withEntriesAddedAndChange(std::string_view sceneText, const std::vector<Text>& entries) {
@@ -145,7 +147,7 @@ std::optional<AddedScene> withEntriesAddedAndChange(std::string_view sceneText, 
             text.append(kLineBreak);
             text.append(e);
         }
-        out.change = {sceneText.size(), marker.at, oldLine, newLine.size()};
+        out.change = {sceneText.size(), marker.at, oldLine, newLine.size(), {}};
         return out;
     }
     // Anything else: the adds one by one, exactly as defined.
@@ -160,6 +162,11 @@ std::optional<AddedScene> withEntriesAddedAndChange(std::string_view sceneText, 
 }
 
 std::optional<Text> textBeforeChange(std::string_view text, const SceneChange& change) {
+    if (!change.hunks.empty()) {
+        const std::optional<SceneDelta> delta = deltaFromFileText(change.hunks);
+        if (!delta) return std::nullopt;
+        return appliedBackward(Text(text), *delta);
+    }
     if (text.size() < change.at + change.replacementSize) return std::nullopt;
     const size_t afterSize = text.size() - change.at - change.replacementSize;
     if (change.at + change.replaced.size() + afterSize < change.oldSize) return std::nullopt;

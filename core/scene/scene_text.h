@@ -45,6 +45,9 @@ struct SceneChange {
     size_t at = 0;           // where the count line's text was replaced, in the new text
     Text replaced;           // the bytes that stood there before
     size_t replacementSize = 0;  // how many bytes stand there now
+    // Or, for a change in many places (a move of many objects): the delta's
+    // file text (deltaFileText), which leads both ways; the rest unused.
+    Text hunks;
 };
 
 struct AddedScene {
