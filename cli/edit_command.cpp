@@ -85,15 +85,18 @@ struct ObjectsNow {
     }
 };
 
-// One changed object, for JSON and for what is said of it.
-nlohmann::json changedObject(const ObjectsNow& now, uint32_t line, const core::ObjectChange& change, bool dryRun,
-                             std::string& said) {
+// What is said of one changed object; its JSON goes into `changed` when
+// the output is JSON (a table may change every object of a map).
+void sayChanged(const ObjectsNow& now, uint32_t line, const core::ObjectChange& change, bool dryRun, std::string& said,
+                nlohmann::json* changed) {
+    // Converted once: a table may change every object of a map.
+    static const std::string opening = utf8(core::kLineOpening), closing = utf8(core::kLineClosing);
     const std::vector<std::string> fields = fieldsOf(change);
     const std::string name = now.nameOn(line, change, dryRun);
-    said += "  " + utf8(core::kLineOpening) + std::to_string(line) + utf8(core::kLineClosing) + name + " :";
+    said += "  " + opening + std::to_string(line) + closing + name + " :";
     for (const std::string& f : fields) said += " " + f;
     said += "\n";
-    return {{"line", line}, {"name", name}, {"fields", fields}};
+    if (changed) changed->push_back({{"line", line}, {"name", name}, {"fields", fields}});
 }
 
 // The fields a change changes: an offset's axes that are not 0, a turn that
@@ -166,7 +169,7 @@ int runEdit(const Arguments& a, Console& console) {
     std::string said;
     const bool wrote = !a.dryRun && !done.text.empty();
     const ObjectsNow now = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
-    for (const core::ObjectChangeRow& row : took) changed.push_back(changedObject(now, row.line, row.change, a.dryRun, said));
+    for (const core::ObjectChangeRow& row : took) sayChanged(now, row.line, row.change, a.dryRun, said, &changed);
     console.err(said);
     const WrittenHints hints = wrote ? writtenHints(now.text, now.read, lines, 0) : WrittenHints{};
     return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed, hints);
@@ -192,9 +195,8 @@ int runDuplicate(const Arguments& a, Console& console) {
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
-    nlohmann::json copied = changedObject(ObjectsNow::inFile(path), lines[0], change, a.dryRun, said);
-    copied["copies"] = copies;
-    changed.push_back(copied);
+    sayChanged(ObjectsNow::inFile(path), lines[0], change, a.dryRun, said, &changed);
+    changed.back()["copies"] = copies;
     console.err(said);
     return report(a, console, map, path, done, static_cast<int32_t>(copies), core::kDuplicatedMessage, changed);
 }
@@ -259,29 +261,39 @@ int runApply(const Arguments& a, Console& console) {
                        utf8(core::kTableLineClosing) + std::string(what);
         return std::string(what);
     };
-    // Every row naming no object, said at once, from the file as it is now.
-    const textfile::FileText now = textfile::readFileText(path);
-    // Rows name objects by line, and lines move: a table from another
-    // version of the file would change other objects.
-    std::optional<textfile::Digest> guard = digestGiven(a);
-    if (table.digest) {
-        if (now.outcome == textfile::ReadOutcome::read && !now.cut && textfile::digestOf(now.text) != *table.digest)
-            throw Refused(utf8(core::kStaleTableOpening) + textfile::digestHex(textfile::digestOf(now.text)) + "\n" +
-                          shownPath(path));
-        if (!guard) guard = table.digest;
-    }
-    const core::SceneObjects read = core::readSceneObjects(now.text);
-    std::vector<std::string> problems;
-    for (const core::ObjectChangeRow& row : table.rows)
-        if (!core::objectOnLine(read, row.line))
-            problems.push_back(atTableLine(row.line, message(core::objectChangeRefusalMessage(
-                                                          core::ChangeRefusal::notAnObject, {}, row.line))));
-    if (now.outcome == textfile::ReadOutcome::read && !now.cut && !problems.empty())
-        throw Refused(problemsText(problems));
+    // Rows name objects by line, and lines move: a table from another version
+    // of the file would change other objects. Its digest is checked under the
+    // lock, and --if-digest where it is given too (both cannot hold when they
+    // differ: the table's is then checked first, here).
+    const std::optional<textfile::Digest> given = digestGiven(a);
+    const auto digestNow = [&path]() -> std::optional<textfile::Digest> {
+        const textfile::FileText now = textfile::readFileText(path);
+        if (now.outcome != textfile::ReadOutcome::read || now.cut) return std::nullopt;
+        return textfile::digestOf(now.text);
+    };
+    const auto refuseStale = [&path](const textfile::Digest& found) {
+        throw Refused(utf8(core::kStaleTableOpening) + textfile::digestHex(found) + "\n" + shownPath(path));
+    };
+    if (table.digest && given && *given != *table.digest)
+        if (const std::optional<textfile::Digest> found = digestNow(); found && *found != *table.digest) refuseStale(*found);
+    const std::optional<textfile::Digest> guard = given ? given : table.digest;
 
     std::vector<core::ObjectChangeRow> made;
     core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
         path, table.rows, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = guard}, &made);
+    if (done.refusal == core::ChangeRefusal::notTheFileSeen && table.digest)
+        if (const std::optional<textfile::Digest> found = digestNow(); found && *found != *table.digest) refuseStale(*found);
+    if (done.refusal == core::ChangeRefusal::notAnObject) {
+        // Every row naming no object, said at once, from the file as it is now.
+        const textfile::FileText now = textfile::readFileText(path);
+        const core::SceneObjects read = core::readSceneObjects(now.text);
+        std::vector<std::string> problems;
+        for (const core::ObjectChangeRow& row : table.rows)
+            if (!core::objectOnLine(read, row.line))
+                problems.push_back(atTableLine(row.line, message(core::objectChangeRefusalMessage(
+                                                              core::ChangeRefusal::notAnObject, {}, row.line))));
+        if (!problems.empty()) throw Refused(problemsText(problems));
+    }
     if (done.refusal == core::ChangeRefusal::notAnObject || done.refusal == core::ChangeRefusal::objectRefused)
         throw Refused(atTableLine(done.refusedLine, whyRefused(done, path)));
     if (done.refusal != core::ChangeRefusal::none)
@@ -290,8 +302,7 @@ int runApply(const Arguments& a, Console& console) {
     std::string said;
     const bool wrote = !a.dryRun && !done.text.empty();
     const ObjectsNow after = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
-    for (const core::ObjectChangeRow& row : made)
-        changed.push_back(changedObject(after, row.line, row.change, a.dryRun, said));
+    for (const core::ObjectChangeRow& row : made) sayChanged(after, row.line, row.change, a.dryRun, said, a.json ? &changed : nullptr);
     if (made.empty()) {
         console.err(message(core::kNothingToApplyMessage));
         if (a.json) return report(a, console, map, path, done, 0, core::kNothingToApplyMessage, changed);

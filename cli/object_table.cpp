@@ -302,7 +302,11 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
     }
     std::string line, name, x, y, z, model, yaw, digest, map;
     // Each object (its map, when the table names maps, and its line) with the table line that named it.
-    std::map<std::pair<int32_t, uint32_t>, size_t> seen;
+    std::unordered_map<uint64_t, size_t> seen;
+    const size_t rows = static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
+    seen.reserve(rows);
+    table.rows.reserve(rows);
+    table.tableLines.reserve(rows);
     const bool byMap = in.has_column("map");
     for (;;) {
         const RowRead r = readRow(in, table.problems, line, name, x, y, z, model, yaw, digest, map);
@@ -331,7 +335,8 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
             table.problems.push_back(atLine(at, utf8(core::kBadLineMessage) + line));
             continue;
         }
-        if (const auto [first, added] = seen.emplace(std::pair{mapOfRow, object}, at); !added) {
+        const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(mapOfRow)) << 32) | object;
+        if (const auto [first, added] = seen.emplace(key, at); !added) {
             table.problems.push_back(atLine(at, utf8(core::kLineTwiceMessage) + line + utf8(core::kLineTwiceAlsoOpening) +
                                                     std::to_string(first->second) + utf8(core::kLineTwiceAlsoClosing)));
             continue;

@@ -1197,9 +1197,11 @@ TEST_F(CommandLine, ApplyWritesOnlyTheCellsChanged) {
     EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "bad.csv"}), cli::kRefused);
     for (const int tableLine : {4, 5, 6})
         EXPECT_NE(result.err_.find(line(tableLine)), std::string::npos) << tableLine << result.err_;
-    writeRaw(work.path() / "bad.csv", "line,x\n3,1\n4,1\n");
+    writeRaw(work.path() / "bad.csv", "line,x\n3,1\n4,1\n5,1\n");
     EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "bad.csv"}), cli::kRefused);
-    EXPECT_NE(result.err_.find(line(3)), std::string::npos) << result.err_;  // table line 3 names line 4: no object
+    // Table lines 3 and 4 name lines 4 and 5: no object there, both said at once.
+    EXPECT_NE(result.err_.find(line(3)), std::string::npos) << result.err_;
+    EXPECT_NE(result.err_.find(line(4)), std::string::npos) << result.err_;
     EXPECT_EQ(readRaw(scene("sn06")), want);
 }
 
@@ -1223,6 +1225,13 @@ TEST_F(CommandLine, ApplyRefusesATableFromAnotherVersionOfTheFile) {
     EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "lamp.csv"}), cli::kRefused);
     EXPECT_EQ(readRaw(scene("sn06")), afterRemove);
     EXPECT_NE(result.err_.find(textfile::digestHex(textfile::digestOf(afterRemove))), std::string::npos) << result.err_;
+    // --if-digest of the file as it is now does not make the table's rows name its objects.
+    const std::string staleSaid = result.err_;
+    EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "lamp.csv", "--if-digest",
+                   textfile::digestHex(textfile::digestOf(afterRemove))}),
+              cli::kRefused);
+    EXPECT_EQ(result.err_, staleSaid);
+    EXPECT_EQ(readRaw(scene("sn06")), afterRemove);
 
     // Listed again, the same change goes to the lamp.
     ASSERT_EQ(run({"list", "--game", gameArgument(), "--map", "6", "--csv"}), cli::kDone);

@@ -62,6 +62,8 @@ TEST(Coordinate, SameNumberByValue) {
     EXPECT_FALSE(core::sameNumber("12.5", "12.05"));
     EXPECT_FALSE(core::sameNumber("-1", "1"));
     EXPECT_FALSE(core::sameNumber("100", "10"));
+    EXPECT_TRUE(core::sameNumber("1.000000000000000000000", "1"));  // beyond 18 digits
+    EXPECT_FALSE(core::sameNumber("0.000000000000000001", "0"));
 }
 
 TEST(Coordinate, TimesAWholeFactorIsExact) {

@@ -1,9 +1,37 @@
 // The Unicode walks the command line's tables need, written once: UTF-8 by
-// characters and code points, UTF-16 to UTF-8. Portable; the GBK converters
-// beside them are the platform's.
+// characters and code points, UTF-16 to UTF-8, and the GBK conversions above
+// the platform's converters. Portable.
 #include "textfile/utf8_text.h"
 
+#include <algorithm>
+
+#include "textfile/gbk_primitives.h"
+
 namespace textfile {
+
+namespace {
+
+// ASCII is the same bytes in GBK and in UTF-8: most names and every number
+// of a table are, and a table may hold a million of them.
+bool isAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+bool utf8ToGbk(std::string_view utf8, std::string& gbk) {
+    if (!isAscii(utf8)) return os::utf8ToGbk(utf8, gbk);
+    gbk.assign(utf8);
+    return true;
+}
+
+bool gbkToUtf8(std::string_view gbk, std::string& utf8) {
+    if (!isAscii(gbk)) return os::gbkToUtf8(gbk, utf8);
+    utf8.assign(gbk);
+    return true;
+}
+
+bool isUtf8(std::string_view bytes) { return isAscii(bytes) || os::isUtf8(bytes); }
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Through iconv; glibc's converters fail on what they cannot map (no //TRANSLIT).
 #include <iconv.h>
 
-#include "textfile/utf8_text.h"
+#include "textfile/gbk_primitives.h"
 
 namespace textfile {
 namespace {
@@ -26,6 +26,8 @@ bool convert(const char* to, const char* from, std::string_view in, std::string&
 
 }  // namespace
 
+namespace os {
+
 bool utf8ToGbk(std::string_view utf8, std::string& gbk) { return convert("GBK", "UTF-8", utf8, gbk); }
 
 bool gbkToUtf8(std::string_view gbk, std::string& utf8) { return convert("UTF-8", "GBK", gbk, utf8); }
@@ -34,5 +36,7 @@ bool isUtf8(std::string_view bytes) {
     std::string wide;
     return convert("UTF-32LE", "UTF-8", bytes, wide);
 }
+
+}  // namespace os
 
 }  // namespace textfile

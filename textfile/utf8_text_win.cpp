@@ -4,6 +4,7 @@
 #endif
 #include <windows.h>
 
+#include "textfile/gbk_primitives.h"
 #include "textfile/utf8_text.h"
 #include "textfile/wide_text.h"
 
@@ -31,6 +32,8 @@ bool wideToUtf8(std::wstring_view wide, std::string& out) {
                                out.data(), n, nullptr, nullptr) == n;
 }
 
+namespace os {
+
 bool utf8ToGbk(std::string_view utf8, std::string& gbk) {
     std::wstring wide;
     return utf8ToWide(utf8, wide) && wideToGbk(wide, gbk);
@@ -45,5 +48,7 @@ bool isUtf8(std::string_view bytes) {
     std::wstring wide;
     return utf8ToWide(bytes, wide);
 }
+
+}  // namespace os
 
 }  // namespace textfile

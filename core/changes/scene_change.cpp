@@ -361,10 +361,10 @@ SceneEdit withEachOfRowsChanged(FileText& current, const std::vector<ObjectChang
                                 std::vector<ObjectChangeRow>* made) {
     if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
     ChangedObjects changed = withEachObjectChanged(current.text, rows);
-    if (made) *made = changed.made;
-    SceneEdit edited = changedText(current, changed);
     std::vector<uint32_t> lines;
     for (const ObjectChangeRow& row : changed.made) lines.push_back(row.line);
+    if (made) *made = std::move(changed.made);
+    SceneEdit edited = changedText(current, changed);
     edited.note = {VersionKind::edit, subjectOfLines(current.text, lines, 1)};
     return edited;
 }

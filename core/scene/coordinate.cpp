@@ -261,6 +261,10 @@ std::optional<std::string> coordinateSum(std::string_view a, std::string_view b)
 
 bool sameNumber(std::string_view a, std::string_view b) {
     if (!isDecimalNumber(a) || !isDecimalNumber(b)) return a == b;
+    if (std::optional<SmallDecimal> x = smallDecimalOf(a), y = smallDecimalOf(b); x && y) {
+        const size_t scale = std::max(x->scale, y->scale);
+        if (rescaleSmall(*x, scale) && rescaleSmall(*y, scale)) return x->units == y->units;
+    }
     const auto canonical = [](std::string_view t) {
         Decimal d = decimalOf(t);
         while (d.scale > 0 && d.digits.back() == '0') {

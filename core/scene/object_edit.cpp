@@ -302,14 +302,19 @@ ChangedObjects withObjectsChanged(std::string_view text, const SceneObjects& rea
 }
 
 ObjectChange onlyWhatDiffers(std::string_view text, const SceneObject& o, const ObjectChange& wanted) {
-    ObjectChange out = wanted;
-    if (out.name && *out.name == o.name) out.name.reset();
-    if (out.model && o.hasModel && *out.model == o.model) out.model.reset();
-    if (o.hasPosition) {
-        if (out.x && sameNumber(*out.x, o.x)) out.x.reset();
-        if (out.y && sameNumber(*out.y, o.y)) out.y.reset();
-        if (out.z && sameNumber(*out.z, o.z)) out.z.reset();
-    }
+    // Only what differs is copied: a table row names every field of its object.
+    ObjectChange out;
+    out.by = wanted.by;
+    out.turn = wanted.turn;
+    out.yaw = wanted.yaw;
+    if (wanted.name && *wanted.name != o.name) out.name = wanted.name;
+    if (wanted.model && !(o.hasModel && *wanted.model == o.model)) out.model = wanted.model;
+    const auto differs = [&o](const std::optional<std::string>& given, std::string_view now) {
+        return given && !(o.hasPosition && sameNumber(*given, now));
+    };
+    if (differs(wanted.x, o.x)) out.x = wanted.x;
+    if (differs(wanted.y, o.y)) out.y = wanted.y;
+    if (differs(wanted.z, o.z)) out.z = wanted.z;
     if (out.yaw) {
         const std::optional<std::array<std::string_view, 4>> q = quaternionOf(text, o);
         const std::optional<double> now = q ? yawOf((*q)[0], (*q)[1], (*q)[2], (*q)[3]) : std::nullopt;
@@ -336,7 +341,7 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
     const SceneObjects read = readSceneObjects(text);
     ChangedText changed = startChangedText(text, rows.size());
     std::vector<Replacement> replacements;
-    std::vector<std::optional<ObjectChange>> made(rows.size());
+    std::vector<size_t> madeRows;  // the row of each of out.made
     // The refusal of the row that comes first in the table, as the rows would
     // be tried one by one.
     std::optional<size_t> refused;
@@ -361,11 +366,23 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
         }
         if (refused) continue;
         takeReplacements(changed, replacements);
-        made[k] = std::move(change);
+        out.made.push_back({row.line, std::move(change)});
+        madeRows.push_back(k);
     }
-    if (refused) return out;
-    for (size_t k = 0; k < rows.size(); ++k)
-        if (made[k]) out.made.push_back({rows[k].line, std::move(*made[k])});
+    if (refused) {
+        out.made.clear();
+        return out;
+    }
+    // Said in the table's order (a table is usually in the file's).
+    if (!std::is_sorted(madeRows.begin(), madeRows.end())) {
+        std::vector<size_t> byRow(madeRows.size());
+        for (size_t k = 0; k < byRow.size(); ++k) byRow[k] = k;
+        std::sort(byRow.begin(), byRow.end(), [&madeRows](size_t a, size_t b) { return madeRows[a] < madeRows[b]; });
+        std::vector<ObjectChangeRow> inOrder;
+        inOrder.reserve(byRow.size());
+        for (const size_t k : byRow) inOrder.push_back(std::move(out.made[k]));
+        out.made = std::move(inOrder);
+    }
     finishChangedText(changed, out);
     return out;
 }
