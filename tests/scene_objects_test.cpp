@@ -109,6 +109,19 @@ TEST(SceneObjects, ReadsTheObjectsAndTheirProblems) {
         const SceneObjects got = readSceneObjects(c.text);
         expectObjects(got, c.text, c.objects);
         EXPECT_EQ(problemsOf(got), c.problems);
+        // Read for some lines only (every other object, out of order, and a
+        // line that starts none): those objects, and all else as before.
+        std::vector<uint32_t> lines = {4};
+        std::vector<Want> some;
+        for (size_t i = 0; i < c.objects.size(); i += 2) {
+            lines.insert(lines.begin(), c.objects[i].line);
+            some.push_back(c.objects[i]);
+        }
+        const SceneObjects part = readSceneObjectsOnLines(c.text, lines);
+        expectObjects(part, c.text, some);
+        EXPECT_EQ(problemsOf(part), c.problems);
+        EXPECT_EQ(part.count, got.count);
+        EXPECT_EQ(part.countLine, got.countLine);
     }
 }
 

@@ -337,7 +337,7 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
         path,
         [&](FileText& current) {
             if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
-            const SceneObjects read = readSceneObjects(current.text);
+            const SceneObjects read = readSceneObjectsOnLines(current.text, lines);
             ChangedObjects changed = withObjectsChanged(current.text, read, lines, change);
             if (took) {
                 took->clear();
@@ -385,14 +385,17 @@ SceneChangeOutcome duplicateObjectsInSceneFile(std::string_view path, const std:
             std::vector<Text> entries;
             // The names the file has, and those given to copies so far.
             std::set<std::string, std::less<>> taken;
-            const SceneObjects read = numbered ? readSceneObjects(current.text) : SceneObjects{};
-            for (const SceneObject& o : read.objects) taken.emplace(o.name);
+            // Numbered copies skip every name the map has: then all objects are read.
+            const SceneObjects read =
+                numbered ? readSceneObjects(current.text) : readSceneObjectsOnLines(current.text, lines);
+            if (numbered)
+                for (const SceneObject& o : read.objects) taken.emplace(o.name);
             for (const uint32_t line : lines) {
                 std::vector<std::string> names;
                 if (const SceneObject* o = numbered ? objectOnLine(read, line) : nullptr)
                     names = numberedNames(o->name, copies, taken);
                 DuplicatedObject duplicated =
-                    copiesOfObject(current.text, line, copies, change, numbered ? &names : nullptr);
+                    copiesOfObject(current.text, read, line, copies, change, numbered ? &names : nullptr);
                 if (duplicated.refusal != ObjectChangeRefusal::none) return refusedFor({}, duplicated.refusal, line);
                 for (Text& copy : duplicated.copies) entries.push_back(std::move(copy));
             }

@@ -276,7 +276,7 @@ std::array<std::string, 4> quaternionOfYaw(double degrees) {
 
 ChangedObjects withObjectsChanged(std::string_view text, const std::vector<uint32_t>& givenLines,
                                   const ObjectChange& change) {
-    return withObjectsChanged(text, readSceneObjects(text), givenLines, change);
+    return withObjectsChanged(text, readSceneObjectsOnLines(text, givenLines), givenLines, change);
 }
 
 ChangedObjects withObjectsChanged(std::string_view text, const SceneObjects& read,
@@ -338,7 +338,10 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
             out.line = rows[order[k]].line;
             return out;
         }
-    const SceneObjects read = readSceneObjects(text);
+    std::vector<uint32_t> lines;
+    lines.reserve(rows.size());
+    for (const ObjectChangeRow& row : rows) lines.push_back(row.line);
+    const SceneObjects read = readSceneObjectsOnLines(text, std::move(lines));
     ChangedText changed = startChangedText(text, rows.size());
     std::vector<Replacement> replacements;
     std::vector<size_t> madeRows;  // the row of each of out.made
@@ -421,7 +424,12 @@ DuplicatedObject copiesOf(std::string_view text, const SceneObjects& read, uint3
 
 DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change,
                                 const std::vector<std::string>* names) {
-    return copiesOf(text, readSceneObjects(text), line, count, change, names);
+    return copiesOf(text, readSceneObjectsOnLines(text, {line}), line, count, change, names);
+}
+
+DuplicatedObject copiesOfObject(std::string_view text, const SceneObjects& read, uint32_t line, uint32_t count,
+                                const ObjectChange& change, const std::vector<std::string>* names) {
+    return copiesOf(text, read, line, count, change, names);
 }
 
 std::vector<std::string> numberedNames(std::string_view base, uint32_t count, std::set<std::string, std::less<>>& taken) {
@@ -435,7 +443,7 @@ std::vector<std::string> numberedNames(std::string_view base, uint32_t count, st
 
 CopiedObjects copiesOfObjects(std::string_view text, const std::vector<uint32_t>& lines, const ObjectChange& change) {
     CopiedObjects out;
-    const SceneObjects read = readSceneObjects(text);
+    const SceneObjects read = readSceneObjectsOnLines(text, lines);
     for (const uint32_t line : lines) {
         DuplicatedObject one = copiesOf(text, read, line, 1, change);
         if (one.refusal != ObjectChangeRefusal::none) {

@@ -89,6 +89,9 @@ struct DuplicatedObject {
 // With `names`, copy i is also named names[i - 1] (one name a copy).
 DuplicatedObject copiesOfObject(std::string_view text, uint32_t line, uint32_t count, const ObjectChange& change,
                                 const std::vector<std::string>* names = nullptr);
+// The same over the objects of `text` already read.
+DuplicatedObject copiesOfObject(std::string_view text, const SceneObjects& read, uint32_t line, uint32_t count,
+                                const ObjectChange& change, const std::vector<std::string>* names = nullptr);
 
 // Names for `count` copies of an object named `base`: base_1, base_2, ...,
 // skipping every name in `taken`; the names given are added to it.

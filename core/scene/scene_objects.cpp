@@ -103,7 +103,11 @@ uint32_t lineOf(std::string_view text, size_t at) {
 
 }  // namespace
 
-SceneObjects readSceneObjects(std::string_view text) {
+namespace {
+
+// Every object read, given to `keep` in the file's order with what is read so far.
+template <typename Keep>
+SceneObjects readObjects(std::string_view text, Keep&& keep) {
     SceneObjects out;
     const CountLine countLine = findCountLine(text);
     out.count = countLine.count;
@@ -112,9 +116,7 @@ SceneObjects readSceneObjects(std::string_view text) {
     } else {
         out.problems.push_back({SceneProblemKind::noCountLine, 1});
     }
-    // Room for the objects the count line promises (within reason), so the
-    // list is not copied as it grows.
-    if (out.count && *out.count > 0) out.objects.reserve(std::min<size_t>(static_cast<size_t>(*out.count), text.size() / 16 + 1));
+    size_t objects = 0;
     // The next byte that ends a text as the add reads it: looked for again
     // only past the line it was found in, so a line full of them costs one look.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -162,7 +164,8 @@ SceneObjects readSceneObjects(std::string_view text) {
                 if (!positionSeen) out.problems.push_back({SceneProblemKind::noPosition, current.line});
                 else if (!current.hasPosition) out.problems.push_back({SceneProblemKind::badPosition, current.line});
                 if (!modelSeen) out.problems.push_back({SceneProblemKind::noModel, current.line});
-                out.objects.push_back(current);
+                ++objects;
+                keep(current, out);
             }
         } else if (!positionSeen && startsWith(t, kPosition)) {
             positionSeen = true;
@@ -174,11 +177,34 @@ SceneObjects readSceneObjects(std::string_view text) {
         }
     }
     if (depth > 0) out.problems.push_back({SceneProblemKind::unclosedBlock, current.line});
-    if (out.count && *out.count != static_cast<int64_t>(out.objects.size()))
+    if (out.count && *out.count != static_cast<int64_t>(objects))
         out.problems.push_back({SceneProblemKind::countMismatch, out.countLine});
     std::stable_sort(out.problems.begin(), out.problems.end(),
                      [](const SceneProblem& a, const SceneProblem& b) { return a.line < b.line; });
     return out;
+}
+
+}  // namespace
+
+SceneObjects readSceneObjects(std::string_view text) {
+    return readObjects(text, [&text](const SceneObject& o, SceneObjects& read) {
+        // Room for the objects the count line promises (within reason), so
+        // the list is not copied as it grows.
+        if (read.objects.empty() && read.count && *read.count > 0)
+            read.objects.reserve(std::min<size_t>(static_cast<size_t>(*read.count), text.size() / 16 + 1));
+        read.objects.push_back(o);
+    });
+}
+
+SceneObjects readSceneObjectsOnLines(std::string_view text, std::vector<uint32_t> lines) {
+    std::sort(lines.begin(), lines.end());
+    lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
+    size_t next = 0;
+    return readObjects(text, [&](const SceneObject& o, SceneObjects& read) {
+        if (read.objects.empty()) read.objects.reserve(lines.size());
+        while (next < lines.size() && lines[next] < o.line) ++next;
+        if (next < lines.size() && lines[next] == o.line) read.objects.push_back(o);
+    });
 }
 
 }  // namespace core

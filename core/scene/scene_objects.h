@@ -67,6 +67,11 @@ struct SceneObjects {
 
 SceneObjects readSceneObjects(std::string_view text);
 
+// The same, keeping only the objects whose "Object" lines are among `lines`
+// (problems and count as for all): a change of a few objects of a large map
+// does not hold a list of every object.
+SceneObjects readSceneObjectsOnLines(std::string_view text, std::vector<uint32_t> lines);
+
 // The object whose "Object" line is `line`, found by its line in the objects
 // read (they are in the order of their lines); none when no block starts there.
 const SceneObject* objectOnLine(const SceneObjects& read, uint32_t line);
