@@ -299,16 +299,17 @@ int runApply(const Arguments& a, Console& console) {
     if (done.refusal != core::ChangeRefusal::none)
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
-    std::string said;
-    const bool wrote = !a.dryRun && !done.text.empty();
-    const ObjectsNow after = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
-    for (const core::ObjectChangeRow& row : made) sayChanged(after, row.line, row.change, a.dryRun, said, a.json ? &changed : nullptr);
     if (made.empty()) {
         console.err(message(core::kNothingToApplyMessage));
         if (a.json) return report(a, console, map, path, done, 0, core::kNothingToApplyMessage, changed);
         console.out(std::to_string(done.count.value_or(0)) + "\n");
         return kDone;
     }
+    std::string said;
+    const bool wrote = !a.dryRun && !done.text.empty();
+    const ObjectsNow after = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
+    for (const core::ObjectChangeRow& row : made)
+        sayChanged(after, row.line, row.change, a.dryRun, said, a.json ? &changed : nullptr);
     console.err(said);
     std::vector<uint32_t> madeLines;
     for (const core::ObjectChangeRow& row : made) madeLines.push_back(row.line);

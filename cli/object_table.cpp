@@ -146,9 +146,10 @@ std::string_view trimmed(std::string_view s) {
 // case, surrounding spaces and quotes gone. The header line itself keeps its
 // line break, so the reader's line numbers stay the file's. The names of
 // columns that are not written go to `ignored`, as the header has them.
-std::string withPlainHeader(std::string_view body, std::string& hint, std::vector<std::string>& ignored) {
+// In place: a table may be tens of megabytes.
+void makeHeaderPlain(std::string& body, std::string& hint, std::vector<std::string>& ignored) {
     const size_t end = body.find('\n');
-    std::string_view header = body.substr(0, end);
+    std::string_view header = std::string_view(body).substr(0, end);
     const bool cr = !header.empty() && header.back() == '\r';
     if (cr) header.remove_suffix(1);
     std::string plain;
@@ -167,9 +168,7 @@ std::string withPlainHeader(std::string_view body, std::string& hint, std::vecto
     }
     if (columns == 1 && header.find_first_of(";\t") != std::string_view::npos)
         hint = utf8(core::kTableCommaHint);
-    std::string out = plain + (cr ? "\r" : "");
-    if (end != std::string_view::npos) out.append(body.substr(end));
-    return out;
+    body.replace(0, end == std::string::npos ? body.size() : end, plain + (cr ? "\r" : ""));
 }
 
 enum class RowRead { row, bad, end };
@@ -429,7 +428,8 @@ void readTable(std::string_view bytes, TableEncoding given, std::string_view sho
     }
     std::string hint;
     std::vector<std::string> ignored;
-    const std::string body = withPlainHeader(decided.body, hint, ignored);
+    makeHeaderPlain(decided.body, hint, ignored);
+    const std::string& body = decided.body;
     for (std::string& name : ignored)
         if (decided.encoding == TableEncoding::gbk) name = utf8(name);
     table.ignored = std::move(ignored);

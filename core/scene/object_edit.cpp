@@ -345,6 +345,9 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
     ChangedText changed = startChangedText(text, rows.size());
     std::vector<Replacement> replacements;
     std::vector<size_t> madeRows;  // the row of each of out.made
+    // A table usually changes each of its objects: its rows are not moved as they come.
+    out.made.reserve(rows.size());
+    madeRows.reserve(rows.size());
     // The refusal of the row that comes first in the table, as the rows would
     // be tried one by one.
     std::optional<size_t> refused;
