@@ -340,7 +340,8 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
                                                     std::to_string(first->second) + utf8(core::kLineTwiceAlsoClosing)));
             continue;
         }
-        core::ObjectChange change;
+        // Made where it is kept: a table may have a million rows.
+        core::ObjectChange& change = table.rows.emplace_back(object, core::ObjectChange{}).change;
         std::string why;
         for (const auto& [cell, field] : {std::pair{&name, &change.name}, std::pair{&model, &change.model}}) {
             if (cell->empty()) continue;
@@ -362,10 +363,10 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
             if (!change.yaw) why = utf8(core::kBadAngleMessage) + "yaw " + yaw;
         }
         if (!why.empty()) {
+            table.rows.pop_back();
             table.problems.push_back(atLine(at, why));
             continue;
         }
-        table.rows.push_back({object, std::move(change)});
         table.tableLines.push_back(at);
         if (byMap) table.maps.push_back(mapOfRow);
     }

@@ -354,13 +354,17 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
     for (const size_t k : order) {
         const ObjectChangeRow& row = rows[k];
         const SceneObject* o = objectOnLine(read, row.line);
-        ObjectChange change;
         ObjectChangeRefusal why = ObjectChangeRefusal::notAnObject;
         if (o) {
-            change = onlyWhatDiffers(text, *o, row.change);
-            if (change.empty()) continue;
+            // Made where it is kept: a table may change every object of a map.
+            ObjectChangeRow& made = out.made.emplace_back(row.line, onlyWhatDiffers(text, *o, row.change));
+            if (made.change.empty()) {
+                out.made.pop_back();
+                continue;
+            }
             replacements.clear();
-            why = replacementsFor(text, *o, change, 1, replacements);
+            why = replacementsFor(text, *o, made.change, 1, replacements);
+            if (why != ObjectChangeRefusal::none || refused) out.made.pop_back();
         }
         if (why != ObjectChangeRefusal::none) {
             if (!refused || k < *refused) {
@@ -372,7 +376,6 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
         }
         if (refused) continue;
         takeReplacements(changed, replacements);
-        out.made.push_back({row.line, std::move(change)});
         madeRows.push_back(k);
     }
     if (refused) {
