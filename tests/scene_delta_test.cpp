@@ -25,6 +25,10 @@ void expectExactBothWays(const Text& before, const Text& after) {
     const SceneDelta delta = core::deltaBetween(before, after);
     EXPECT_EQ(core::appliedForward(before, delta), after);
     EXPECT_EQ(core::appliedBackward(after, delta), before);
+    // Turned round, it leads forward from the later text to the earlier.
+    const SceneDelta back = core::turnedRound(delta);
+    EXPECT_EQ(core::appliedForward(after, back), before);
+    EXPECT_EQ(core::appliedBackward(before, back), after);
     const std::optional<SceneDelta> read = core::deltaFromFileText(core::deltaFileText(delta));
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(*read, delta);

@@ -85,12 +85,22 @@ TEST(SceneHistory, EveryVersionIsListedAndWrittenBackExactly) {
     step(core::undoSceneChange({map.path, "sn01", core::ChangeKind::add, "", *last.written, last.writtenSize,
                                 std::move(last.change)},
                                {}));
+    // A move of two objects, kept as its lines, and its undo, kept as the same lines turned round.
+    const core::SceneObjects placed = core::readSceneObjects(readRaw(map.file));
+    ASSERT_GE(placed.objects.size(), 3u);
+    core::SceneChangeOutcome moved = core::changeObjectsInSceneFile(
+        map.path, {placed.objects[0].line, placed.objects[2].line},
+        {.by = std::array<std::string, 3>{"1", "0", "-2.5"}}, {.digest = true});
+    step(moved);
+    step(core::undoSceneChange({map.path, "sn01", core::ChangeKind::move, "", *moved.written, moved.writtenSize,
+                                std::move(moved.change)},
+                               {}));
 
     const core::SceneHistory history = map.read();
     const std::vector<VersionKind> want = {VersionKind::found, VersionKind::add,    VersionKind::add,
                                            VersionKind::batch, VersionKind::edit,   VersionKind::remove,
                                            VersionKind::restore, VersionKind::found, VersionKind::add,
-                                           VersionKind::undo};
+                                           VersionKind::undo, VersionKind::move, VersionKind::undo};
     ASSERT_EQ(map.kinds(), want);
     for (size_t k = 0; k < kept.size(); ++k) {
         EXPECT_EQ(history.versions[k].digest, textfile::digestOf(kept[k])) << k;
@@ -104,7 +114,7 @@ TEST(SceneHistory, EveryVersionIsListedAndWrittenBackExactly) {
     EXPECT_EQ(history.versions[9].to, history.versions[7].id);  // the undo went back to the save
     // Found versions are kept whole, written ones as small differences.
     EXPECT_TRUE(history.versions[0].whole && history.versions[7].whole);
-    for (const size_t k : {1, 2, 3, 4, 5, 8})
+    for (const size_t k : {1, 2, 3, 4, 5, 8, 10, 11})
         EXPECT_LT(fs::file_size(map.history / (std::string(6 - std::to_string(history.versions[k].id).size(), '0') +
                                               std::to_string(history.versions[k].id) + ".diff")),
                   1000u)

@@ -589,6 +589,9 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         MSG more;  // several reads in a row are checked once
         while (PeekMessageW(&more, window_, kFindingsDue, kFindingsDue, PM_REMOVE)) {
         }
+        // A posted message comes before the paint it follows: the rows and
+        // the plan are put on screen first, then the checks take their time.
+        RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         fillFindings();
         return 0;
     }

@@ -242,6 +242,14 @@ SceneEdit withChangeTakenBack(const FileText& current, const ChangeRecord& recor
         made.refusal = ChangeRefusal::notAsWritten;  // an empty text was never a scene before a change
     else
         made.text = std::move(*before);
+    // A change kept as its delta is taken back by the same delta turned
+    // round, which the history keeps as it is (a move of every object of a
+    // large map differs on every object: no two texts compared).
+    if (made.refusal == ChangeRefusal::none && !record.change.hunks.empty())
+        if (const std::optional<SceneDelta> delta = deltaFromFileText(record.change.hunks)) {
+            made.change.oldSize = current.text.size();
+            made.change.hunks = deltaFileText(turnedRound(*delta));
+        }
     return made;
 }
 

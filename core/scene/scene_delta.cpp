@@ -178,6 +178,17 @@ std::optional<Text> appliedForward(Text before, const SceneDelta& delta) { retur
 
 std::optional<Text> appliedBackward(Text after, const SceneDelta& delta) { return applied(std::move(after), delta, false); }
 
+SceneDelta turnedRound(const SceneDelta& delta) {
+    SceneDelta back;
+    back.hunks.reserve(delta.hunks.size());
+    int64_t shift = 0;  // how far the later version has moved what follows
+    for (const DeltaHunk& h : delta.hunks) {
+        back.hunks.push_back({static_cast<uint64_t>(static_cast<int64_t>(h.at) + shift), h.after, h.before});
+        shift += static_cast<int64_t>(h.after.size()) - static_cast<int64_t>(h.before.size());
+    }
+    return back;
+}
+
 void appendDeltaHunk(Text& file, uint64_t at, std::string_view before, std::string_view after) {
     char head[80] = "@ ";
     char* end = std::to_chars(head + 2, head + sizeof head, at).ptr;

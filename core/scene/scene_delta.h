@@ -39,6 +39,10 @@ SceneDelta deltaBetween(std::string_view before, std::string_view after);
 std::optional<Text> appliedForward(Text before, const SceneDelta& delta);
 std::optional<Text> appliedBackward(Text after, const SceneDelta& delta);
 
+// The delta that leads from the later version to the earlier one: what an
+// undo of a change kept as a delta records, without comparing two texts.
+SceneDelta turnedRound(const SceneDelta& delta);
+
 // As a file: for each hunk a line "@ at before-size after-size", then the
 // earlier bytes, CR LF, the later bytes, CR LF. Plain enough to read in a
 // text editor; the bytes are the scene's own (GBK).
