@@ -190,15 +190,17 @@ SceneDelta turnedRound(const SceneDelta& delta) {
 }
 
 void appendDeltaHunk(Text& file, uint64_t at, std::string_view before, std::string_view after) {
-    char head[80] = "@ ";
-    char* end = std::to_chars(head + 2, head + sizeof head, at).ptr;
-    *end++ = ' ';
-    end = std::to_chars(end, head + sizeof head, before.size()).ptr;
-    *end++ = ' ';
-    end = std::to_chars(end, head + sizeof head, after.size()).ptr;
-    *end++ = '\r';
-    *end++ = '\n';
-    file.append(head, static_cast<size_t>(end - head));
+    const auto number = [&file](uint64_t n) {
+        char digits[24];
+        file.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    };
+    file.append("@ ");
+    number(at);
+    file += ' ';
+    number(before.size());
+    file += ' ';
+    number(after.size());
+    file.append("\r\n");
     file.append(before);
     file.append("\r\n");
     file.append(after);
