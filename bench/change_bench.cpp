@@ -136,19 +136,23 @@ void BM_WindowChangeOfEveryObject(benchmark::State& state) {
 
 void BM_RereadKeepingSelection(benchmark::State& state) {
     // Every object named "tree": the selection is found again by name and occurrence.
-    textfile::Text text = benchScene(kSceneBytes, 1000000);
-    for (size_t at = text.find("Object obj"); at != textfile::Text::npos; at = text.find("Object obj", at + 7)) {
-        const size_t end = text.find('\r', at);
-        text.replace(at + 7, end - at - 7, "tree");
+    const textfile::Text named = benchScene(kSceneBytes, 1000000);
+    textfile::Text text;
+    text.reserve(named.size());
+    size_t copied = 0;
+    for (size_t at = named.find("Object obj"); at != textfile::Text::npos; at = named.find("Object obj", at + 7)) {
+        text.append(named, copied, at + 7 - copied);
+        text.append("tree");
+        copied = named.find('\r', at);
     }
+    text.append(named, copied);
     const std::string dir = benchFolder(), scene = dir + "/sn01/sn01.des";
     std::ofstream(scene, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     // The objects window's reread: the file read, its digest, the list's rows.
     const auto reread = [&scene](core::ObjectList& list) {
-        const textfile::WholeFile file = textfile::readWholeFileShared(scene);
-        const textfile::Text bytes(file.bytes.begin(), file.bytes.end());
-        benchmark::DoNotOptimize(textfile::digestOf(bytes));
-        list.load(bytes);
+        textfile::WholeText file = textfile::readWholeTextShared(scene);
+        benchmark::DoNotOptimize(textfile::digestOf(file.text));
+        list.load(std::move(file.text));
     };
     std::vector<double> aloneMs, keptMs, keysMs, findMs;
     size_t found = 0;
