@@ -283,8 +283,9 @@ int runApply(const Arguments& a, Console& console) {
         path, table.rows, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = guard}, &made);
     if (done.refusal == core::ChangeRefusal::notTheFileSeen && table.digest)
         if (const std::optional<textfile::Digest> found = digestNow(); found && *found != *table.digest) refuseStale(*found);
-    if (done.refusal == core::ChangeRefusal::notAnObject) {
-        // Every row naming no object, said at once, from the file as it is now.
+    if (done.refusal == core::ChangeRefusal::notAnObject || done.refusal == core::ChangeRefusal::objectRefused) {
+        // Every row naming no object, said at once, from the file as it is
+        // now; before any other row's refusal, as a check of the rows first.
         const textfile::FileText now = textfile::readFileText(path);
         const core::SceneObjects read = core::readSceneObjects(now.text);
         std::vector<std::string> problems;

@@ -1202,6 +1202,14 @@ TEST_F(CommandLine, ApplyWritesOnlyTheCellsChanged) {
     // Table lines 3 and 4 name lines 4 and 5: no object there, both said at once.
     EXPECT_NE(result.err_.find(line(3)), std::string::npos) << result.err_;
     EXPECT_NE(result.err_.find(line(4)), std::string::npos) << result.err_;
+    // A row naming no object is said before another row's refusal, wherever it stands.
+    writeScene("sn07", "SceneName t\r\nDummeyObjects 1\r\nObject bare\r\n{\r\n  model=m.mdl\r\n}");
+    const std::string bare = readRaw(scene("sn07"));
+    writeRaw(work.path() / "bare.csv", "line,x\n3,1\n9,1\n");
+    EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "7", "--from", "bare.csv"}), cli::kRefused);
+    EXPECT_NE(result.err_.find(line(3)), std::string::npos) << result.err_;  // table line 3 names line 9
+    EXPECT_EQ(result.err_.find("Position"), std::string::npos) << result.err_;
+    EXPECT_EQ(readRaw(scene("sn07")), bare);
     EXPECT_EQ(readRaw(scene("sn06")), want);
 }
 
