@@ -341,7 +341,9 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
             continue;
         }
         // Made where it is kept: a table may have a million rows.
-        core::ObjectChange& change = table.rows.emplace_back(object, core::ObjectChange{}).change;
+        core::ObjectChangeRow& row = table.rows.emplace_back();
+        row.line = object;
+        core::ObjectChange& change = row.change;
         std::string why;
         for (const auto& [cell, field] : {std::pair{&name, &change.name}, std::pair{&model, &change.model}}) {
             if (cell->empty()) continue;

@@ -357,7 +357,9 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
         ObjectChangeRefusal why = ObjectChangeRefusal::notAnObject;
         if (o) {
             // Made where it is kept: a table may change every object of a map.
-            ObjectChangeRow& made = out.made.emplace_back(row.line, onlyWhatDiffers(text, *o, row.change));
+            ObjectChangeRow& made = out.made.emplace_back();
+            made.line = row.line;
+            made.change = onlyWhatDiffers(text, *o, row.change);
             if (made.change.empty()) {
                 out.made.pop_back();
                 continue;
