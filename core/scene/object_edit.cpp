@@ -331,7 +331,8 @@ ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<Ob
     // The rows in the file's order: the text is made in one pass.
     std::vector<size_t> order(rows.size());
     for (size_t k = 0; k < rows.size(); ++k) order[k] = k;
-    std::stable_sort(order.begin(), order.end(), [&rows](size_t a, size_t b) { return rows[a].line < rows[b].line; });
+    const auto before = [&rows](size_t a, size_t b) { return rows[a].line < rows[b].line || (rows[a].line == rows[b].line && a < b); };
+    if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
     for (size_t k = 1; k < order.size(); ++k)
         if (rows[order[k]].line == rows[order[k - 1]].line) {
             out.refusal = ObjectChangeRefusal::namedTwice;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <functional>
 
 #include "core/scene/coordinate.h"
 #include "core/scene/scene_text.h"
@@ -105,9 +106,9 @@ uint32_t lineOf(std::string_view text, size_t at) {
 
 namespace {
 
-// Every object read, given to `keep` in the file's order with what is read so far.
-template <typename Keep>
-SceneObjects readObjects(std::string_view text, Keep&& keep) {
+// Every object read, given to `keep` in the file's order with what is read
+// so far. One reader for every caller (the program's size counts too).
+SceneObjects readObjects(std::string_view text, const std::function<void(const SceneObject&, SceneObjects&)>& keep) {
     SceneObjects out;
     const CountLine countLine = findCountLine(text);
     out.count = countLine.count;
