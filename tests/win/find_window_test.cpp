@@ -247,7 +247,12 @@ TEST_F(FindObjects, EscDuringASearchStopsItAndKeepsWhatWasFound) {
         ASSERT_TRUE(eventually([&] { return GetForegroundWindow() == finder().window(); }));
         press(VK_RETURN);
         press(VK_ESCAPE);  // while the first maps are read
-        ASSERT_TRUE(eventually([&] { return !finder().searching() && IsWindowVisible(finder().window()); }));
+        // The keys are queued, not yet read: a search that has not begun is not
+        // stopped. The status line says a search began; then nothing searches.
+        ASSERT_TRUE(eventually([&] {
+            return !textOf(finder().statusLine()).empty() && !finder().searching() &&
+                   IsWindowVisible(finder().window());
+        }));
         stopped = true;
         settle();
         status = textOf(finder().statusLine());
