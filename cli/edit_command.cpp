@@ -67,7 +67,7 @@ core::ObjectChange changeGiven(const Arguments& a) {
     return change;
 }
 
-std::vector<std::string> fieldsOf(const core::ObjectChange& c);
+std::vector<std::string> fieldNames(uint8_t fields);
 
 // The file's objects as they are now (after the change; before it, for a
 // dry run), read once to name the objects changed.
@@ -78,39 +78,38 @@ struct ObjectsNow {
     core::SceneObjects read;
     explicit ObjectsNow(Text written) : text(std::move(written)), read(core::readSceneObjects(text)) {}
     static ObjectsNow inFile(const Text& path) { return ObjectsNow(textfile::readFileText(path).text); }
-    std::string nameOn(uint32_t line, const core::ObjectChange& change, bool dryRun) const {
-        if (dryRun && change.name) return utf8(*change.name);
+    // `renamed`: the name a dry run would give it.
+    std::string nameOn(uint32_t line, const std::optional<std::string>& renamed) const {
+        if (renamed) return utf8(*renamed);
         const core::SceneObject* o = core::objectOnLine(read, line);
         return o ? utf8(o->name) : std::string();
     }
 };
 
-// What is said of one changed object; its JSON goes into `changed` when
-// the output is JSON (a table may change every object of a map).
-void sayChanged(const ObjectsNow& now, uint32_t line, const core::ObjectChange& change, bool dryRun, std::string& said,
-                nlohmann::json* changed) {
+// What is said of one changed object (its ChangedField bits; for a dry run,
+// the name it would take); its JSON goes into `changed` when the output is
+// JSON (a table may change every object of a map).
+void sayChanged(const ObjectsNow& now, uint32_t line, uint8_t changedFields, const std::optional<std::string>& renamed,
+                std::string& said, nlohmann::json* changed) {
     // Converted once: a table may change every object of a map.
     static const std::string opening = utf8(core::kLineOpening), closing = utf8(core::kLineClosing);
-    const std::vector<std::string> fields = fieldsOf(change);
-    const std::string name = now.nameOn(line, change, dryRun);
+    const std::vector<std::string> fields = fieldNames(changedFields);
+    const std::string name = now.nameOn(line, renamed);
     said += "  " + opening + std::to_string(line) + closing + name + " :";
     for (const std::string& f : fields) said += " " + f;
     said += "\n";
     if (changed) changed->push_back({{"line", line}, {"name", name}, {"fields", fields}});
 }
 
-// The fields a change changes: an offset's axes that are not 0, a turn that
-// is not a whole number of turns.
-std::vector<std::string> fieldsOf(const core::ObjectChange& c) {
-    std::vector<std::string> fields;
-    const auto moves = [&c](size_t axis) { return c.by && core::decimalValue((*c.by)[axis]) != 0; };
-    if (c.name) fields.push_back("name");
-    if (c.x || moves(0)) fields.push_back("x");
-    if (c.y || moves(1)) fields.push_back("y");
-    if (c.z || moves(2)) fields.push_back("z");
-    if (c.model) fields.push_back("model");
-    if (c.yaw || (c.turn && std::remainder(*c.turn, 360.0) != 0)) fields.push_back("yaw");
-    return fields;
+// The fields' names, as the table's columns name them.
+std::vector<std::string> fieldNames(uint8_t fields) {
+    static constexpr std::pair<core::ChangedField, const char*> kNames[] = {
+        {core::changedName, "name"}, {core::changedX, "x"},         {core::changedY, "y"},
+        {core::changedZ, "z"},       {core::changedModel, "model"}, {core::changedYaw, "yaw"}};
+    std::vector<std::string> out;
+    for (const auto& [field, name] : kNames)
+        if (fields & field) out.push_back(name);
+    return out;
 }
 
 // What is said once a change went through (or, for a dry run, would).
@@ -160,7 +159,7 @@ int runEdit(const Arguments& a, Console& console) {
     if (change.empty()) throw WrongUsage(utf8(core::kNoChangeGiven));
     const Text path = core::sceneFilePath(gameFolder(a), core::mapIdForIndex(map));
     // Each object is said with the fields it took, not all it was given.
-    std::vector<core::ObjectChangeRow> took;
+    std::vector<core::TakenChange> took;
     core::SceneChangeOutcome done = core::changeObjectsInSceneFile(
         path, lines, change, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = digestGiven(a)}, &took);
     if (done.refusal != core::ChangeRefusal::none)
@@ -169,7 +168,8 @@ int runEdit(const Arguments& a, Console& console) {
     std::string said;
     const bool wrote = !a.dryRun && !done.text.empty();
     const ObjectsNow now = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
-    for (const core::ObjectChangeRow& row : took) sayChanged(now, row.line, row.change, a.dryRun, said, &changed);
+    const std::optional<std::string> renamed = a.dryRun ? change.name : std::nullopt;
+    for (const core::TakenChange& row : took) sayChanged(now, row.line, row.fields, renamed, said, &changed);
     console.err(said);
     const WrittenHints hints = wrote ? writtenHints(now.text, now.read, lines, 0) : WrittenHints{};
     return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed, hints);
@@ -195,7 +195,8 @@ int runDuplicate(const Arguments& a, Console& console) {
         throw Refused(whyRefused(done, path));
     nlohmann::json changed = nlohmann::json::array();
     std::string said;
-    sayChanged(ObjectsNow::inFile(path), lines[0], change, a.dryRun, said, &changed);
+    sayChanged(ObjectsNow::inFile(path), lines[0], core::changedFields(change), a.dryRun ? change.name : std::nullopt,
+               said, &changed);
     changed.back()["copies"] = copies;
     console.err(said);
     return report(a, console, map, path, done, static_cast<int32_t>(copies), core::kDuplicatedMessage, changed);
@@ -210,18 +211,16 @@ int applyByMap(const Arguments& a, Console& console, const ChangeTable& table) {
     const TableMaps maps = tableMaps(table.maps, gameFolder(a));
     std::vector<core::MapEdit> edits;
     // Each map's objects as it took its change; kept alive until the change is made.
-    std::vector<std::vector<core::ObjectChangeRow>> made(maps.maps.size());
+    std::vector<std::vector<core::TakenChange>> made(maps.maps.size());
     for (size_t k = 0; k < maps.maps.size(); ++k) {
-        std::vector<core::ObjectChangeRow> own;
-        for (const size_t r : maps.rows[k]) own.push_back(table.rows[r]);
         const auto digest = table.mapDigests.find(maps.maps[k]);
-        edits.push_back({maps.paths[k], core::rowsChanger(std::move(own), &made[k]),
+        edits.push_back({maps.paths[k], core::rowsChanger(changeRows(table, maps.rows[k]), &made[k]),
                          digest == table.mapDigests.end() ? std::nullopt : std::optional(digest->second)});
     }
     const core::AcrossMapsOutcome done = core::rewriteSceneFiles(std::move(edits), {.write = !a.dryRun});
     // An object a row cannot change is said by the row's line in the table.
     std::vector<uint32_t> objectLines;
-    for (const core::ObjectChangeRow& row : table.rows) objectLines.push_back(row.line);
+    for (const ChangeRow& row : table.rows) objectLines.push_back(row.line);
     refuseUnlessDone(done, maps.paths, maps.ids, [&](size_t k, const core::SceneChangeOutcome& m) {
         return tableLineOfRefused(maps, k, m, objectLines, table.tableLines) + whyRefused(m, maps.paths[k]);
     });
@@ -278,9 +277,9 @@ int runApply(const Arguments& a, Console& console) {
         if (const std::optional<textfile::Digest> found = digestNow(); found && *found != *table.digest) refuseStale(*found);
     const std::optional<textfile::Digest> guard = given ? given : table.digest;
 
-    std::vector<core::ObjectChangeRow> made;
+    std::vector<core::TakenChange> made;
     core::SceneChangeOutcome done = core::changeEachObjectInSceneFile(
-        path, table.rows, {.write = !a.dryRun, .keepText = true, .onlyIfDigest = guard}, &made);
+        path, changeRows(table), {.write = !a.dryRun, .keepText = true, .onlyIfDigest = guard}, &made);
     if (done.refusal == core::ChangeRefusal::notTheFileSeen && table.digest)
         if (const std::optional<textfile::Digest> found = digestNow(); found && *found != *table.digest) refuseStale(*found);
     if (done.refusal == core::ChangeRefusal::notAnObject || done.refusal == core::ChangeRefusal::objectRefused) {
@@ -289,7 +288,7 @@ int runApply(const Arguments& a, Console& console) {
         const textfile::FileText now = textfile::readFileText(path);
         const core::SceneObjects read = core::readSceneObjects(now.text);
         std::vector<std::string> problems;
-        for (const core::ObjectChangeRow& row : table.rows)
+        for (const ChangeRow& row : table.rows)
             if (!core::objectOnLine(read, row.line))
                 problems.push_back(atTableLine(row.line, message(core::objectChangeRefusalMessage(
                                                               core::ChangeRefusal::notAnObject, {}, row.line))));
@@ -309,11 +308,15 @@ int runApply(const Arguments& a, Console& console) {
     std::string said;
     const bool wrote = !a.dryRun && !done.text.empty();
     const ObjectsNow after = wrote ? ObjectsNow(std::move(done.text)) : ObjectsNow::inFile(path);
-    for (const core::ObjectChangeRow& row : made)
-        sayChanged(after, row.line, row.change, a.dryRun, said, a.json ? &changed : nullptr);
+    for (const core::TakenChange& row : made) {
+        const std::optional<std::string> renamed =
+            a.dryRun && (row.fields & core::changedName) ? changeOfRow(table, row.row).name : std::nullopt;
+        sayChanged(after, row.line, row.fields, renamed, said, a.json ? &changed : nullptr);
+    }
     console.err(said);
     std::vector<uint32_t> madeLines;
-    for (const core::ObjectChangeRow& row : made) madeLines.push_back(row.line);
+    madeLines.reserve(made.size());
+    for (const core::TakenChange& row : made) madeLines.push_back(row.line);
     const WrittenHints hints = wrote ? writtenHints(after.text, after.read, madeLines, 0) : WrittenHints{};
     return report(a, console, map, path, done, 0, core::kChangedObjectsMessage, changed, hints);
 }

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -305,6 +306,7 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
     const size_t rows = static_cast<size_t>(std::count(body.begin(), body.end(), '\n')) + 1;
     seen.reserve(rows);
     table.rows.reserve(rows);
+    table.cells.reserve(body.size());  // never more than the cells as the table holds them
     table.tableLines.reserve(rows);
     const bool byMap = in.has_column("map");
     for (;;) {
@@ -340,31 +342,42 @@ void readChangeRows(const std::string& body, TableEncoding encoding, ChangeTable
                                                     std::to_string(first->second) + utf8(core::kLineTwiceAlsoClosing)));
             continue;
         }
-        // Made where it is kept: a table may have a million rows.
-        core::ObjectChangeRow& row = table.rows.emplace_back();
+        // Its cells kept one after another: a table may have a million rows.
+        ChangeRow& row = table.rows.emplace_back();
         row.line = object;
-        core::ObjectChange& change = row.change;
+        row.begin = static_cast<uint32_t>(table.cells.size());
         std::string why;
-        for (const auto& [cell, field] : {std::pair{&name, &change.name}, std::pair{&model, &change.model}}) {
-            if (cell->empty()) continue;
-            const std::optional<Text> gbk = fieldOf(*cell, encoding, why);
-            if (gbk) *field = *gbk;
-        }
+        const auto keep = [&table, &row](ChangeRow::Cell c, std::string_view text) {
+            table.cells += text;
+            row.given |= static_cast<uint8_t>(1u << c);
+        };
         const struct {
+            ChangeRow::Cell cell;
             const char* column;
-            const std::string& cell;
-            std::optional<std::string>& field;
-        } coordinates[] = {{"x", x, change.x}, {"y", y, change.y}, {"z", z, change.z}};
-        for (const auto& c : coordinates) {
-            if (c.cell.empty() || !why.empty()) continue;
-            if (!core::coordinateFromText(c.cell)) why = whyNotACoordinate(c.column, c.cell);
-            else c.field = c.cell;
+            const std::string& text;
+        } cells[] = {{ChangeRow::name, "name", name}, {ChangeRow::model, "model", model},
+                     {ChangeRow::x, "x", x},          {ChangeRow::y, "y", y},
+                     {ChangeRow::z, "z", z}};
+        for (const auto& c : cells) {
+            const bool text = c.cell == ChangeRow::name || c.cell == ChangeRow::model;
+            // Names and models are each tried (the last reason is said); coordinates after them.
+            if (!c.text.empty() && (text || why.empty())) {
+                if (text) {
+                    if (const std::optional<Text> gbk = fieldOf(c.text, encoding, why)) keep(c.cell, *gbk);
+                } else if (!core::coordinateFromText(c.text)) {
+                    why = whyNotACoordinate(c.column, c.text);
+                } else {
+                    keep(c.cell, c.text);
+                }
+            }
+            row.end[c.cell] = static_cast<uint32_t>(table.cells.size());
         }
         if (!yaw.empty() && why.empty()) {
-            change.yaw = core::angleFromText(yaw);
-            if (!change.yaw) why = utf8(core::kBadAngleMessage) + "yaw " + yaw;
+            row.yaw = core::angleFromText(yaw);
+            if (!row.yaw) why = utf8(core::kBadAngleMessage) + "yaw " + yaw;
         }
         if (!why.empty()) {
+            table.cells.resize(row.begin);
             table.rows.pop_back();
             table.problems.push_back(atLine(at, why));
             continue;
@@ -498,10 +511,39 @@ ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::st
     });
     if (!table.problems.empty()) {
         table.rows.clear();
+        table.cells.clear();
         table.tableLines.clear();
         table.maps.clear();
     }
     return table;
+}
+
+core::ObjectChange changeOfRow(const ChangeTable& table, size_t k) {
+    const ChangeRow& row = table.rows[k];
+    const auto cell = [&](ChangeRow::Cell c) -> std::optional<std::string> {
+        if (!(row.given & (1u << c))) return std::nullopt;
+        const uint32_t begin = c == 0 ? row.begin : row.end[c - 1];
+        return table.cells.substr(begin, row.end[c] - begin);
+    };
+    core::ObjectChange change;
+    change.name = cell(ChangeRow::name);
+    change.model = cell(ChangeRow::model);
+    change.x = cell(ChangeRow::x);
+    change.y = cell(ChangeRow::y);
+    change.z = cell(ChangeRow::z);
+    change.yaw = row.yaw;
+    return change;
+}
+
+core::ObjectChangeRows changeRows(const ChangeTable& table) {
+    return {table.rows.size(), [&table](size_t k) { return table.rows[k].line; },
+            [&table](size_t k) { return changeOfRow(table, k); }};
+}
+
+core::ObjectChangeRows changeRows(const ChangeTable& table, std::vector<size_t> rows) {
+    auto chosen = std::make_shared<const std::vector<size_t>>(std::move(rows));
+    return {chosen->size(), [&table, chosen](size_t k) { return table.rows[(*chosen)[k]].line; },
+            [&table, chosen](size_t k) { return changeOfRow(table, (*chosen)[k]); }};
 }
 
 }  // namespace cli

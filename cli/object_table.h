@@ -12,6 +12,7 @@
 // else is GBK when valid GBK.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -48,9 +49,21 @@ ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::st
 // empty cell leaves its field. A "digest" column (as list --csv writes it)
 // names the file the lines were read from: every row must name the same one.
 // Same header and encoding rules as above.
+// One row of a change table: its object's line and the cells it gives, kept
+// in the table's `cells` (a table of every object of a map holds 400,000 rows).
+struct ChangeRow {
+    enum Cell { name, model, x, y, z, cellCount };
+    uint32_t line = 0;
+    uint32_t begin = 0;                   // where its first cell starts in `cells`
+    std::array<uint32_t, cellCount> end{};  // where each cell ends; the next starts there
+    uint8_t given = 0;                    // the cells given, as bits (1 << Cell)
+    std::optional<double> yaw;
+};
+
 struct ChangeTable {
-    std::vector<core::ObjectChangeRow> rows;  // in table order
-    std::vector<size_t> tableLines;           // each row's line in the table
+    std::vector<ChangeRow> rows;     // in table order
+    std::string cells;               // the rows' cells one after another: names and models GBK
+    std::vector<size_t> tableLines;  // each row's line in the table
     std::optional<textfile::Digest> digest;   // the file the rows came from, when the table says (no map column)
     std::vector<int32_t> maps;                // each row's map, when the table has a "map" column
     std::map<int32_t, textfile::Digest> mapDigests;  // with a map column: each map's digest, when the table says
@@ -59,6 +72,12 @@ struct ChangeTable {
     std::vector<std::string> ignored;         // columns not used (UTF-8)
 };
 ChangeTable readChangeTable(std::string_view bytes, TableEncoding given, std::string_view shownPath);
+// Row k's change.
+core::ObjectChange changeOfRow(const ChangeTable& table, size_t k);
+// Every row, each change made as it is taken; the table is kept alive by the caller.
+core::ObjectChangeRows changeRows(const ChangeTable& table);
+// The rows given, the same way.
+core::ObjectChangeRows changeRows(const ChangeTable& table, std::vector<size_t> rows);
 
 // A table of objects to take out, as find --csv writes it: a "map" column
 // (the map's number, id or name, as --map takes it) and a "line" column; a

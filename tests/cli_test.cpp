@@ -1158,6 +1158,64 @@ TEST_F(CommandLine, EditAndDuplicateChangeOnlyWhatIsAsked) {
     }
 }
 
+// A change table keeps each row's cells in one text: every row gives back
+// the change it was read with, whichever cells it gives.
+TEST(ChangeTableRows, EachRowGivesBackItsOwnCells) {
+    const std::string table = "line,name,x,y,z,model,yaw\n"
+                              "3,lamp,1,2,3,lamp.mdl,90\n"
+                              "13,,,-4,,,\n"
+                              "33," + kStoneUtf8 + ",,,7.50,,\n"
+                              "43,,,,,m.mdl,-45.5\n";
+    // A bad row is said with its line, and no row is given.
+    std::string bad = table;
+    bad.insert(bad.find("33,"), "23,bad,1,north,3,rock.mdl,\n");
+    const cli::ChangeTable refused = cli::readChangeTable(bad, cli::TableEncoding::utf8, "t.csv");
+    ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_NE(refused.problems[0].find(line(4)), std::string::npos) << refused.problems[0];
+    EXPECT_TRUE(refused.rows.empty());
+
+    const cli::ChangeTable read = cli::readChangeTable(table, cli::TableEncoding::utf8, "t.csv");
+    ASSERT_TRUE(read.problems.empty()) << read.problems[0];
+    const auto change = [](std::optional<std::string> name, std::optional<std::string> x, std::optional<std::string> y,
+                           std::optional<std::string> z, std::optional<std::string> model, std::optional<double> yaw) {
+        core::ObjectChange c;
+        c.name = std::move(name);
+        c.x = std::move(x);
+        c.y = std::move(y);
+        c.z = std::move(z);
+        c.model = std::move(model);
+        c.yaw = yaw;
+        return c;
+    };
+    const struct {
+        uint32_t line;
+        core::ObjectChange change;
+    } want[] = {
+        {3, change("lamp", "1", "2", "3", "lamp.mdl", 90.0)},
+        {13, change({}, {}, "-4", {}, {}, {})},
+        {33, change(kStoneGbk, {}, {}, "7.50", {}, {})},
+        {43, change({}, {}, {}, {}, "m.mdl", -45.5)},
+    };
+    const auto same = [](const core::ObjectChange& a, const core::ObjectChange& b) {
+        return a.name == b.name && a.x == b.x && a.y == b.y && a.z == b.z && a.model == b.model && a.yaw == b.yaw &&
+               !a.by && !a.turn;
+    };
+    ASSERT_EQ(read.rows.size(), std::size(want));
+    const core::ObjectChangeRows all = cli::changeRows(read);
+    ASSERT_EQ(all.count, std::size(want));
+    for (size_t k = 0; k < std::size(want); ++k) {
+        EXPECT_EQ(all.line(k), want[k].line) << k;
+        EXPECT_TRUE(same(all.change(k), want[k].change)) << k;
+    }
+    // Some rows, in the order asked.
+    const core::ObjectChangeRows some = cli::changeRows(read, {3, 0});
+    ASSERT_EQ(some.count, 2u);
+    EXPECT_EQ(some.line(0), 43u);
+    EXPECT_TRUE(same(some.change(0), want[3].change));
+    EXPECT_EQ(some.line(1), 3u);
+    EXPECT_TRUE(same(some.change(1), want[0].change));
+}
+
 // The spreadsheet round trip: list --csv, a few cells changed as a
 // spreadsheet saves them, apply writes exactly those fields.
 TEST_F(CommandLine, ApplyWritesOnlyTheCellsChanged) {

@@ -956,7 +956,7 @@ TEST_F(Editor, AChangeAcrossMapsIsOneUndoStep) {
     startIn(gameFolder());
     const Text what = "\xCC\xE6\xBB\xBB\xC4\xA3\xD0\xCD\xA3\xBAm.mdl \xA1\xFA n.mdl";  // "ti huan mo xing: m.mdl -> n.mdl"
     // Each map's rows kept alive while the change is made.
-    std::vector<std::vector<ObjectChangeRow>> made(2);
+    std::vector<std::vector<TakenChange>> made(2);
     const auto replaceBoth = [&] {
         ObjectChange toN;
         toN.model = "n.mdl";
@@ -1035,7 +1035,7 @@ TEST_F(Editor, WhatTheFindWindowFoundIsChangedOnlyWhereItWasFound) {
     EXPECT_EQ(foundCell(rows[0], FoundColumn::map), "sn03");
     EXPECT_EQ(foundCell(rows[2], FoundColumn::name) + foundCell(rows[2], FoundColumn::line), "lamp102");  // ties keep their order
 
-    std::vector<std::vector<ObjectChangeRow>> made;
+    std::vector<std::vector<TakenChange>> made;
     FoundChange replace = modelReplacedIn(rows, maps, gameFolder(), "m.mdl", "n.mdl", made);
     EXPECT_EQ(replace.question, textfile::concatTexts({kReplaceQuestionOpening, "2", kReplaceQuestionMiddle, "3",
                                                        kReplaceQuestionClosing}));

@@ -232,7 +232,8 @@ TEST(ObjectEdit, EachObjectTakesOnlyWhatDiffers) {
     EXPECT_EQ(one.text, withObjectsChanged(kScene, {kLamp}, z).text);
     ASSERT_EQ(one.made.size(), 1u);
     EXPECT_EQ(one.made[0].line, kLamp);
-    EXPECT_FALSE(one.made[0].change.name.has_value());
+    EXPECT_EQ(one.made[0].row, 1u);
+    EXPECT_EQ(one.made[0].fields, changedZ);  // the name it already had is not said
 
     EXPECT_EQ(withEachObjectChanged(kScene, {{kLamp, lamp}, {4, lamp}}).refusal, ObjectChangeRefusal::notAnObject);
     // Of rows refused, the table's first is named, whatever their lines' order.

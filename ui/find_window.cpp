@@ -479,7 +479,7 @@ void FindObjectsWindow::replaceChosen() {
         SetFocus(chosen.empty() ? list_ : newModel_);
         return;
     }
-    std::vector<std::vector<core::ObjectChangeRow>> made;
+    std::vector<std::vector<core::TakenChange>> made;
     core::FoundChange change = core::modelReplacedIn(chosen, searched_, folder_, modelAsked_, *newModel, made);
     if (!ask(change.question)) return;
     // Said by the editor when refused (a map changed since it was searched among them).

@@ -147,10 +147,12 @@ SceneEditor linesRemover(std::vector<uint32_t> lines, bool keepWayBack) {
     };
 }
 
-SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made) {
-    return [rows = std::move(rows), made](FileText& current) {
-        return withEachOfRowsChanged(current, rows, made);
-    };
+SceneEditor rowsChanger(ObjectChangeRows rows, std::vector<TakenChange>* made) {
+    return [rows = std::move(rows), made](FileText& current) { return withEachOfRowsChanged(current, rows, made); };
+}
+
+SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<TakenChange>* made) {
+    return rowsChanger(rowsKept(std::move(rows)), made);
 }
 
 AcrossMapsOutcome copyObjectsBetweenMaps(const Text& fromPath, const std::vector<uint32_t>& lines, const Text& toPath,

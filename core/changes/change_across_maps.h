@@ -59,7 +59,8 @@ SceneEditor entriesAppender(std::vector<Text> entries);
 SceneEditor linesRemover(std::vector<uint32_t> lines, bool keepWayBack = false);
 // The edit apply makes: each row's own change; `made` (kept alive by the
 // caller) tells what each took. Its way back is its delta.
-SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<ObjectChangeRow>* made);
+SceneEditor rowsChanger(ObjectChangeRows rows, std::vector<TakenChange>* made);
+SceneEditor rowsChanger(std::vector<ObjectChangeRow> rows, std::vector<TakenChange>* made);
 
 // Copies the objects whose blocks start on `lines` of the map at `fromPath`
 // (each once) to the end of the map at `toPath`: their whole blocks byte for

@@ -52,8 +52,8 @@ SceneEdit withLinesRemoved(textfile::FileText& current, const std::vector<uint32
 
 // Each row's own change (withEachObjectChanged), named for the history;
 // `made` tells what each took.
-SceneEdit withEachOfRowsChanged(textfile::FileText& current, const std::vector<ObjectChangeRow>& rows,
-                                std::vector<ObjectChangeRow>* made);
+SceneEdit withEachOfRowsChanged(textfile::FileText& current, const ObjectChangeRows& rows,
+                                std::vector<TakenChange>* made);
 
 // An object that cannot take the change, said with its line.
 SceneEdit refusedFor(SceneEdit made, ObjectChangeRefusal why, uint32_t line);

@@ -340,7 +340,7 @@ WriteBackPreview previewRevert(std::string_view path, uint64_t id) {
 
 SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                             const ObjectChange& change, SceneChangeOptions options,
-                                            std::vector<ObjectChangeRow>* took) {
+                                            std::vector<TakenChange>* took) {
     return rewriteSceneFile(
         path,
         [&](FileText& current) {
@@ -349,9 +349,10 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
             ChangedObjects changed = withObjectsChanged(current.text, read, lines, change);
             if (took) {
                 took->clear();
-                for (const uint32_t line : lines)
-                    if (const SceneObject* o = objectOnLine(read, line))
-                        took->push_back({line, onlyWhatDiffers(current.text, *o, change)});
+                for (size_t k = 0; k < lines.size(); ++k)
+                    if (const SceneObject* o = objectOnLine(read, lines[k]))
+                        took->push_back({lines[k], static_cast<uint32_t>(k),
+                                         changedFields(onlyWhatDiffers(current.text, *o, change))});
             }
             SceneEdit made = changedText(current, changed);
             const bool moveOnly = change.by && !change.name && !change.x && !change.y && !change.z && !change.model &&
@@ -365,20 +366,20 @@ SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::ve
         options);
 }
 
-SceneEdit withEachOfRowsChanged(FileText& current, const std::vector<ObjectChangeRow>& rows,
-                                std::vector<ObjectChangeRow>* made) {
+SceneEdit withEachOfRowsChanged(FileText& current, const ObjectChangeRows& rows, std::vector<TakenChange>* made) {
     if (std::optional<SceneEdit> refused = unchangeable(current)) return *refused;
     ChangedObjects changed = withEachObjectChanged(current.text, rows);
     std::vector<uint32_t> lines;
-    for (const ObjectChangeRow& row : changed.made) lines.push_back(row.line);
+    lines.reserve(changed.made.size());
+    for (const TakenChange& row : changed.made) lines.push_back(row.line);
     if (made) *made = std::move(changed.made);
     SceneEdit edited = changedText(current, changed);
     edited.note = {VersionKind::edit, subjectOfLines(current.text, lines, 1)};
     return edited;
 }
 
-SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std::vector<ObjectChangeRow>& rows,
-                                               SceneChangeOptions options, std::vector<ObjectChangeRow>* made) {
+SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const ObjectChangeRows& rows,
+                                               SceneChangeOptions options, std::vector<TakenChange>* made) {
     return rewriteSceneFile(
         path, [&](FileText& current) { return withEachOfRowsChanged(current, rows, made); }, options);
 }

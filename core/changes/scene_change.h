@@ -139,13 +139,13 @@ WriteBackPreview previewRevert(std::string_view path, uint64_t id);
 // of it (without what it already held), as read under the lock.
 SceneChangeOutcome changeObjectsInSceneFile(std::string_view path, const std::vector<uint32_t>& lines,
                                             const ObjectChange& change, SceneChangeOptions options,
-                                            std::vector<ObjectChangeRow>* took = nullptr);
+                                            std::vector<TakenChange>* took = nullptr);
 
 // Each object's own change (withEachObjectChanged), in one write; nothing is
 // written (no backup either) when no object takes any change. `made` tells
 // what each took.
-SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const std::vector<ObjectChangeRow>& rows,
-                                               SceneChangeOptions options, std::vector<ObjectChangeRow>* made = nullptr);
+SceneChangeOutcome changeEachObjectInSceneFile(std::string_view path, const ObjectChangeRows& rows,
+                                               SceneChangeOptions options, std::vector<TakenChange>* made = nullptr);
 
 // Appends `copies` copies of each object's block (the objects in the order
 // given, each object's copies together), copy i changed with the change's

@@ -96,7 +96,7 @@ std::optional<Text> foundBlocks(const std::vector<FoundObject>& chosen, const st
 
 FoundChange modelReplacedIn(const std::vector<FoundObject>& chosen, const std::vector<MapSearched>& maps,
                             std::string_view folder, std::string_view oldModel, std::string_view newModel,
-                            std::vector<std::vector<ObjectChangeRow>>& made) {
+                            std::vector<std::vector<TakenChange>>& made) {
     FoundChange out;
     const auto byMap = linesByMap(chosen);
     made.assign(byMap.size(), {});

@@ -52,7 +52,7 @@ struct FoundChange {
 };
 FoundChange modelReplacedIn(const std::vector<FoundObject>& chosen, const std::vector<MapSearched>& maps,
                             std::string_view folder, std::string_view oldModel, std::string_view newModel,
-                            std::vector<std::vector<ObjectChangeRow>>& made);
+                            std::vector<std::vector<TakenChange>>& made);
 FoundChange objectsRemovedFrom(const std::vector<FoundObject>& chosen, const std::vector<MapSearched>& maps,
                                std::string_view folder);
 

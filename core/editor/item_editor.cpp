@@ -784,9 +784,9 @@ WindowChange ItemEditor::changeEachObject(const std::vector<ObjectChangeRow>& ro
     const Text path = currentPath();
     releaseText(sceneText_);
     const Text subject = objectsSubject(rows.size(), oneName, 1);
-    std::vector<ObjectChangeRow> made;
+    std::vector<TakenChange> made;
     SceneChangeOutcome changed = changeEachObjectInSceneFile(
-        path, rows,
+        path, rowsOf(rows),
         {.write = true, .digest = true, .keepText = true, .onlyIfDigest = seen,
          .note = VersionNote{VersionKind::edit, subject}},
         &made);
@@ -795,7 +795,7 @@ WindowChange ItemEditor::changeEachObject(const std::vector<ObjectChangeRow>& ro
     // The strip's own change writes what was typed, and then says what the
     // checks would warn about in it (the only message a change here gives).
     std::vector<uint32_t> lines;
-    for (const ObjectChangeRow& row : made) lines.push_back(row.line);
+    for (const TakenChange& row : made) lines.push_back(row.line);
     const SceneObjects read = readSceneObjects(sceneText_);
     const Text hints = hintLines(writtenObjectHints(sceneText_, read, lines), read, true);
     if (!hints.empty()) view_.showMessage(hints);

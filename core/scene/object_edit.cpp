@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "core/scene/coordinate.h"
 
@@ -326,75 +327,84 @@ ObjectChange onlyWhatDiffers(std::string_view text, const SceneObject& o, const 
     return out;
 }
 
+ObjectChangeRows rowsOf(const std::vector<ObjectChangeRow>& rows) {
+    return {rows.size(), [&rows](size_t k) { return rows[k].line; }, [&rows](size_t k) { return rows[k].change; }};
+}
+
+ObjectChangeRows rowsKept(std::vector<ObjectChangeRow> rows) {
+    auto kept = std::make_shared<const std::vector<ObjectChangeRow>>(std::move(rows));
+    return {kept->size(), [kept](size_t k) { return (*kept)[k].line; }, [kept](size_t k) { return (*kept)[k].change; }};
+}
+
+uint8_t changedFields(const ObjectChange& c) {
+    const auto moves = [&c](size_t axis) { return c.by && decimalValue((*c.by)[axis]) != 0; };
+    uint8_t fields = 0;
+    if (c.name) fields |= changedName;
+    if (c.x || moves(0)) fields |= changedX;
+    if (c.y || moves(1)) fields |= changedY;
+    if (c.z || moves(2)) fields |= changedZ;
+    if (c.model) fields |= changedModel;
+    if (c.yaw || (c.turn && std::remainder(*c.turn, 360.0) != 0)) fields |= changedYaw;
+    return fields;
+}
+
 ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<ObjectChangeRow>& rows) {
+    return withEachObjectChanged(text, rowsOf(rows));
+}
+
+ChangedObjects withEachObjectChanged(std::string_view text, const ObjectChangeRows& rows) {
     ChangedObjects out;
+    std::vector<uint32_t> lines;
+    lines.reserve(rows.count);
+    for (size_t k = 0; k < rows.count; ++k) lines.push_back(rows.line(k));
     // The rows in the file's order: the text is made in one pass.
-    std::vector<size_t> order(rows.size());
-    for (size_t k = 0; k < rows.size(); ++k) order[k] = k;
-    const auto before = [&rows](size_t a, size_t b) { return rows[a].line < rows[b].line || (rows[a].line == rows[b].line && a < b); };
+    std::vector<uint32_t> order(rows.count);
+    for (size_t k = 0; k < rows.count; ++k) order[k] = static_cast<uint32_t>(k);
+    const auto before = [&lines](uint32_t a, uint32_t b) { return lines[a] < lines[b] || (lines[a] == lines[b] && a < b); };
     if (!std::is_sorted(order.begin(), order.end(), before)) std::sort(order.begin(), order.end(), before);
     for (size_t k = 1; k < order.size(); ++k)
-        if (rows[order[k]].line == rows[order[k - 1]].line) {
+        if (lines[order[k]] == lines[order[k - 1]]) {
             out.refusal = ObjectChangeRefusal::namedTwice;
-            out.line = rows[order[k]].line;
+            out.line = lines[order[k]];
             return out;
         }
-    std::vector<uint32_t> lines;
-    lines.reserve(rows.size());
-    for (const ObjectChangeRow& row : rows) lines.push_back(row.line);
-    const SceneObjects read = readSceneObjectsOnLines(text, std::move(lines));
-    ChangedText changed = startChangedText(text, rows.size());
+    const SceneObjects read = readSceneObjectsOnLines(text, lines);
+    ChangedText changed = startChangedText(text, rows.count);
     std::vector<Replacement> replacements;
-    std::vector<size_t> madeRows;  // the row of each of out.made
     // A table usually changes each of its objects: its rows are not moved as they come.
-    out.made.reserve(rows.size());
-    madeRows.reserve(rows.size());
+    out.made.reserve(rows.count);
     // The refusal of the row that comes first in the table, as the rows would
     // be tried one by one.
     std::optional<size_t> refused;
-    for (const size_t k : order) {
-        const ObjectChangeRow& row = rows[k];
-        const SceneObject* o = objectOnLine(read, row.line);
+    for (const uint32_t k : order) {
+        const SceneObject* o = objectOnLine(read, lines[k]);
         ObjectChangeRefusal why = ObjectChangeRefusal::notAnObject;
+        ObjectChange taken;
         if (o) {
-            // Made where it is kept: a table may change every object of a map.
-            ObjectChangeRow& made = out.made.emplace_back();
-            made.line = row.line;
-            made.change = onlyWhatDiffers(text, *o, row.change);
-            if (made.change.empty()) {
-                out.made.pop_back();
-                continue;
-            }
+            taken = onlyWhatDiffers(text, *o, rows.change(k));
+            if (taken.empty()) continue;
             replacements.clear();
-            why = replacementsFor(text, *o, made.change, 1, replacements);
-            if (why != ObjectChangeRefusal::none || refused) out.made.pop_back();
+            why = replacementsFor(text, *o, taken, 1, replacements);
         }
         if (why != ObjectChangeRefusal::none) {
             if (!refused || k < *refused) {
                 refused = k;
                 out.refusal = why;
-                out.line = row.line;
+                out.line = lines[k];
             }
             continue;
         }
         if (refused) continue;
         takeReplacements(changed, replacements);
-        madeRows.push_back(k);
+        out.made.push_back({lines[k], k, changedFields(taken)});
     }
     if (refused) {
         out.made.clear();
         return out;
     }
     // Said in the table's order (a table is usually in the file's).
-    if (!std::is_sorted(madeRows.begin(), madeRows.end())) {
-        std::vector<size_t> byRow(madeRows.size());
-        for (size_t k = 0; k < byRow.size(); ++k) byRow[k] = k;
-        std::sort(byRow.begin(), byRow.end(), [&madeRows](size_t a, size_t b) { return madeRows[a] < madeRows[b]; });
-        std::vector<ObjectChangeRow> inOrder;
-        inOrder.reserve(byRow.size());
-        for (const size_t k : byRow) inOrder.push_back(std::move(out.made[k]));
-        out.made = std::move(inOrder);
-    }
+    const auto byRow = [](const TakenChange& a, const TakenChange& b) { return a.row < b.row; };
+    if (!std::is_sorted(out.made.begin(), out.made.end(), byRow)) std::sort(out.made.begin(), out.made.end(), byRow);
     finishChangedText(changed, out);
     return out;
 }

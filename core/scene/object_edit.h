@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -49,6 +50,38 @@ struct ObjectChangeRow {
     ObjectChange change;
 };
 
+// Rows taken one at a time, each change made when its row is taken: a table
+// of every object of a map is not held as changes of a few hundred bytes each.
+struct ObjectChangeRows {
+    size_t count = 0;
+    std::function<uint32_t(size_t)> line;        // row k's object
+    std::function<ObjectChange(size_t)> change;  // row k's change
+};
+// The rows of a list, which the caller keeps alive.
+ObjectChangeRows rowsOf(const std::vector<ObjectChangeRow>& rows);
+// The rows of a list, kept with them.
+ObjectChangeRows rowsKept(std::vector<ObjectChangeRow> rows);
+
+// The fields a change changes, as bits: an offset's axes that are not 0, a
+// turn that is not a whole number of turns.
+enum ChangedField : uint8_t {
+    changedName = 1 << 0,
+    changedX = 1 << 1,
+    changedY = 1 << 2,
+    changedZ = 1 << 3,
+    changedModel = 1 << 4,
+    changedYaw = 1 << 5,
+};
+uint8_t changedFields(const ObjectChange& change);
+
+// What one object took: the fields that differed from what it held (a few
+// bytes: a table may change every object of a map).
+struct TakenChange {
+    uint32_t line = 0;
+    uint32_t row = 0;     // the row (or the line's place in the list) it came from
+    uint8_t fields = 0;   // ChangedField bits
+};
+
 struct ChangedObjects {
     ObjectChangeRefusal refusal = ObjectChangeRefusal::none;
     uint32_t line = 0;  // the object refused
@@ -57,7 +90,7 @@ struct ChangedObjects {
     // lines the changes touched, before and after (a change knows its bytes;
     // no comparing of two whole texts).
     Text delta;
-    std::vector<ObjectChangeRow> made;  // withEachObjectChanged: what each object took (none left out)
+    std::vector<TakenChange> made;  // withEachObjectChanged: what each object took (none left out), in row order
 };
 
 // The same change made to each object named (each once), in one text.
@@ -72,6 +105,7 @@ ChangedObjects withObjectsChanged(std::string_view text, const SceneObjects& rea
 // cannot both be made); each change first keeps only what
 // differs from the object as it is (onlyWhatDiffers), so a row that matches
 // the file changes nothing.
+ChangedObjects withEachObjectChanged(std::string_view text, const ObjectChangeRows& rows);
 ChangedObjects withEachObjectChanged(std::string_view text, const std::vector<ObjectChangeRow>& rows);
 
 // The change without what the object already holds: coordinates equal by
