@@ -189,10 +189,13 @@ SceneObjects readObjects(std::string_view text, const std::function<void(const S
 
 SceneObjects readSceneObjects(std::string_view text) {
     return readObjects(text, [&text](const SceneObject& o, SceneObjects& read) {
-        // Room for the objects the count line promises (within reason), so
-        // the list is not copied as it grows.
-        if (read.objects.empty() && read.count && *read.count > 0)
-            read.objects.reserve(std::min<size_t>(static_cast<size_t>(*read.count), text.size() / 16 + 1));
+        // Room for the objects the count line promises and a few more (a
+        // count a little short is common), within what the text can hold, so
+        // the list is not copied as it grows: room not filled is never touched.
+        if (read.objects.empty() && read.count && *read.count > 0) {
+            const size_t promised = static_cast<size_t>(*read.count);
+            read.objects.reserve(std::min(promised + promised / 8 + 64, text.size() / 16 + 1));
+        }
         read.objects.push_back(o);
     });
 }
