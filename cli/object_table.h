@@ -44,26 +44,26 @@ struct ObjectTable {
 // when any is bad. `shownPath` names the table in messages.
 ObjectTable readObjectTable(std::string_view bytes, TableEncoding given, std::string_view shownPath);
 
-// A table of changes for apply: a "line" column naming each object by the
-// line its "Object" line is on, and any of name, x, y, z, model and yaw; an
-// empty cell leaves its field. A "digest" column (as list --csv writes it)
-// names the file the lines were read from: every row must name the same one.
-// Same header and encoding rules as above.
 // One row of a change table: its object's line and the cells it gives, kept
 // in the table's `cells` (a table of every object of a map holds 400,000 rows).
 struct ChangeRow {
     enum Cell { name, model, x, y, z, cellCount };
     uint32_t line = 0;
-    uint32_t begin = 0;                   // where its first cell starts in `cells`
+    uint32_t begin = 0;                     // where its first cell starts in `cells`
     std::array<uint32_t, cellCount> end{};  // where each cell ends; the next starts there
-    uint8_t given = 0;                    // the cells given, as bits (1 << Cell)
+    uint8_t given = 0;                      // the cells given, as bits (1 << Cell)
     std::optional<double> yaw;
 };
 
+// A table of changes for apply: a "line" column naming each object by the
+// line its "Object" line is on, and any of name, x, y, z, model and yaw; an
+// empty cell leaves its field. A "digest" column (as list --csv writes it)
+// names the file the lines were read from: every row must name the same one.
+// Same header and encoding rules as above.
 struct ChangeTable {
-    std::vector<ChangeRow> rows;     // in table order
-    std::string cells;               // the rows' cells one after another: names and models GBK
-    std::vector<size_t> tableLines;  // each row's line in the table
+    std::vector<ChangeRow> rows;              // in table order
+    std::string cells;                        // the rows' cells one after another: names and models GBK
+    std::vector<size_t> tableLines;           // each row's line in the table
     std::optional<textfile::Digest> digest;   // the file the rows came from, when the table says (no map column)
     std::vector<int32_t> maps;                // each row's map, when the table has a "map" column
     std::map<int32_t, textfile::Digest> mapDigests;  // with a map column: each map's digest, when the table says

@@ -78,8 +78,8 @@ uint8_t changedFields(const ObjectChange& change);
 // bytes: a table may change every object of a map).
 struct TakenChange {
     uint32_t line = 0;
-    uint32_t row = 0;     // the row (or the line's place in the list) it came from
-    uint8_t fields = 0;   // ChangedField bits
+    uint32_t row = 0;    // the row (or the line's place in the list) it came from
+    uint8_t fields = 0;  // ChangedField bits
 };
 
 struct ChangedObjects {
