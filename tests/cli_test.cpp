@@ -1250,6 +1250,16 @@ TEST_F(CommandLine, ApplyWritesOnlyTheCellsChanged) {
     want.replace(want.find("rock.mdl"), 8, "boulder.mdl");
     EXPECT_EQ(readRaw(scene("sn06")), want);
 
+    // A dry run names each object by the name its own row gives it, not by
+    // the first row's.
+    writeRaw(work.path() / "renamed.csv", "line,name\n3,lamp\n13,pebble\n");
+    ASSERT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "renamed.csv", "--dry-run", "--json"}),
+              cli::kDone)
+        << result.err_;
+    EXPECT_EQ(nlohmann::json::parse(result.out_)["changed"],
+              nlohmann::json::parse(R"([{"line": 13, "name": "pebble", "fields": ["name"]}])"));
+    EXPECT_EQ(readRaw(scene("sn06")), want);
+
     // Every bad row named with its table line; nothing written.
     writeRaw(work.path() / "bad.csv", "line,x,yaw\n3,1,\n4,1,\n3,2,\n13,1e3,\n13,,north\n");
     EXPECT_EQ(run({"apply", "--game", gameArgument(), "--map", "6", "--from", "bad.csv"}), cli::kRefused);
