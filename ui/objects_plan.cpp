@@ -448,13 +448,18 @@ void ObjectsWindow::drawPlan(HDC dc) {
         const core::PlanPoint s = view_.toScreenHeld(p);
         return POINT{static_cast<LONG>(std::lround(s.x)), static_cast<LONG>(std::lround(s.y))};
     };
-    // A round dot: a square without its corners.
-    const auto dot = [&](core::PlanPoint at, uint32_t colour, int radius) {
-        const POINT c = screenOf(at);
-        for (int y = std::max<int>(0, c.y - radius); y <= std::min<int>(height - 1, c.y + radius); ++y)
-            for (int x = std::max<int>(0, c.x - radius); x <= std::min<int>(width - 1, c.x + radius); ++x)
-                if (radius < 3 || std::abs(x - c.x) + std::abs(y - c.y) < 2 * radius) put(x, y, colour);
+    // A round dot: a square without its corners, a row at a time.
+    const auto dotAt = [&](POINT c, uint32_t colour, int radius) {
+        for (int y = std::max<int>(0, c.y - radius); y <= std::min<int>(height - 1, c.y + radius); ++y) {
+            const int across = radius < 3 ? radius : std::min<int>(radius, 2 * radius - 1 - std::abs(y - c.y));
+            const int from = std::max<int>(0, c.x - across), to = std::min<int>(width - 1, c.x + across);
+            if (from <= to) {
+                uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+                std::fill(row + from, row + to + 1, colour);
+            }
+        }
     };
+    const auto dot = [&](core::PlanPoint at, uint32_t colour, int radius) { dotAt(screenOf(at), colour, radius); };
     // Seen from above, a short tick from each dot in view shows which way
     // the object faces: yaw 0 up the plan, a positive yaw clockwise.
     const bool fromAbove = view_.plane() == core::PlanPlane::xz;
@@ -481,12 +486,24 @@ void ObjectsWindow::drawPlan(HDC dc) {
         const bool lifted = i < lifted_.size() && lifted_[i];
         return !lifted || copying;  // else drawn where it is being taken
     };
+    // A large map puts many objects on one pixel: each pixel a dot is centred
+    // on is marked, then stamped once, the faint dots first and the plain over them.
+    constexpr int kRadius = 3, kFaintMark = 1, kPlainMark = 2;
+    const int markWidth = width + 2 * kRadius, markHeight = height + 2 * kRadius;
+    std::vector<uint8_t> centred(static_cast<size_t>(markWidth) * static_cast<size_t>(markHeight), 0);
     for (uint32_t i = 0; i < placed_.size(); ++i) {
         if (!shown(i)) continue;
         const POINT c = screenOf(placed_[i]);
         if (c.x >= 0 && c.y >= 0 && c.x < width && c.y < height) ++inView;
-        dot(placed_[i], filtered && objects_.rowOf(i) < 0 ? faint : plain, 3);
+        if (c.x < -kRadius || c.y < -kRadius || c.x >= width + kRadius || c.y >= height + kRadius) continue;
+        centred[static_cast<size_t>(c.y + kRadius) * static_cast<size_t>(markWidth) + static_cast<size_t>(c.x + kRadius)] |=
+            filtered && objects_.rowOf(i) < 0 ? kFaintMark : kPlainMark;
     }
+    for (const int mark : {kFaintMark, kPlainMark})
+        for (int y = 0; y < markHeight; ++y)
+            for (int x = 0; x < markWidth; ++x)
+                if (centred[static_cast<size_t>(y) * static_cast<size_t>(markWidth) + static_cast<size_t>(x)] & mark)
+                    dotAt(POINT{x - kRadius, y - kRadius}, mark == kFaintMark ? faint : plain, kRadius);
     // Ticks only where they can be told apart (about 10 by 10 pixels a
     // dot): a plan of 400,000 objects fitted would read every yaw for noise.
     if (inView * 100 <= static_cast<size_t>(width) * static_cast<size_t>(height))
