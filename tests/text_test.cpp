@@ -216,3 +216,31 @@ TEST(RealToInt, TruncatesTowardZero) {
 }
 
 }  // namespace
+
+// The bytes that end a text, found eight at a time: each pattern at every
+// place in a run long enough to span several words, looked for from every
+// byte, against the rule taken byte by byte.
+TEST(NextTerminatorByte, FindsTheRulesByteAtAnyPlace) {
+    const auto byRule = [](const std::string& t, size_t from) {
+        for (size_t i = from; i < t.size(); ++i) {
+            const auto c = static_cast<unsigned char>(t[i]);
+            size_t leads = 0;  // the run of lead bytes just before
+            while (leads < i && isLeadByte(static_cast<unsigned char>(t[i - 1 - leads]))) ++leads;
+            if (c == 0x00 || (c == 0x1A && leads % 2 == 0)) return i;
+        }
+        return t.size();
+    };
+    const std::string patterns[] = {std::string("\0", 1), "\x1A", "\xC4\x1A", "\xC4\xC4\x1A", "\x1A\x1A",
+                                    std::string("\xC4\0", 2), "\x19\x1B\x01\xFF",
+                                    std::string("\x1A\x01\0\x1A", 4)};
+    for (const std::string& pattern : patterns)
+        for (size_t at = 0; at < 20; ++at) {
+            std::string t(27, 'a');
+            t.replace(at, pattern.size(), pattern);
+            for (size_t from = 0; from <= t.size(); ++from) {
+                SCOPED_TRACE(std::to_string(at) + " " + std::to_string(from));
+                EXPECT_EQ(nextTerminatorByte(reinterpret_cast<const unsigned char*>(t.data()), t.size(), from),
+                          byRule(t, from));
+            }
+        }
+}
