@@ -1,6 +1,7 @@
 // Coordinates as the command line takes them, and their exact sums.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -90,6 +91,15 @@ TEST(Coordinate, DecimalValueTakesOnlyTheNumbersOfAScene) {
                    {"-2147483648.999", -2147483648.999}, {"123456789012345678901234567890", 1.2345678901234568e29}};
     for (const auto& n : numbers) EXPECT_EQ(core::decimalValue(n.text), n.value) << n.text;
     EXPECT_TRUE(std::signbit(core::decimalValue("-0")));
+    // Short numbers are read a faster way: the same double as the standard
+    // reader's, with any number of decimals, either side of 15 digits.
+    for (const std::string whole : {"0", "1", "-7", "123456", "-99999999999999", "999999999999999", "1234567890123456"})
+        for (const std::string fraction : {"", ".1", ".3", ".05", ".999", ".0000001", ".12345678", ".30000000000000004"}) {
+            const std::string text = whole + fraction;
+            double standard = 0;
+            std::from_chars(text.data(), text.data() + text.size(), standard, std::chars_format::fixed);
+            EXPECT_EQ(core::decimalValue(text), standard) << text;
+        }
     for (const std::string& other : std::vector<std::string>{"", "-", ".5", "5.", "-.5", "1.2.3", "1e3", "+1", " 1", "1 ", "0x10", "1,5", "--1",
                                     "inf", "-inf", "nan", "-" + std::string(400, '9')}) {
         EXPECT_TRUE(std::isnan(core::decimalValue(other))) << other;

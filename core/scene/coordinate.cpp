@@ -51,6 +51,30 @@ double decimalValue(std::string_view text) {
     const size_t first = !text.empty() && text[0] == '-' ? 1 : 0;
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (first >= text.size() || !digit(text[first]) || !digit(text.back())) return kNone;
+    // A scene's numbers are short: up to 15 digits read as a whole number,
+    // then divided once by a power of ten, give the nearest double, as both
+    // are exact (below 2^53 and 10^22) and a division rounds to the nearest.
+    // Reading a large map's positions took longer the standard way.
+    if (text.size() <= first + 16) {
+        static constexpr double kTens[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        uint64_t whole = 0;
+        size_t point = 0, digits = 0;
+        for (size_t i = first; i < text.size(); ++i) {
+            if (digit(text[i])) {
+                whole = whole * 10 + static_cast<uint64_t>(text[i] - '0');
+                ++digits;
+            } else if (text[i] == '.' && point == 0) {
+                point = i;
+            } else {
+                return kNone;
+            }
+        }
+        if (digits <= 15) {
+            const double value = point ? static_cast<double>(whole) / kTens[text.size() - 1 - point]
+                                       : static_cast<double>(whole);
+            return first ? -value : value;
+        }
+    }
     double value = kNone;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
     return error == std::errc() && end == text.data() + text.size() ? value : kNone;
