@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/scene/entry_template.h"
 #include "core/scene/scene_objects.h"
@@ -52,6 +53,22 @@ std::vector<Problem> problemsOf(const SceneObjects& got) {
     std::vector<Problem> out;
     for (const SceneProblem& p : got.problems) out.push_back({p.kind, p.line});
     return out;
+}
+
+// Two reads of the same text alike, down to where each view lies in it.
+void expectSameRead(const SceneObjects& got, const SceneObjects& want) {
+    const auto same = [](std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); };
+    ASSERT_EQ(got.objects.size(), want.objects.size());
+    for (size_t i = 0; i < want.objects.size(); ++i) {
+        const SceneObject &g = got.objects[i], &w = want.objects[i];
+        SCOPED_TRACE("object " + std::to_string(i + 1));
+        EXPECT_TRUE(same(g.name, w.name) && same(g.x, w.x) && same(g.y, w.y) && same(g.z, w.z) && same(g.model, w.model));
+        EXPECT_EQ(std::tie(g.line, g.begin, g.end, g.hasPosition, g.hasModel),
+                  std::tie(w.line, w.begin, w.end, w.hasPosition, w.hasModel));
+    }
+    EXPECT_EQ(problemsOf(got), problemsOf(want));
+    EXPECT_EQ(got.count, want.count);
+    EXPECT_EQ(got.countLine, want.countLine);
 }
 
 using K = SceneProblemKind;
@@ -122,7 +139,19 @@ TEST(SceneObjects, ReadsTheObjectsAndTheirProblems) {
         EXPECT_EQ(problemsOf(part), c.problems);
         EXPECT_EQ(part.count, got.count);
         EXPECT_EQ(part.countLine, got.countLine);
+        // Read in two parts, split wherever: the same objects, the same views
+        // into the text, the same problems.
+        for (size_t near = 0; near <= c.text.size(); ++near) {
+            SCOPED_TRACE("split near byte " + std::to_string(near));
+            const SceneObjects halves = readSceneObjectsInTwoParts(c.text, near);
+            expectSameRead(halves, got);
+        }
     }
+    // A text this large is read in two parts by itself.
+    std::string large = "DummeyObjects 0\r\n";
+    while (large.size() < kReadInTwoPartsFrom + 4096) large += "\r\n" + composeObjectEntry("a", "1", "2", "3", "m");
+    large += "\r\nObject open\r\n{\r\n";
+    expectSameRead(readSceneObjects(large), readSceneObjects(large, std::string_view::npos));
 }
 
 TEST(SceneObjects, KeepsNamesAndModelsByteForByte) {

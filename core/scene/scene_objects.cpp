@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <system_error>
+#include <thread>
 
 #include "core/scene/coordinate.h"
 #include "core/scene/scene_text.h"
@@ -106,9 +108,19 @@ uint32_t lineOf(std::string_view text, size_t at) {
 
 namespace {
 
-// Every object read, given to `keep` in the file's order with what is read
-// so far. One reader for every caller (the program's size counts too).
-SceneObjects readObjects(std::string_view text, const std::function<void(const SceneObject&, SceneObjects&)>& keep) {
+using Keep = std::function<void(const SceneObject&, SceneObjects&)>;
+
+// Where reading a part of the text ended.
+struct PartEnd {
+    bool stopped = false;  // at the line it was to stop at, outside any block
+    uint32_t lines = 0;    // lines read
+    size_t objects = 0;    // objects read
+    int depth = 0;         // inside a block at the end when above zero...
+    uint32_t openLine = 0; // ...the line that block began on
+};
+
+// The count line, before any object is read.
+SceneObjects startReading(std::string_view text) {
     SceneObjects out;
     const CountLine countLine = findCountLine(text);
     out.count = countLine.count;
@@ -117,11 +129,19 @@ SceneObjects readObjects(std::string_view text, const std::function<void(const S
     } else {
         out.problems.push_back({SceneProblemKind::noCountLine, 1});
     }
-    size_t objects = 0;
+    return out;
+}
+
+// Every object from `from` (a line's start, outside any block), given to
+// `keep` in the file's order with what is read so far, its lines counted from
+// 1 there; until the end, or until the line at `stop` when it is reached
+// outside any block.
+PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& out, const Keep& keep) {
+    PartEnd end;
     // The next byte that ends a text as the add reads it: looked for again
     // only past the line it was found in, so a line full of them costs one look.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t nextTerminator = textfile::nextTerminatorByte(bytes, text.size(), 0);
+    size_t nextTerminator = textfile::nextTerminatorByte(bytes, text.size(), from);
     // A line taken as read: one problem for it when it holds bytes that end a text.
     const auto take = [&](const Line& line, uint32_t lineNo) {
         if (nextTerminator < line.next) {
@@ -135,7 +155,11 @@ SceneObjects readObjects(std::string_view text, const std::function<void(const S
     int depth = 0;  // inside an object's block when above zero
     bool positionSeen = false, modelSeen = false;
     uint32_t lineNo = 0;
-    for (size_t start = 0; start < text.size();) {
+    for (size_t start = from; start < text.size();) {
+        if (start == stop && depth == 0) {
+            end.stopped = true;
+            break;
+        }
         const Line line = take(lineAt(text, start), ++lineNo);
         const std::string_view t = withoutLeadingBlanks(line.text);
         start = line.next;
@@ -165,7 +189,7 @@ SceneObjects readObjects(std::string_view text, const std::function<void(const S
                 if (!positionSeen) out.problems.push_back({SceneProblemKind::noPosition, current.line});
                 else if (!current.hasPosition) out.problems.push_back({SceneProblemKind::badPosition, current.line});
                 if (!modelSeen) out.problems.push_back({SceneProblemKind::noModel, current.line});
-                ++objects;
+                ++end.objects;
                 keep(current, out);
             }
         } else if (!positionSeen && startsWith(t, kPosition)) {
@@ -177,25 +201,97 @@ SceneObjects readObjects(std::string_view text, const std::function<void(const S
             current.hasModel = true;
         }
     }
-    if (depth > 0) out.problems.push_back({SceneProblemKind::unclosedBlock, current.line});
-    if (out.count && *out.count != static_cast<int64_t>(objects))
+    end.lines = lineNo;
+    end.depth = depth;
+    end.openLine = current.line;
+    return end;
+}
+
+// What is known once every line has been read.
+void finishReading(SceneObjects& out, const PartEnd& end) {
+    if (end.depth > 0) out.problems.push_back({SceneProblemKind::unclosedBlock, end.openLine});
+    if (out.count && *out.count != static_cast<int64_t>(end.objects))
         out.problems.push_back({SceneProblemKind::countMismatch, out.countLine});
     std::stable_sort(out.problems.begin(), out.problems.end(),
                      [](const SceneProblem& a, const SceneProblem& b) { return a.line < b.line; });
+}
+
+// Every object read, given to `keep`. One reader for every caller (the
+// program's size counts too).
+SceneObjects readObjects(std::string_view text, const Keep& keep) {
+    SceneObjects out = startReading(text);
+    finishReading(out, readPart(text, 0, std::string_view::npos, out, keep));
     return out;
+}
+
+// Room for the objects the count line promises and a few more (a count a
+// little short is common), within what the text can hold, so the list is not
+// copied as it grows: room not filled is never touched.
+size_t roomForObjects(const SceneObjects& read, size_t textBytes) {
+    if (!read.count || *read.count <= 0) return 0;
+    const size_t promised = static_cast<size_t>(*read.count);
+    return std::min(promised + promised / 8 + 64, textBytes / 16 + 1);
+}
+
+void keepEvery(const SceneObject& o, SceneObjects& read) { read.objects.push_back(o); }
+
+// The start of the first line at or after `near` that an object could begin
+// on ("Object" and a space or tab, after any); the text's size when none does.
+size_t objectLineFrom(std::string_view text, size_t near) {
+    size_t at = near == 0 ? 0 : nextLineBreak(text.data(), near - 1, text.size()) + 1;
+    while (at < text.size()) {
+        const Line line = lineAt(text, at);
+        const std::string_view t = withoutLeadingBlanks(line.text);
+        if (t.size() > kObject.size() && startsWith(t, kObject) && isBlank(t[kObject.size()])) return at;
+        at = line.next;
+    }
+    return text.size();
 }
 
 }  // namespace
 
-SceneObjects readSceneObjects(std::string_view text) {
-    return readObjects(text, [&text](const SceneObject& o, SceneObjects& read) {
-        // Room for the objects the count line promises and a few more (a
-        // count a little short is common), within what the text can hold, so
-        // the list is not copied as it grows: room not filled is never touched.
-        if (read.objects.empty() && read.count && *read.count > 0) {
-            const size_t promised = static_cast<size_t>(*read.count);
-            read.objects.reserve(std::min(promised + promised / 8 + 64, text.size() / 16 + 1));
+// A large scene is read in two parts side by side. The second starts at an
+// "Object" line; the first stops there when it finds it outside any block,
+// as it almost always does, and the two are joined. When that line lies
+// inside a block, the first reads on to the end and the second is not used.
+SceneObjects readSceneObjectsInTwoParts(std::string_view text, size_t near) {
+    const size_t split = objectLineFrom(text, std::min(near, text.size()));
+    if (split >= text.size()) return readSceneObjects(text, std::string_view::npos);
+    SceneObjects out = startReading(text);
+    const size_t room = roomForObjects(out, text.size());
+    out.objects.reserve(room);
+    SceneObjects rest;  // its lines counted from 1 at the split
+    rest.objects.reserve(static_cast<size_t>(static_cast<double>(room) * static_cast<double>(text.size() - split) /
+                                             static_cast<double>(text.size())));
+    PartEnd restEnd;
+    std::thread other;
+    try {
+        other = std::thread([&] { restEnd = readPart(text, split, std::string_view::npos, rest, keepEvery); });
+    } catch (const std::system_error&) {
+        return readSceneObjects(text, std::string_view::npos);  // no thread: in one go
+    }
+    PartEnd end = readPart(text, 0, split, out, keepEvery);
+    other.join();
+    if (end.stopped) {
+        for (SceneObject o : rest.objects) {
+            o.line += end.lines;
+            out.objects.push_back(o);
         }
+        for (SceneProblem p : rest.problems) {
+            p.line += end.lines;
+            out.problems.push_back(p);
+        }
+        end = {true, end.lines + restEnd.lines, end.objects + restEnd.objects, restEnd.depth,
+               restEnd.openLine + end.lines};
+    }
+    finishReading(out, end);
+    return out;
+}
+
+SceneObjects readSceneObjects(std::string_view text, size_t twoPartsFrom) {
+    if (text.size() >= twoPartsFrom) return readSceneObjectsInTwoParts(text, text.size() / 2);
+    return readObjects(text, [&text](const SceneObject& o, SceneObjects& read) {
+        if (read.objects.empty()) read.objects.reserve(roomForObjects(read, text.size()));
         read.objects.push_back(o);
     });
 }

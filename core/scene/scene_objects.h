@@ -21,6 +21,7 @@
 //   that line, byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -65,7 +66,13 @@ struct SceneObjects {
     uint32_t countLine = 0;                  // its line (where an add raises it), when there is one
 };
 
-SceneObjects readSceneObjects(std::string_view text);
+// A scene of at least `twoPartsFrom` bytes is read in two parts side by side
+// (a large map is read in about half the time); the result is the same.
+inline constexpr size_t kReadInTwoPartsFrom = size_t{1} << 20;
+SceneObjects readSceneObjects(std::string_view text, size_t twoPartsFrom = kReadInTwoPartsFrom);
+// What that does: the second part from the first line at or after `near`
+// that an object could begin on. The same result wherever that is.
+SceneObjects readSceneObjectsInTwoParts(std::string_view text, size_t near);
 
 // The same, keeping only the objects whose "Object" lines are among `lines`
 // (problems and count as for all): a change of a few objects of a large map
