@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <system_error>
+#include <thread>
 
 #include "core/changes/refusal_text.h"
 #include "core/editor/object_clipboard.h"
@@ -92,6 +94,18 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     window_ = CreateWindowExW(0, kClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
                               place.right - place.left, place.bottom - place.top, owner, nullptr, instance, this);
     if (!window_) return false;
+    // The file is read while the controls are made: on a large map each is a
+    // good part of the open.
+    ReadEarly early{editor_.scenePath(), {}};
+    std::thread reading;
+    try {
+        reading = std::thread([&early] {
+            early.file = textfile::readWholeTextShared(early.path);
+            early.digest = textfile::digestOf(early.file.text);
+        });
+    } catch (const std::system_error&) {
+        // No thread: read when the list is filled.
+    }
     filterLabel_ = makeControl(L"STATIC", shown(core::kFilterLabel), SS_RIGHT | SS_CENTERIMAGE, -1);
     filter_ = makeControl(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kFilterId, WS_EX_CLIENTEDGE);
     plane_ = makeControl(L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, kPlaneId);
@@ -117,7 +131,12 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     layOut();
     fitColumns();
     SetTimer(window_, kDiskCheckTimer, 1000, nullptr);
+    if (reading.joinable()) {
+        reading.join();
+        readEarly_ = std::move(early);
+    }
     refresh();
+    readEarly_.reset();  // only ever for this first read
     fitPlan();
     ShowWindow(window_, SW_SHOW);
     SetFocus(list_);
@@ -163,11 +182,14 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     path_ = editor_.scenePath();
     // Read letting every writer in (this tool's own above all), and the stamp
     // kept only with a good read: a failed one is tried again on the next tick.
-    textfile::WholeText file = textfile::readWholeTextShared(path_);
+    const bool readEarly = readEarly_ && readEarly_->path == path_;
+    textfile::WholeText file = readEarly ? std::move(readEarly_->file) : textfile::readWholeTextShared(path_);
     readable_ = file.outcome == textfile::ReadOutcome::read && !file.text.empty();
     stamp_ = readable_ ? std::optional<textfile::FileStamp>(file.stamp) : std::nullopt;
     keysBeforeFailedRead_ = readable_ ? std::vector<core::ObjectKey>{} : kept;
-    seen_ = textfile::digestOf(readable_ ? std::string_view(file.text) : std::string_view());
+    seen_ = readable_ && readEarly ? readEarly_->digest
+                                   : textfile::digestOf(readable_ ? std::string_view(file.text) : std::string_view());
+    readEarly_.reset();
     // Seen changed by another program, the step's undo is greyed at once.
     if (readable_ && editor_.noteFileSeen(path_, seen_) && changed_) changed_();
     objects_.load(readable_ ? std::move(file.text) : textfile::Text());

@@ -252,6 +252,13 @@ private:
     std::optional<textfile::FileStamp> stamp_;
     bool readable_ = false;
     std::vector<core::ObjectKey> keysBeforeFailedRead_;
+    // The file as read while the window was made, for its first read.
+    struct ReadEarly {
+        textfile::Text path;
+        textfile::WholeText file;
+        textfile::Digest digest{};  // of its text
+    };
+    std::optional<ReadEarly> readEarly_;
     std::wstring cell_;                    // the text handed to the list for one cell
     core::NudgeRun run_;                   // keyboard nudges not written yet
     std::set<uint32_t> runObjects_;        // the objects the run moves
