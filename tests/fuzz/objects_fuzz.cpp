@@ -6,7 +6,8 @@
 // model, yaw, turn, chosen from the input's own hash) to any object changes
 // only the bytes of those fields, and the reader reads the new values back;
 // it is refused only for a reason the object gives. Copies of an object read
-// back as one object each, moved and renamed as asked.
+// back as one object each, moved and renamed as asked. Read in two parts,
+// split anywhere, it reads the same.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -196,6 +197,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lastLine = o.line;
     }
     for (const core::SceneProblem& p : read.problems) check(p.line >= 1 && p.line <= lines);
+    // Read in two parts, split where the input's hash says: the same read.
+    const core::SceneObjects halves = core::readSceneObjectsInTwoParts(text, size ? hashOf(text) % size : 0);
+    check(halves.objects.size() == read.objects.size() && halves.problems.size() == read.problems.size() &&
+          halves.count == read.count && halves.countLine == read.countLine);
+    for (size_t i = 0; i < read.objects.size(); ++i) {
+        const core::SceneObject &a = halves.objects[i], &b = read.objects[i];
+        check(a.line == b.line && a.begin == b.begin && a.end == b.end && a.name.data() == b.name.data() &&
+              a.name.size() == b.name.size() && a.x.data() == b.x.data() && a.z.size() == b.z.size() &&
+              a.model.data() == b.model.data() && a.hasPosition == b.hasPosition && a.hasModel == b.hasModel);
+    }
+    for (size_t i = 0; i < read.problems.size(); ++i)
+        check(halves.problems[i].kind == read.problems[i].kind && halves.problems[i].line == read.problems[i].line);
 
     std::vector<uint32_t> all;
     for (const core::SceneObject& o : read.objects) all.push_back(o.line);
