@@ -1,8 +1,6 @@
 #include "textfile/text.h"
 
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <cstdio>
 #include <charconv>
 #include <cmath>
@@ -242,26 +240,6 @@ bool leadByteOpenBefore(const unsigned char* data, size_t at) {
     return run % 2 == 1;
 }
 
-// The first 0x00 or 0x1A byte from `from`, or `n`. Eight bytes are tested
-// at a time: scanning byte by byte costs more than the rest of reading a
-// large scene, and the C library's memchr is such a loop on some systems.
-size_t nextZeroOr1A(const unsigned char* data, size_t n, size_t from) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    size_t i = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            const uint64_t eof = word ^ (kOnes * 0x1A);
-            // The lowest marked byte is the first match (marks above it may be false).
-            const uint64_t marked = (((word - kOnes) & ~word) | ((eof - kOnes) & ~eof)) & kHighs;
-            if (marked != 0) return i + static_cast<size_t>(std::countr_zero(marked) >> 3);
-        }
-    }
-    while (i < n && data[i] != 0x00 && data[i] != 0x1A) ++i;
-    return i;
-}
-
 }  // namespace
 
 // Each 0x1A found is placed among the characters. Every run looked at ends at
@@ -269,7 +247,7 @@ size_t nextZeroOr1A(const unsigned char* data, size_t n, size_t from) {
 // one pass.
 size_t nextTerminatorByte(const unsigned char* data, size_t n, size_t from) {
     while (from < n) {
-        const size_t at = nextZeroOr1A(data, n, from);
+        const size_t at = nextByteOf(data, n, from, 0x00, 0x1A);
         if (at >= n || data[at] == 0x00 || !leadByteOpenBefore(data, at)) return at;
         from = at + 1;  // the second byte of a character
     }

@@ -3,7 +3,9 @@
 // positions from 1.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -78,6 +80,26 @@ inline void releaseText(Text& text) { Text().swap(text); }
 
 // A byte of 0x80 or above begins a two-byte character.
 constexpr bool isLeadByte(unsigned char c) { return c >= 0x80; }
+
+// Where the first byte that is `a` or `b` stands at or after `from`; n when
+// none does. Eight bytes are tested at a time: lines are short, so a call
+// per line costs, and the C library's memchr is a byte loop on some systems.
+inline size_t nextByteOf(const unsigned char* data, size_t n, size_t from, unsigned char a, unsigned char b) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    size_t i = from;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            const uint64_t x = word ^ (kOnes * a), y = word ^ (kOnes * b);
+            // The lowest marked byte is the first match (marks above it may be false).
+            const uint64_t marked = (((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs;
+            if (marked != 0) return i + static_cast<size_t>(std::countr_zero(marked) >> 3);
+        }
+    }
+    while (i < n && data[i] != a && data[i] != b) ++i;
+    return i;
+}
 
 // How many of the bytes form a text read from a file: the text ends before
 // the first 0x00 or 0x1A byte that begins a character, and before a lead byte

@@ -1,14 +1,13 @@
 #include "core/scene/scene_objects.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <functional>
 #include <system_error>
 #include <thread>
 
 #include "core/scene/coordinate.h"
 #include "core/scene/scene_text.h"
+#include "textfile/text.h"
 
 namespace core {
 
@@ -62,23 +61,9 @@ struct Line {
     size_t next = 0;
 };
 
-// The next "\n" from `from`, or `size`. Lines are short (about 16 bytes in
-// a scene), so eight bytes are tested at a time rather than a call made per line.
+// The next "\n" from `from`, or `size`.
 inline size_t nextLineBreak(const char* data, size_t from, size_t size) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    size_t i = from;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= size; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            const uint64_t x = word ^ (kOnes * '\n');
-            // The lowest marked byte is the first "\n" (marks above it may be false).
-            const uint64_t marked = (x - kOnes) & ~x & kHighs;
-            if (marked != 0) return i + static_cast<size_t>(std::countr_zero(marked) >> 3);
-        }
-    }
-    while (i < size && data[i] != '\n') ++i;
-    return i;
+    return textfile::nextByteOf(reinterpret_cast<const unsigned char*>(data), size, from, '\n', '\n');
 }
 
 inline Line lineAt(std::string_view text, size_t start) {
