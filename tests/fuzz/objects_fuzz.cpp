@@ -201,11 +201,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const core::SceneObjects halves = core::readSceneObjectsInTwoParts(text, size ? hashOf(text) % size : 0);
     check(halves.objects.size() == read.objects.size() && halves.problems.size() == read.problems.size() &&
           halves.count == read.count && halves.countLine == read.countLine);
+    // The same views: the same bytes of the text, not only equal ones.
+    const auto same = [](std::string_view a, std::string_view b) { return a.data() == b.data() && a.size() == b.size(); };
     for (size_t i = 0; i < read.objects.size(); ++i) {
         const core::SceneObject &a = halves.objects[i], &b = read.objects[i];
-        check(a.line == b.line && a.begin == b.begin && a.end == b.end && a.name.data() == b.name.data() &&
-              a.name.size() == b.name.size() && a.x.data() == b.x.data() && a.z.size() == b.z.size() &&
-              a.model.data() == b.model.data() && a.hasPosition == b.hasPosition && a.hasModel == b.hasModel);
+        check(a.line == b.line && a.begin == b.begin && a.end == b.end && same(a.name, b.name) && same(a.x, b.x) &&
+              same(a.y, b.y) && same(a.z, b.z) && same(a.model, b.model) && a.hasPosition == b.hasPosition &&
+              a.hasModel == b.hasModel);
     }
     for (size_t i = 0; i < read.problems.size(); ++i)
         check(halves.problems[i].kind == read.problems[i].kind && halves.problems[i].line == read.problems[i].line);
