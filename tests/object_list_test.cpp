@@ -2,7 +2,9 @@
 // filtering, rounding for the boxes, and the plan's arithmetic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/editor/object_list.h"
 #include "core/editor/plan_view.h"
@@ -60,6 +62,36 @@ TEST(ObjectList, SortsNumbersAsNumbersAndFiltersByNameOrModel) {
     ASSERT_TRUE(list.position(1, p));
     EXPECT_EQ(p[2], 2.5);
     EXPECT_FALSE(list.position(3, p));
+}
+
+TEST(ObjectList, NumbersSortLikeAStableSortOfTheirValues) {
+    // Ties (whole and decimal, 0 and -0, far apart in the file), signs,
+    // fractions, large and tiny values; both ways.
+    const char* values[] = {"0", "-0", "0.0", "12", "-12", "12.000", "11.999", "-0.001", "0.001", "4095",
+                            "-4096", "99999999999", "-99999999999", "3.25", "3.250", "1e3", "100000.5", "7"};
+    std::vector<std::vector<std::string>> objects;
+    uint32_t seed = 7;
+    for (int i = 0; i < 600; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        const char* x = values[(seed >> 16) % std::size(values)];
+        objects.push_back({"o" + std::to_string(i), x, "0", std::to_string(int(seed >> 20) % 97 - 48), "m"});
+    }
+    ObjectList list;
+    list.load(sceneOf(objects));
+    for (const bool up : {true, false}) {
+        std::vector<uint32_t> want(objects.size());
+        for (uint32_t i = 0; i < want.size(); ++i) want[i] = i;
+        // "1e3" is not a number the reader takes: no position, last either way.
+        const auto key = [&](uint32_t i) {
+            const bool has = objects[i][1] != "1e3";
+            const double v = has ? std::strtod(objects[i][1].c_str(), nullptr) : 0;
+            return std::pair<bool, double>(!has, up ? v : -v);
+        };
+        std::stable_sort(want.begin(), want.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+        list.sortBy(ObjectColumn::x, up);
+        EXPECT_EQ(list.rows(), want) << (up ? "ascending" : "descending");
+        for (uint32_t row = 0; row < want.size(); ++row) ASSERT_EQ(list.rowOf(want[row]), row);
+    }
 }
 
 TEST(ObjectList, NamesSortInNaturalOrder) {

@@ -91,18 +91,17 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     owner_ = owner;
     font_ = font;
     const RECT place = chosenPlace(keepVisible);
-    window_ = CreateWindowExW(0, kClassName, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
+    // Named before it is read: shown while the objects are read.
+    const std::wstring named = shown(textfile::concatTexts({core::kObjectsTitleOpening, editor_.mapName()}));
+    window_ = CreateWindowExW(0, kClassName, named.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
                               place.right - place.left, place.bottom - place.top, owner, nullptr, instance, this);
     if (!window_) return false;
-    // The file is read while the controls are made: on a large map each is a
-    // good part of the open.
-    ReadEarly early{editor_.scenePath(), {}};
+    // The file is read while the window is made and shown: on a large map
+    // each is a good part of the open.
+    SceneRead early;
     std::thread reading;
     try {
-        reading = std::thread([&early] {
-            early.file = textfile::readWholeTextShared(early.path);
-            early.digest = textfile::digestOf(early.file.text);
-        });
+        reading = std::thread([&early, path = editor_.scenePath()] { early = readScene(path); });
     } catch (const std::system_error&) {
         // No thread: read when the list is filled.
     }
@@ -131,6 +130,10 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     layOut();
     fitColumns();
     SetTimer(window_, kDiskCheckTimer, 1000, nullptr);
+    // Shown and painted empty while the objects are read; nothing here
+    // touches what the reading thread writes.
+    ShowWindow(window_, SW_SHOW);
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     if (reading.joinable()) {
         reading.join();
         readEarly_ = std::move(early);
@@ -138,9 +141,21 @@ bool ObjectsWindow::open(HINSTANCE instance, HWND owner, HFONT font, const std::
     refresh();
     readEarly_.reset();  // only ever for this first read
     fitPlan();
-    ShowWindow(window_, SW_SHOW);
     SetFocus(list_);
     return true;
+}
+
+ObjectsWindow::SceneRead ObjectsWindow::readScene(textfile::Text path) {
+    SceneRead out;
+    out.path = std::move(path);
+    // Read letting every writer in (this tool's own above all), and the stamp
+    // kept only with a good read: a failed one is tried again on the next tick.
+    textfile::WholeText file = textfile::readWholeTextShared(out.path);
+    const bool readable = file.outcome == textfile::ReadOutcome::read && !file.text.empty();
+    if (readable) out.stamp = file.stamp;
+    out.digest = textfile::digestOf(readable ? std::string_view(file.text) : std::string_view());
+    out.listed = core::listScene(readable ? std::move(file.text) : textfile::Text());
+    return out;
 }
 
 std::wstring ObjectsWindow::title() const {
@@ -180,19 +195,15 @@ void ObjectsWindow::reread(const std::optional<std::set<uint32_t>>& select, bool
     const std::array<bool, core::kSelectionFields> typed =
         sameFile && !select ? typedBoxes() : std::array<bool, core::kSelectionFields>{};
     path_ = editor_.scenePath();
-    // Read letting every writer in (this tool's own above all), and the stamp
-    // kept only with a good read: a failed one is tried again on the next tick.
-    const bool readEarly = readEarly_ && readEarly_->path == path_;
-    textfile::WholeText file = readEarly ? std::move(readEarly_->file) : textfile::readWholeTextShared(path_);
-    readable_ = file.outcome == textfile::ReadOutcome::read && !file.text.empty();
-    stamp_ = readable_ ? std::optional<textfile::FileStamp>(file.stamp) : std::nullopt;
-    keysBeforeFailedRead_ = readable_ ? std::vector<core::ObjectKey>{} : kept;
-    seen_ = readable_ && readEarly ? readEarly_->digest
-                                   : textfile::digestOf(readable_ ? std::string_view(file.text) : std::string_view());
+    SceneRead got = readEarly_ && readEarly_->path == path_ ? std::move(*readEarly_) : readScene(path_);
     readEarly_.reset();
+    readable_ = got.stamp.has_value();
+    stamp_ = got.stamp;
+    keysBeforeFailedRead_ = readable_ ? std::vector<core::ObjectKey>{} : kept;
+    seen_ = got.digest;
     // Seen changed by another program, the step's undo is greyed at once.
     if (readable_ && editor_.noteFileSeen(path_, seen_) && changed_) changed_();
-    objects_.load(readable_ ? std::move(file.text) : textfile::Text());
+    objects_.load(std::move(got.listed));
     lifted_.clear();  // by index: they name other objects now
     placeObjects();
     hovered_.reset();

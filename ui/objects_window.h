@@ -252,13 +252,16 @@ private:
     std::optional<textfile::FileStamp> stamp_;
     bool readable_ = false;
     std::vector<core::ObjectKey> keysBeforeFailedRead_;
-    // The file as read while the window was made, for its first read.
-    struct ReadEarly {
+    // A read of the scene as the window takes it: the first is made while
+    // the window is made and shown.
+    struct SceneRead {
         textfile::Text path;
-        textfile::WholeText file;
-        textfile::Digest digest{};  // of its text
+        std::optional<textfile::FileStamp> stamp;  // only when it read, and not empty
+        textfile::Digest digest{};                 // of the text read (none: of nothing)
+        core::ListedScene listed;
     };
-    std::optional<ReadEarly> readEarly_;
+    static SceneRead readScene(textfile::Text path);
+    std::optional<SceneRead> readEarly_;
     std::wstring cell_;                    // the text handed to the list for one cell
     core::NudgeRun run_;                   // keyboard nudges not written yet
     std::set<uint32_t> runObjects_;        // the objects the run moves

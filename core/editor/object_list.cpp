@@ -1,9 +1,12 @@
 #include "core/editor/object_list.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "core/scene/coordinate.h"
 #include "core/scene/object_edit.h"
@@ -17,6 +20,34 @@ namespace {
 constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN();
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A number whose order as an unsigned one is the double's (-0 as 0; no NaN).
+uint64_t orderedBits(double v) {
+    constexpr uint64_t kSign = uint64_t{1} << 63;
+    const uint64_t b = std::bit_cast<uint64_t>(v == 0 ? 0.0 : v);
+    return (b & kSign) ? ~b : b | kSign;
+}
+
+// Sorts by the keys, equal keys keeping their order: eleven bits a pass,
+// a pass skipped where every key has the same bits (the low bits of whole
+// coordinates). Linear: a large map sorts at once.
+void sortByKeys(std::vector<std::pair<uint64_t, uint32_t>>& keyed) {
+    constexpr int kBits = 11, kPasses = (64 + kBits - 1) / kBits;
+    constexpr size_t kBuckets = size_t{1} << kBits;
+    std::vector<std::array<size_t, kBuckets>> counts(kPasses);
+    for (auto& c : counts) c.fill(0);
+    for (const auto& k : keyed)
+        for (int p = 0; p < kPasses; ++p) ++counts[p][(k.first >> (p * kBits)) & (kBuckets - 1)];
+    std::vector<std::pair<uint64_t, uint32_t>> other(keyed.size());
+    for (int p = 0; p < kPasses; ++p) {
+        std::array<size_t, kBuckets>& at = counts[p];
+        if (std::find(at.begin(), at.end(), keyed.size()) != at.end()) continue;
+        size_t sum = 0;
+        for (size_t& c : at) sum += std::exchange(c, sum);
+        for (const auto& k : keyed) other[at[(k.first >> (p * kBits)) & (kBuckets - 1)]++] = k;
+        keyed.swap(other);
+    }
+}
 
 // Where the run of digits starting at `at` ends.
 size_t digitsEnd(std::string_view t, size_t at) {
@@ -49,18 +80,29 @@ int naturalCompare(std::string_view a, std::string_view b) {
     return leftA == leftB ? 0 : (leftA < leftB ? -1 : 1);
 }
 
-void ObjectList::load(Text sceneText) {
-    text_ = std::move(sceneText);
-    read_ = readSceneObjects(text_);
-    positions_.assign(read_.objects.size() * 3, kAbsent);
-    for (size_t i = 0; i < read_.objects.size(); ++i) {
-        const SceneObject& o = read_.objects[i];
+ListedScene listScene(Text sceneText) {
+    ListedScene out;
+    out.text = std::make_unique<const Text>(std::move(sceneText));
+    out.read = readSceneObjects(*out.text);
+    out.positions.assign(out.read.objects.size() * 3, kAbsent);
+    for (size_t i = 0; i < out.read.objects.size(); ++i) {
+        const SceneObject& o = out.read.objects[i];
         if (!o.hasPosition) continue;
-        positions_[i * 3] = decimalValue(o.x);
-        positions_[i * 3 + 1] = decimalValue(o.y);
-        positions_[i * 3 + 2] = decimalValue(o.z);
+        out.positions[i * 3] = decimalValue(o.x);
+        out.positions[i * 3 + 1] = decimalValue(o.y);
+        out.positions[i * 3 + 2] = decimalValue(o.z);
     }
+    return out;
+}
+
+void ObjectList::load(ListedScene listed) {
+    listed_ = std::move(listed);
     arrange();
+}
+
+const Text& ObjectList::text() const {
+    static const Text kNone;
+    return listed_.text ? *listed_.text : kNone;
 }
 
 void ObjectList::setFilter(std::string_view gbk) {
@@ -76,9 +118,9 @@ void ObjectList::sortBy(ObjectColumn column, bool ascending) {
 
 void ObjectList::arrange() {
     rows_.clear();
-    rows_.reserve(read_.objects.size());
-    for (uint32_t i = 0; i < read_.objects.size(); ++i) {
-        const SceneObject& o = read_.objects[i];
+    rows_.reserve(listed_.read.objects.size());
+    for (uint32_t i = 0; i < listed_.read.objects.size(); ++i) {
+        const SceneObject& o = listed_.read.objects[i];
         if (!filter_.empty() && !scanFor(o.name, 0, filter_, false).found &&
             !(o.hasModel && scanFor(o.model, 0, filter_, false).found))
             continue;
@@ -101,7 +143,7 @@ void ObjectList::arrange() {
         std::vector<std::pair<uint64_t, uint32_t>> keyed;
         keyed.reserve(rows_.size());
         for (const uint32_t r : rows_) {
-            const std::string_view t = model ? read_.objects[r].model : read_.objects[r].name;
+            const std::string_view t = model ? listed_.read.objects[r].model : listed_.read.objects[r].name;
             uint64_t key = 0;
             for (size_t k = 0; k < 8 && key != kDigitEarly; ++k) {
                 const unsigned char c = k < t.size() ? static_cast<unsigned char>(t[k]) : 0u;
@@ -112,7 +154,7 @@ void ObjectList::arrange() {
         std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
             if (a.first != b.first && a.first != kDigitEarly && b.first != kDigitEarly)
                 return up ? a.first < b.first : a.first > b.first;
-            const SceneObject &oa = read_.objects[a.second], &ob = read_.objects[b.second];
+            const SceneObject &oa = listed_.read.objects[a.second], &ob = listed_.read.objects[b.second];
             const int c = naturalCompare(model ? oa.model : oa.name, model ? ob.model : ob.name);
             return c != 0 ? (up ? c < 0 : c > 0) : a.second < b.second;
         });
@@ -125,16 +167,17 @@ void ObjectList::arrange() {
     case ObjectColumn::yaw: {
         const size_t axis = sortColumn_ == ObjectColumn::x ? 0 : (sortColumn_ == ObjectColumn::y ? 1 : 2);
         const bool byYaw = sortColumn_ == ObjectColumn::yaw;
-        // Keys beside the rows: one pass over the numbers, then a sort of pairs.
-        std::vector<std::pair<double, uint32_t>> keyed;
+        // Keys beside the rows: one pass over the numbers, then a sort of
+        // pairs. The rows are in the file's order here, which ties keep.
+        std::vector<std::pair<uint64_t, uint32_t>> keyed;
         std::vector<uint32_t> absent;
         keyed.reserve(rows_.size());
         for (const uint32_t r : rows_) {
-            const double v = byYaw ? yaw(r) : positions_[r * 3 + axis];
+            const double v = byYaw ? yaw(r) : listed_.positions[r * 3 + axis];
             if (std::isnan(v)) absent.push_back(r);
-            else keyed.emplace_back(up ? v : -v, r);
+            else keyed.emplace_back(orderedBits(up ? v : -v), r);
         }
-        std::sort(keyed.begin(), keyed.end());
+        sortByKeys(keyed);
         rows_.clear();
         for (const auto& k : keyed) rows_.push_back(k.second);
         // Without a position: last, whichever way the rows run.
@@ -142,14 +185,14 @@ void ObjectList::arrange() {
         break;
     }
     }
-    rowOf_.assign(read_.objects.size(), -1);
+    rowOf_.assign(listed_.read.objects.size(), -1);
     for (size_t row = 0; row < rows_.size(); ++row) rowOf_[rows_[row]] = static_cast<int64_t>(row);
 }
 
 Text ObjectList::cellText(size_t row, ObjectColumn column) const {
     if (row >= rows_.size()) return {};
     const uint32_t i = rows_[row];
-    const SceneObject& o = read_.objects[i];
+    const SceneObject& o = listed_.read.objects[i];
     switch (column) {
     case ObjectColumn::number: return numberToText(static_cast<int32_t>(i + 1));
     case ObjectColumn::name: return Text(o.name);
@@ -157,7 +200,7 @@ Text ObjectList::cellText(size_t row, ObjectColumn column) const {
     case ObjectColumn::y: return o.hasPosition ? Text(o.y) : Text();
     case ObjectColumn::z: return o.hasPosition ? Text(o.z) : Text();
     case ObjectColumn::model: return o.hasModel ? Text(o.model) : Text();
-    case ObjectColumn::yaw: return yawText(shownYaw(text_, o));
+    case ObjectColumn::yaw: return yawText(shownYaw(text(), o));
     case ObjectColumn::line: return numberToText(static_cast<int32_t>(o.line));
     }
     return {};
@@ -166,13 +209,13 @@ Text ObjectList::cellText(size_t row, ObjectColumn column) const {
 int64_t ObjectList::rowOf(uint32_t object) const { return object < rowOf_.size() ? rowOf_[object] : -1; }
 
 double ObjectList::yaw(uint32_t object) const {
-    if (object >= read_.objects.size()) return kAbsent;
-    return shownYaw(text_, read_.objects[object]).value_or(kAbsent);
+    if (object >= listed_.read.objects.size()) return kAbsent;
+    return shownYaw(text(), listed_.read.objects[object]).value_or(kAbsent);
 }
 
 bool ObjectList::position(uint32_t object, double out[3]) const {
-    if (object >= read_.objects.size() || std::isnan(positions_[object * 3])) return false;
-    for (int k = 0; k < 3; ++k) out[k] = positions_[object * 3 + static_cast<size_t>(k)];
+    if (object >= listed_.read.objects.size() || std::isnan(listed_.positions[object * 3])) return false;
+    for (int k = 0; k < 3; ++k) out[k] = listed_.positions[object * 3 + static_cast<size_t>(k)];
     return !std::isnan(out[1]) && !std::isnan(out[2]);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,12 +17,22 @@ namespace core {
 enum class ObjectColumn { number, name, x, y, z, model, yaw, line };
 inline constexpr int kObjectColumns = 8;
 
+// A scene's objects read, with their positions as numbers: what takes long
+// in a load on a large map, so it can be done on another thread.
+struct ListedScene {
+    std::unique_ptr<const textfile::Text> text;  // held apart: the views stay valid as this moves
+    SceneObjects read;                           // views into *text
+    std::vector<double> positions;               // three per object; NaN when absent
+};
+ListedScene listScene(textfile::Text sceneText);
+
 class ObjectList {
 public:
     // Reads the objects of this scene text (kept: the objects are views into it).
-    void load(textfile::Text sceneText);
-    const SceneObjects& read() const { return read_; }
-    size_t objectCount() const { return read_.objects.size(); }
+    void load(textfile::Text sceneText) { load(listScene(std::move(sceneText))); }
+    void load(ListedScene listed);
+    const SceneObjects& read() const { return listed_.read; }
+    size_t objectCount() const { return listed_.read.objects.size(); }
 
     // The rows shown, as indexes into read().objects, in the order shown.
     const std::vector<uint32_t>& rows() const { return rows_; }
@@ -48,14 +59,12 @@ public:
     // when asked: most lists are never sorted by it.
     double yaw(uint32_t object) const;
     // The text the objects were read from.
-    const textfile::Text& text() const { return text_; }
+    const textfile::Text& text() const;
 
 private:
     void arrange();
 
-    textfile::Text text_;
-    SceneObjects read_;
-    std::vector<double> positions_;  // three per object; NaN when absent
+    ListedScene listed_;
     std::vector<uint32_t> rows_;
     std::vector<int64_t> rowOf_;     // each object's shown row, -1 when filtered out
     textfile::Text filter_;
