@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/scene/object_edit.h"
 #include "core/texts/messages.h"
@@ -115,13 +118,18 @@ void ObjectsWindow::showObjects(const std::set<uint32_t>& objects) {
 }
 
 void ObjectsWindow::fitPlan() {
-    std::vector<core::PlanPoint> points;
-    points.reserve(placed_.size());
+    // The fit needs only the corners around them: not a copy of every point.
+    std::optional<std::pair<core::PlanPoint, core::PlanPoint>> box;
+    const auto take = [&box](const core::PlanPoint& p) {
+        if (!box) box.emplace(p, p);
+        box->first = {std::min(box->first.x, p.x), std::min(box->first.y, p.y)};
+        box->second = {std::max(box->second.x, p.x), std::max(box->second.y, p.y)};
+    };
     for (const core::PlanPoint& p : placed_)
-        if (!std::isnan(p.x)) points.push_back(p);
+        if (!std::isnan(p.x)) take(p);
     for (size_t k = 0; k < comparison_.rows.size(); ++k)
-        if (const std::optional<core::PlanPoint> was = stoodAt(k)) points.push_back(*was);
-    view_.fit(points);
+        if (const std::optional<core::PlanPoint> was = stoodAt(k)) take(*was);
+    view_.fit(box ? std::vector<core::PlanPoint>{box->first, box->second} : std::vector<core::PlanPoint>{});
     InvalidateRect(plan_, nullptr, FALSE);
 }
 

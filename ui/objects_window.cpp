@@ -694,6 +694,13 @@ LRESULT ObjectsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_DESTROY:
+        // What was read is let go (a large map holds a good deal); the next
+        // open reads it again, with the filter its empty box shows.
+        objects_.load(core::ListedScene{});
+        objects_.setFilter({});
+        placed_.clear();
+        facing_.clear();
+        lifted_.clear();
         planKeys_ = nullptr;
         compared_.reset();
         comparison_ = {};

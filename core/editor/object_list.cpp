@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "core/scene/coordinate.h"
@@ -84,14 +86,27 @@ ListedScene listScene(Text sceneText) {
     ListedScene out;
     out.text = std::make_unique<const Text>(std::move(sceneText));
     out.read = readSceneObjects(*out.text);
-    out.positions.assign(out.read.objects.size() * 3, kAbsent);
-    for (size_t i = 0; i < out.read.objects.size(); ++i) {
-        const SceneObject& o = out.read.objects[i];
-        if (!o.hasPosition) continue;
-        out.positions[i * 3] = decimalValue(o.x);
-        out.positions[i * 3 + 1] = decimalValue(o.y);
-        out.positions[i * 3 + 2] = decimalValue(o.z);
+    const size_t n = out.read.objects.size();
+    out.positions.resize(n * 3);
+    const auto convert = [&out](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const SceneObject& o = out.read.objects[i];
+            out.positions[i * 3] = o.hasPosition ? decimalValue(o.x) : kAbsent;
+            out.positions[i * 3 + 1] = o.hasPosition ? decimalValue(o.y) : kAbsent;
+            out.positions[i * 3 + 2] = o.hasPosition ? decimalValue(o.z) : kAbsent;
+        }
+    };
+    // A large map's in two halves side by side, as it is read.
+    std::thread other;
+    if (out.text->size() >= kReadInTwoPartsFrom) {
+        try {
+            other = std::thread(convert, n / 2, n);
+        } catch (const std::system_error&) {
+            // No thread: in one go.
+        }
     }
+    convert(0, other.joinable() ? n / 2 : n);
+    if (other.joinable()) other.join();
     return out;
 }
 

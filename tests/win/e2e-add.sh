@@ -82,9 +82,11 @@ open_objects() {
   until_ok 15 xdotool search --name "$objtitle" || fail "F2 did not open the objects window"
   objwid=$(xdotool search --name "$objtitle" | head -n 1)
   await_focus "$objwid"
+  # Shown while the map is read; its title counts the objects once they are.
+  until_ok 15 bash -c "[[ \"\$(xdotool getwindowname $objwid)\" == *'2 '* ]]" ||
+    fail "the objects window does not count the map's two objects"
 }
 open_objects
-[[ "$(xdotool getwindowname "$objwid")" == *"2 "* ]] || fail "the objects window does not count the map's two objects"
 xdotool key Escape
 until_ok 10 bash -c "! xdotool search --name '$objtitle'" || fail "Esc did not close the objects window"
 await_focus "$wid"

@@ -38,8 +38,8 @@ TEST_F(ObjectsWindow, F2OpensItWithARowForEachObjectAsTheReaderReadsThem) {
 }
 
 TEST_F(ObjectsWindow, AHeaderClickSortsAndTheFilterKeepsMatchingRows) {
-    std::wstring firstByX, lastByXAgain;
-    int filtered = 0;
+    std::wstring firstByX, lastByXAgain, reopenedFirstX;
+    int filtered = 0, reopenedRows = 0, reopenedFilter = -1;
     drive([&] {
         openWithF2();
         HWND header = ListView_GetHeader(objects().list());
@@ -62,10 +62,20 @@ TEST_F(ObjectsWindow, AHeaderClickSortsAndTheFilterKeepsMatchingRows) {
         type(L"LAMP");
         ASSERT_TRUE(eventually([&] { return rowCount() == 1; }));
         filtered = rowCount();
+        // Opened again, its filter box is empty: every row, in the order kept.
+        SendMessageW(objects().window(), WM_CLOSE, 0, 0);
+        ASSERT_FALSE(objects().isOpen());
+        openWithF2();
+        reopenedRows = rowCount();
+        reopenedFirstX = cell(0, 2);
+        reopenedFilter = GetWindowTextLengthW(objects().filterBox());
     });
     EXPECT_EQ(firstByX, L"lamp");
     EXPECT_EQ(lastByXAgain, L"lamp");
     EXPECT_EQ(filtered, 1);
+    EXPECT_EQ(reopenedRows, 4);
+    EXPECT_EQ(reopenedFirstX, L"40");
+    EXPECT_EQ(reopenedFilter, 0);
 }
 
 TEST_F(ObjectsWindow, EnterOnARowFillsTheFiveBoxes) {
