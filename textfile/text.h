@@ -12,6 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace textfile {
 
 // GBK bytes, no zero byte inside. The empty string doubles as "absent".
@@ -82,11 +86,20 @@ inline void releaseText(Text& text) { Text().swap(text); }
 constexpr bool isLeadByte(unsigned char c) { return c >= 0x80; }
 
 // Where the first byte that is `a` or `b` stands at or after `from`; n when
-// none does. Eight bytes are tested at a time: lines are short, so a call
-// per line costs, and the C library's memchr is a byte loop on some systems.
+// none does. Sixteen bytes are tested at a time where the processor has the
+// instructions, else eight: lines are short, so a call per line costs, and
+// the C library's memchr is a byte loop on some systems.
 inline size_t nextByteOf(const unsigned char* data, size_t n, size_t from, unsigned char a, unsigned char b) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     size_t i = from;
+#if defined(__SSE2__)
+    const __m128i wantA = _mm_set1_epi8(static_cast<char>(a)), wantB = _mm_set1_epi8(static_cast<char>(b));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB)));
+        if (found != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(found)));
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 8 <= n; i += 8) {
             uint64_t word;
