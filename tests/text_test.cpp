@@ -244,3 +244,28 @@ TEST(NextTerminatorByte, FindsTheRulesByteAtAnyPlace) {
             }
         }
 }
+
+// The byte searches the reader's lines rest on, sixteen and eight bytes at a
+// time: the first byte of a set, and the first byte outside one, placed at
+// every place of a run that spans several blocks, looked for from every byte,
+// against the rule taken byte by byte.
+TEST(NextByteOf, FindsTheFirstByteInAndOutOfASetAtAnyPlace) {
+    const auto bytes = [](const std::string& t) { return reinterpret_cast<const unsigned char*>(t.data()); };
+    const std::string in = "\n\r\x1A", out = " \t";
+    for (size_t at = 0; at < 40; ++at)
+        for (const char placed : {'\n', '\x1A', '\r', 'x', '\0', '\xC4', '\xA0', '\x89'}) {
+            std::string t(40, 'a'), blanks(40, ' ');
+            t[at] = placed;
+            for (size_t i = 0; i < blanks.size(); i += 3) blanks[i] = '\t';
+            blanks[at] = placed;
+            for (size_t from = 0; from <= t.size(); ++from) {
+                SCOPED_TRACE(std::to_string(at) + " " + std::to_string(int(placed)) + " " + std::to_string(from));
+                size_t first = from;
+                while (first < t.size() && in.find(t[first]) == std::string::npos) ++first;
+                EXPECT_EQ(nextByteOf(bytes(t), t.size(), from, '\n', '\r', 0x1A), first);
+                size_t other = from;
+                while (other < blanks.size() && out.find(blanks[other]) != std::string::npos) ++other;
+                EXPECT_EQ(nextByteNotOf(bytes(blanks), blanks.size(), from, ' ', '\t'), other);
+            }
+        }
+}

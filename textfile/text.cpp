@@ -245,10 +245,14 @@ bool leadByteOpenBefore(const unsigned char* data, size_t at) {
 // Each 0x1A found is placed among the characters. Every run looked at ends at
 // a byte below 0x80, so the look-backs of successive calls add up to at most
 // one pass.
+bool endsTextAt(const unsigned char* data, size_t at) {
+    return data[at] == 0x00 || (data[at] == 0x1A && !leadByteOpenBefore(data, at));
+}
+
 size_t nextTerminatorByte(const unsigned char* data, size_t n, size_t from) {
     while (from < n) {
         const size_t at = nextByteOf(data, n, from, 0x00, 0x1A);
-        if (at >= n || data[at] == 0x00 || !leadByteOpenBefore(data, at)) return at;
+        if (at >= n || endsTextAt(data, at)) return at;
         from = at + 1;  // the second byte of a character
     }
     return n;

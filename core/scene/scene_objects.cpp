@@ -1,7 +1,7 @@
 #include "core/scene/scene_objects.h"
 
 #include <algorithm>
-#include <functional>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -74,6 +74,18 @@ inline Line lineAt(std::string_view text, size_t start) {
     return {start, text.substr(start, textEnd - start), broken ? end + 1 : text.size()};
 }
 
+// The "\n" that ends the line from `start`, looked for from `from` (no later
+// than it), or the text's size; `terminated` tells whether a byte that ends a
+// text as the add reads it lies in between. One look finds both.
+inline size_t lineBreakFrom(const unsigned char* data, size_t size, size_t from, bool& terminated) {
+    size_t at = textfile::nextByteOf(data, size, from, '\n', 0x00, 0x1A);
+    while (at < size && data[at] != '\n') {
+        terminated = terminated || textfile::endsTextAt(data, at);
+        at = textfile::nextByteOf(data, size, at + 1, '\n', 0x00, 0x1A);
+    }
+    return at;
+}
+
 // "{" or "}" and nothing but spaces and tabs after it (usually nothing at all).
 inline bool onlyBlanksAfterFirst(std::string_view t) {
     for (size_t i = 1; i < t.size(); ++i)
@@ -81,8 +93,8 @@ inline bool onlyBlanksAfterFirst(std::string_view t) {
     return true;
 }
 
-bool startsWith(std::string_view s, std::string_view with) {
-    return s.size() >= with.size() && s[0] == with[0] && s.compare(0, with.size(), with) == 0;
+inline bool startsWith(std::string_view s, std::string_view with) {
+    return s.size() >= with.size() && std::memcmp(s.data(), with.data(), with.size()) == 0;
 }
 
 uint32_t lineOf(std::string_view text, size_t at) {
@@ -93,7 +105,18 @@ uint32_t lineOf(std::string_view text, size_t at) {
 
 namespace {
 
-using Keep = std::function<void(const SceneObject&, SceneObjects&)>;
+// Which objects read are kept: every one, or those whose "Object" lines are
+// among `lines` (sorted, each once), met in the order of their lines.
+struct Keep {
+    const std::vector<uint32_t>* lines = nullptr;
+    size_t next = 0;
+
+    bool operator()(uint32_t line) {
+        if (!lines) return true;
+        while (next < lines->size() && (*lines)[next] < line) ++next;
+        return next < lines->size() && (*lines)[next] == line;
+    }
+};
 
 // Where reading a part of the text ended.
 struct PartEnd {
@@ -117,23 +140,28 @@ SceneObjects startReading(std::string_view text) {
     return out;
 }
 
-// Every object from `from` (a line's start, outside any block), given to
-// `keep` in the file's order with what is read so far, its lines counted from
-// 1 there; until the end, or until the line at `stop` when it is reached
+// Every object from `from` (a line's start, outside any block), those
+// `keep` wants added to `out` in the file's order, its lines counted from 1
+// there; until the end, or until the line at `stop` when it is reached
 // outside any block.
-PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& out, const Keep& keep) {
+PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& out, Keep keep) {
     PartEnd end;
-    // The next byte that ends a text as the add reads it: looked for again
-    // only past the line it was found in, so a line full of them costs one look.
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    size_t nextTerminator = textfile::nextTerminatorByte(bytes, text.size(), from);
-    // A line taken as read: one problem for it when it holds bytes that end a text.
-    const auto take = [&](const Line& line, uint32_t lineNo) {
-        if (nextTerminator < line.next) {
-            out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
-            nextTerminator = textfile::nextTerminatorByte(bytes, text.size(), line.next);
-        }
-        return line;
+    const size_t size = text.size();
+    // The line from `at`: its text (without leading blanks when `first` is
+    // past them), where the next starts, and one problem for it when it holds
+    // bytes that end a text.
+    struct Taken {
+        std::string_view t;
+        size_t textEnd, next;
+    };
+    const auto take = [&](size_t at, size_t first, uint32_t lineNo) {
+        bool terminated = false;
+        const size_t brk = lineBreakFrom(bytes, size, first, terminated);
+        if (terminated) out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
+        const size_t textEnd = brk < size && brk > at && bytes[brk - 1] == '\r' ? brk - 1 : brk;
+        const size_t t = std::min(first, textEnd);  // a "\r" or "\n" is never a blank
+        return Taken{text.substr(t, textEnd - t), textEnd, brk < size ? brk + 1 : size};
     };
 
     SceneObject current;
@@ -145,23 +173,25 @@ PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& 
             end.stopped = true;
             break;
         }
-        const Line line = take(lineAt(text, start), ++lineNo);
-        const std::string_view t = withoutLeadingBlanks(line.text);
+        // The blanks that start a line are passed over once (many lines start with a few).
+        const size_t lineStart = start;
+        const Taken line = take(start, textfile::nextByteNotOf(bytes, size, start, ' ', '\t'), ++lineNo);
+        const std::string_view t = line.t;
         start = line.next;
         if (depth == 0) {
             if (t.size() <= kObject.size() || !startsWith(t, kObject) || !isBlank(t[kObject.size()])) continue;
             // An object only with its "{" on the next line.
-            const Line brace = start < text.size() ? lineAt(text, start) : Line{};
-            if (start >= text.size() || trimmed(brace.text) != "{") {
+            const Line brace = start < size ? lineAt(text, start) : Line{};
+            if (start >= size || trimmed(brace.text) != "{") {
                 out.problems.push_back({SceneProblemKind::objectWithoutBrace, lineNo});
                 continue;
             }
             current = SceneObject{};
             current.name = t.substr(kObject.size() + 1);
             current.line = lineNo;
-            current.begin = static_cast<uint32_t>(line.start);
+            current.begin = static_cast<uint32_t>(lineStart);
             positionSeen = modelSeen = false;
-            start = take(brace, ++lineNo).next;
+            start = take(start, start, ++lineNo).next;
             depth = 1;
             continue;
         }
@@ -170,12 +200,12 @@ PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& 
             if (t[0] == '{') {
                 ++depth;
             } else if (--depth == 0) {
-                current.end = static_cast<uint32_t>(line.start + line.text.size());
+                current.end = static_cast<uint32_t>(line.textEnd);
                 if (!positionSeen) out.problems.push_back({SceneProblemKind::noPosition, current.line});
                 else if (!current.hasPosition) out.problems.push_back({SceneProblemKind::badPosition, current.line});
                 if (!modelSeen) out.problems.push_back({SceneProblemKind::noModel, current.line});
                 ++end.objects;
-                keep(current, out);
+                if (keep(current.line)) out.objects.push_back(current);
             }
         } else if (!positionSeen && startsWith(t, kPosition)) {
             positionSeen = true;
@@ -201,14 +231,6 @@ void finishReading(SceneObjects& out, const PartEnd& end) {
                      [](const SceneProblem& a, const SceneProblem& b) { return a.line < b.line; });
 }
 
-// Every object read, given to `keep`. One reader for every caller (the
-// program's size counts too).
-SceneObjects readObjects(std::string_view text, const Keep& keep) {
-    SceneObjects out = startReading(text);
-    finishReading(out, readPart(text, 0, std::string_view::npos, out, keep));
-    return out;
-}
-
 // Room for the objects the count line promises and a few more (a count a
 // little short is common), within what the text can hold, so the list is not
 // copied as it grows: room not filled is never touched.
@@ -218,7 +240,14 @@ size_t roomForObjects(const SceneObjects& read, size_t textBytes) {
     return std::min(promised + promised / 8 + 64, textBytes / 16 + 1);
 }
 
-void keepEvery(const SceneObject& o, SceneObjects& read) { read.objects.push_back(o); }
+// Every object read that `keep` wants. One reader for every caller (the
+// program's size counts too).
+SceneObjects readObjects(std::string_view text, Keep keep) {
+    SceneObjects out = startReading(text);
+    out.objects.reserve(keep.lines ? keep.lines->size() : roomForObjects(out, text.size()));
+    finishReading(out, readPart(text, 0, std::string_view::npos, out, keep));
+    return out;
+}
 
 // The start of the first line at or after `near` that an object could begin
 // on ("Object" and a space or tab, after any); the text's size when none does.
@@ -251,11 +280,11 @@ SceneObjects readSceneObjectsInTwoParts(std::string_view text, size_t near) {
     PartEnd restEnd;
     std::thread other;
     try {
-        other = std::thread([&] { restEnd = readPart(text, split, std::string_view::npos, rest, keepEvery); });
+        other = std::thread([&] { restEnd = readPart(text, split, std::string_view::npos, rest, Keep{}); });
     } catch (const std::system_error&) {
         return readSceneObjects(text, std::string_view::npos);  // no thread: in one go
     }
-    PartEnd end = readPart(text, 0, split, out, keepEvery);
+    PartEnd end = readPart(text, 0, split, out, Keep{});
     other.join();
     if (end.stopped) {
         for (SceneObject o : rest.objects) {
@@ -275,21 +304,13 @@ SceneObjects readSceneObjectsInTwoParts(std::string_view text, size_t near) {
 
 SceneObjects readSceneObjects(std::string_view text, size_t twoPartsFrom) {
     if (text.size() >= twoPartsFrom) return readSceneObjectsInTwoParts(text, text.size() / 2);
-    return readObjects(text, [&text](const SceneObject& o, SceneObjects& read) {
-        if (read.objects.empty()) read.objects.reserve(roomForObjects(read, text.size()));
-        read.objects.push_back(o);
-    });
+    return readObjects(text, Keep{});
 }
 
 SceneObjects readSceneObjectsOnLines(std::string_view text, std::vector<uint32_t> lines) {
     std::sort(lines.begin(), lines.end());
     lines.erase(std::unique(lines.begin(), lines.end()), lines.end());
-    size_t next = 0;
-    return readObjects(text, [&](const SceneObject& o, SceneObjects& read) {
-        if (read.objects.empty()) read.objects.reserve(lines.size());
-        while (next < lines.size() && lines[next] < o.line) ++next;
-        if (next < lines.size() && lines[next] == o.line) read.objects.push_back(o);
-    });
+    return readObjects(text, Keep{&lines});
 }
 
 }  // namespace core
