@@ -242,13 +242,13 @@ bool leadByteOpenBefore(const unsigned char* data, size_t at) {
 
 }  // namespace
 
-// Each 0x1A found is placed among the characters. Every run looked at ends at
-// a byte below 0x80, so the look-backs of successive calls add up to at most
-// one pass.
 bool endsTextAt(const unsigned char* data, size_t at) {
     return data[at] == 0x00 || (data[at] == 0x1A && !leadByteOpenBefore(data, at));
 }
 
+// Each 0x1A found is placed among the characters. Every run looked at ends at
+// a byte below 0x80, so the look-backs of successive calls add up to at most
+// one pass.
 size_t nextTerminatorByte(const unsigned char* data, size_t n, size_t from) {
     while (from < n) {
         const size_t at = nextByteOf(data, n, from, 0x00, 0x1A);
