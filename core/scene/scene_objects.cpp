@@ -74,9 +74,9 @@ inline Line lineAt(std::string_view text, size_t start) {
     return {start, text.substr(start, textEnd - start), broken ? end + 1 : text.size()};
 }
 
-// The "\n" that ends the line from `start`, looked for from `from` (no later
-// than it), or the text's size; `terminated` tells whether a byte that ends a
-// text as the add reads it lies in between. One look finds both.
+// The first "\n" at or after `from`, or the text's size; `terminated` tells
+// whether a byte that ends a text as the add reads it lies before it. One
+// look finds both.
 inline size_t lineBreakFrom(const unsigned char* data, size_t size, size_t from, bool& terminated) {
     size_t at = textfile::nextByteOf(data, size, from, '\n', 0x00, 0x1A);
     while (at < size && data[at] != '\n') {
