@@ -1,9 +1,11 @@
+#include "textfile/line_marks.h"
 #include "textfile/text.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace textfile;
 
@@ -245,27 +247,62 @@ TEST(NextTerminatorByte, FindsTheRulesByteAtAnyPlace) {
         }
 }
 
-// The byte searches the reader's lines rest on, sixteen and eight bytes at a
-// time: the first byte of a set, and the first byte outside one, placed at
-// every place of a run that spans several blocks, looked for from every byte,
-// against the rule taken byte by byte.
-TEST(NextByteOf, FindsTheFirstByteInAndOutOfASetAtAnyPlace) {
+// The byte search the lines of a text rest on, sixteen and eight bytes at a
+// time: the first byte of a set placed at every place of a run that spans
+// several blocks, looked for from every byte, against the rule taken byte by
+// byte.
+TEST(NextByteOf, FindsTheFirstByteOfASetAtAnyPlace) {
     const auto bytes = [](const std::string& t) { return reinterpret_cast<const unsigned char*>(t.data()); };
-    const std::string in = "\n\r\x1A", out = " \t";
+    const std::string in = "\n\r\x1A";
     for (size_t at = 0; at < 40; ++at)
         for (const char placed : {'\n', '\x1A', '\r', 'x', '\0', '\xC4', '\xA0', '\x89'}) {
-            std::string t(40, 'a'), blanks(40, ' ');
+            std::string t(40, 'a');
             t[at] = placed;
-            for (size_t i = 0; i < blanks.size(); i += 3) blanks[i] = '\t';
-            blanks[at] = placed;
             for (size_t from = 0; from <= t.size(); ++from) {
                 SCOPED_TRACE(std::to_string(at) + " " + std::to_string(int(placed)) + " " + std::to_string(from));
                 size_t first = from;
                 while (first < t.size() && in.find(t[first]) == std::string::npos) ++first;
                 EXPECT_EQ(nextByteOf(bytes(t), t.size(), from, '\n', '\r', 0x1A), first);
-                size_t other = from;
-                while (other < blanks.size() && out.find(blanks[other]) != std::string::npos) ++other;
-                EXPECT_EQ(nextByteNotOf(bytes(blanks), blanks.size(), from, ' ', '\t'), other);
             }
         }
+}
+
+// Lines walked from marks made 64 bytes at a time: a line's stop (a break or
+// a byte that may end a text) and the end of its leading blanks, for a byte
+// placed at every place of texts that end inside, at and past a block's end,
+// from every byte, going on (marks kept) and going back, against the rule
+// taken byte by byte. Bytes like 0xA0 and 0x89 differ from a space or tab
+// only in their high bit.
+TEST(LineMarks, FindStopsAndTheEndOfBlanksAtAnyPlace) {
+    const auto bytes = [](const std::string& t) { return reinterpret_cast<const unsigned char*>(t.data()); };
+    // The rule's answer from every byte, found from the end.
+    const auto byRule = [](const std::string& t, bool stop) {
+        std::vector<size_t> first(t.size() + 1, t.size());
+        for (size_t i = t.size(); i-- > 0;) {
+            const bool isStop = t[i] == '\n' || t[i] == '\0' || t[i] == '\x1A', isBlank = t[i] == ' ' || t[i] == '\t';
+            first[i] = (stop ? isStop : !isBlank) ? i : first[i + 1];
+        }
+        return first;
+    };
+    for (const size_t size : {1, 33, 63, 64, 65, 150})
+        for (size_t at = 0; at < size; ++at)
+            for (const char placed : {'\n', '\x1A', '\0', '\r', 'x', '\xC4', '\xA0', '\x89', '\x8A', ' '}) {
+                std::string t(size, 'a'), blanks(size, ' ');
+                for (size_t i = 0; i < blanks.size(); i += 3) blanks[i] = '\t';
+                t[at] = blanks[at] = placed;
+                const std::vector<size_t> stops = byRule(t, true), nonBlanks = byRule(blanks, false);
+                textfile::LineMarks onStops(bytes(t), t.size()), onBlanks(bytes(blanks), blanks.size());
+                textfile::LineMarks backStops(bytes(t), t.size()), backBlanks(bytes(blanks), blanks.size());
+                for (size_t from = 0; from <= size; ++from) {
+                    const size_t back = size - from;
+                    const size_t got[] = {onStops.nextStop(from), onBlanks.nextNonBlank(from), backStops.nextStop(back),
+                                          backBlanks.nextNonBlank(back)};
+                    const size_t want[] = {stops[from], nonBlanks[from], stops[back], nonBlanks[back]};
+                    for (int k = 0; k < 4; ++k)
+                        if (got[k] != want[k])
+                            ADD_FAILURE() << "size " << size << " byte " << int(placed) << " at " << at << " search "
+                                          << k << " from " << (k < 2 ? from : back) << ": " << got[k] << " not "
+                                          << want[k];
+                }
+            }
 }

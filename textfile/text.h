@@ -121,33 +121,6 @@ inline size_t nextByteOf(const unsigned char* data, size_t n, size_t from, unsig
     return nextByteOf(data, n, from, a, b, b);
 }
 
-// Where the first byte that is neither `a` nor `b` stands at or after
-// `from`; n when none does (the end of a run of spaces and tabs, say).
-inline size_t nextByteNotOf(const unsigned char* data, size_t n, size_t from, unsigned char a, unsigned char b) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull, kLows = ~kHighs;
-    size_t i = from;
-#if defined(__SSE2__)
-    const __m128i wantA = _mm_set1_epi8(static_cast<char>(a)), wantB = _mm_set1_epi8(static_cast<char>(b));
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const int same = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB)));
-        if (same != 0xFFFF) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(~same)));
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            const uint64_t x = word ^ (kOnes * a), y = word ^ (kOnes * b);
-            // A byte's high bit is set exactly when it is not zero, in both.
-            const uint64_t other = ((((x & kLows) + kLows) | x) & (((y & kLows) + kLows) | y)) & kHighs;
-            if (other != 0) return i + static_cast<size_t>(std::countr_zero(other) >> 3);
-        }
-    }
-    while (i < n && (data[i] == a || data[i] == b)) ++i;
-    return i;
-}
-
 // How many of the bytes form a text read from a file: the text ends before
 // the first 0x00 or 0x1A byte that begins a character, and before a lead byte
 // whose second byte is 0x00. A 0x1A second byte belongs to its character.

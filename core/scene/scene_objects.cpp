@@ -7,6 +7,7 @@
 
 #include "core/scene/coordinate.h"
 #include "core/scene/scene_text.h"
+#include "textfile/line_marks.h"
 #include "textfile/text.h"
 
 namespace core {
@@ -72,18 +73,6 @@ inline Line lineAt(std::string_view text, size_t start) {
     size_t textEnd = end;
     if (broken && textEnd > start && text[textEnd - 1] == '\r') --textEnd;
     return {start, text.substr(start, textEnd - start), broken ? end + 1 : text.size()};
-}
-
-// The first "\n" at or after `from`, or the text's size; `terminated` tells
-// whether a byte that ends a text as the add reads it lies before it. One
-// look finds both.
-inline size_t lineBreakFrom(const unsigned char* data, size_t size, size_t from, bool& terminated) {
-    size_t at = textfile::nextByteOf(data, size, from, '\n', 0x00, 0x1A);
-    while (at < size && data[at] != '\n') {
-        terminated = terminated || textfile::endsTextAt(data, at);
-        at = textfile::nextByteOf(data, size, at + 1, '\n', 0x00, 0x1A);
-    }
-    return at;
 }
 
 // "{" or "}" and nothing but spaces and tabs after it (usually nothing at all).
@@ -155,10 +144,15 @@ PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& 
         std::string_view t;
         size_t textEnd, next;
     };
+    textfile::LineMarks marks(bytes, size);
     const auto take = [&](size_t at, size_t first, uint32_t lineNo) {
-        bool terminated = false;
-        const size_t brk = lineBreakFrom(bytes, size, first, terminated);
-        if (terminated) out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
+        size_t brk = marks.nextStop(first);
+        if (brk < size && bytes[brk] != '\n') {
+            bool terminated = false;
+            for (; brk < size && bytes[brk] != '\n'; brk = marks.nextStop(brk + 1))
+                terminated = terminated || textfile::endsTextAt(bytes, brk);
+            if (terminated) out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
+        }
         const size_t textEnd = brk < size && brk > at && bytes[brk - 1] == '\r' ? brk - 1 : brk;
         const size_t t = std::min(first, textEnd);  // a "\r" or "\n" is never a blank
         return Taken{text.substr(t, textEnd - t), textEnd, brk < size ? brk + 1 : size};
@@ -175,14 +169,18 @@ PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& 
         }
         // The blanks that start a line are passed over once (many lines start with a few).
         const size_t lineStart = start;
-        const Taken line = take(start, textfile::nextByteNotOf(bytes, size, start, ' ', '\t'), ++lineNo);
+        const Taken line = take(start, marks.nextNonBlank(start), ++lineNo);
         const std::string_view t = line.t;
         start = line.next;
         if (depth == 0) {
             if (t.size() <= kObject.size() || !startsWith(t, kObject) || !isBlank(t[kObject.size()])) continue;
-            // An object only with its "{" on the next line.
-            const Line brace = start < size ? lineAt(text, start) : Line{};
-            if (start >= size || trimmed(brace.text) != "{") {
+            // An object only with its "{" on the next line: blanks, "{", blanks.
+            const size_t brace = marks.nextNonBlank(start);
+            const size_t afterBrace = brace < size && bytes[brace] == '{' ? marks.nextNonBlank(brace + 1) : brace;
+            const bool braceLine = brace < size && bytes[brace] == '{' &&
+                                   (afterBrace == size || bytes[afterBrace] == '\n' ||
+                                    (bytes[afterBrace] == '\r' && afterBrace + 1 < size && bytes[afterBrace + 1] == '\n'));
+            if (!braceLine) {
                 out.problems.push_back({SceneProblemKind::objectWithoutBrace, lineNo});
                 continue;
             }
@@ -191,7 +189,9 @@ PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& 
             current.line = lineNo;
             current.begin = static_cast<uint32_t>(lineStart);
             positionSeen = modelSeen = false;
-            start = take(start, start, ++lineNo).next;
+            // That line holds nothing else, so no byte that ends a text.
+            start = afterBrace == size ? size : afterBrace + (bytes[afterBrace] == '\n' ? 1 : 2);
+            ++lineNo;
             depth = 1;
             continue;
         }
