@@ -277,19 +277,33 @@ SceneObjects readSceneObjectsInTwoParts(std::string_view text, size_t near) {
     SceneObjects rest;  // its lines counted from 1 at the split
     rest.objects.reserve(static_cast<size_t>(static_cast<double>(room) * static_cast<double>(text.size() - split) /
                                              static_cast<double>(text.size())));
-    PartEnd restEnd;
+    PartEnd end;
+    size_t first = 0;  // objects of the first part
     std::thread other;
     try {
-        other = std::thread([&] { restEnd = readPart(text, split, std::string_view::npos, rest, Keep{}); });
+        other = std::thread([&] {
+            end = readPart(text, 0, split, out, Keep{});
+            first = out.objects.size();
+            if (!end.stopped || split == 0) return;
+            // While the second part may still be read, the list is made as
+            // long as both will likely need (as dense as the first part,
+            // within the room kept): joining them then copies into memory
+            // already touched, which on a large map costs a good part of
+            // the copy. Within the room kept, nothing is allocated.
+            const double likely = static_cast<double>(first) * static_cast<double>(text.size() - split) /
+                                  static_cast<double>(split);
+            out.objects.resize(std::min(out.objects.capacity(), first + static_cast<size_t>(likely)));
+        });
     } catch (const std::system_error&) {
         return readSceneObjects(text, std::string_view::npos);  // no thread: in one go
     }
-    PartEnd end = readPart(text, 0, split, out, Keep{});
+    const PartEnd restEnd = readPart(text, split, std::string_view::npos, rest, Keep{});
     other.join();
     if (end.stopped) {
-        for (SceneObject o : rest.objects) {
-            o.line += end.lines;
-            out.objects.push_back(o);
+        out.objects.resize(first + rest.objects.size());
+        for (size_t i = 0; i < rest.objects.size(); ++i) {
+            out.objects[first + i] = rest.objects[i];
+            out.objects[first + i].line += end.lines;
         }
         for (SceneProblem p : rest.problems) {
             p.line += end.lines;
