@@ -87,7 +87,9 @@ ListedScene listScene(Text sceneText) {
     out.text = std::make_unique<const Text>(std::move(sceneText));
     out.read = readSceneObjects(*out.text);
     const size_t n = out.read.objects.size();
-    out.positions.resize(n * 3);
+    // Not filled first: each half is written, and its memory first touched,
+    // by the thread that reads it.
+    out.positions = std::make_unique_for_overwrite<double[]>(n * 3);
     const auto convert = [&out](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i) {
             const SceneObject& o = out.read.objects[i];

@@ -22,7 +22,7 @@ inline constexpr int kObjectColumns = 8;
 struct ListedScene {
     std::unique_ptr<const textfile::Text> text;  // held apart: the views stay valid as this moves
     SceneObjects read;                           // views into *text
-    std::vector<double> positions;               // three per object; NaN when absent
+    std::unique_ptr<double[]> positions;         // three per object; NaN when absent
 };
 ListedScene listScene(textfile::Text sceneText);
 
