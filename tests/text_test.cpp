@@ -247,13 +247,13 @@ TEST(NextTerminatorByte, FindsTheRulesByteAtAnyPlace) {
         }
 }
 
-// The byte search the lines of a text rest on, sixteen and eight bytes at a
-// time: the first byte of a set placed at every place of a run that spans
-// several blocks, looked for from every byte, against the rule taken byte by
-// byte.
+// The byte search for line breaks and the bytes that end a text, sixteen and
+// eight bytes at a time: either byte of a pair placed at every place of a run
+// that spans several blocks, looked for from every byte, against the rule
+// taken byte by byte.
 TEST(NextByteOf, FindsTheFirstByteOfASetAtAnyPlace) {
     const auto bytes = [](const std::string& t) { return reinterpret_cast<const unsigned char*>(t.data()); };
-    const std::string in = "\n\r\x1A";
+    const std::string in = "\n\x1A";
     for (size_t at = 0; at < 40; ++at)
         for (const char placed : {'\n', '\x1A', '\r', 'x', '\0', '\xC4', '\xA0', '\x89'}) {
             std::string t(40, 'a');
@@ -262,7 +262,7 @@ TEST(NextByteOf, FindsTheFirstByteOfASetAtAnyPlace) {
                 SCOPED_TRACE(std::to_string(at) + " " + std::to_string(int(placed)) + " " + std::to_string(from));
                 size_t first = from;
                 while (first < t.size() && in.find(t[first]) == std::string::npos) ++first;
-                EXPECT_EQ(nextByteOf(bytes(t), t.size(), from, '\n', '\r', 0x1A), first);
+                EXPECT_EQ(nextByteOf(bytes(t), t.size(), from, '\n', 0x1A), first);
             }
         }
 }

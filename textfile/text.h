@@ -85,21 +85,18 @@ inline void releaseText(Text& text) { Text().swap(text); }
 // A byte of 0x80 or above begins a two-byte character.
 constexpr bool isLeadByte(unsigned char c) { return c >= 0x80; }
 
-// Where the first byte that is `a`, `b` or `c` stands at or after `from`; n
-// when none does. Sixteen bytes are tested at a time where the processor has
-// the instructions, else eight: lines are short, so a call per line costs, and
+// Where the first byte that is `a` or `b` stands at or after `from`; n when
+// none does. Sixteen bytes are tested at a time where the processor has the
+// instructions, else eight: lines are short, so a call per line costs, and
 // the C library's memchr is a byte loop on some systems.
-inline size_t nextByteOf(const unsigned char* data, size_t n, size_t from, unsigned char a, unsigned char b,
-                         unsigned char c) {
+inline size_t nextByteOf(const unsigned char* data, size_t n, size_t from, unsigned char a, unsigned char b) {
     constexpr uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
     size_t i = from;
 #if defined(__SSE2__)
-    const __m128i wantA = _mm_set1_epi8(static_cast<char>(a)), wantB = _mm_set1_epi8(static_cast<char>(b)),
-                  wantC = _mm_set1_epi8(static_cast<char>(c));
+    const __m128i wantA = _mm_set1_epi8(static_cast<char>(a)), wantB = _mm_set1_epi8(static_cast<char>(b));
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const int found = _mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB)), _mm_cmpeq_epi8(v, wantC)));
+        const int found = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, wantA), _mm_cmpeq_epi8(v, wantB)));
         if (found != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(found)));
     }
 #endif
@@ -107,18 +104,14 @@ inline size_t nextByteOf(const unsigned char* data, size_t n, size_t from, unsig
         for (; i + 8 <= n; i += 8) {
             uint64_t word;
             std::memcpy(&word, data + i, 8);
-            const uint64_t x = word ^ (kOnes * a), y = word ^ (kOnes * b), z = word ^ (kOnes * c);
+            const uint64_t x = word ^ (kOnes * a), y = word ^ (kOnes * b);
             // The lowest marked byte is the first match (marks above it may be false).
-            const uint64_t marked = (((x - kOnes) & ~x) | ((y - kOnes) & ~y) | ((z - kOnes) & ~z)) & kHighs;
+            const uint64_t marked = (((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs;
             if (marked != 0) return i + static_cast<size_t>(std::countr_zero(marked) >> 3);
         }
     }
-    while (i < n && data[i] != a && data[i] != b && data[i] != c) ++i;
+    while (i < n && data[i] != a && data[i] != b) ++i;
     return i;
-}
-
-inline size_t nextByteOf(const unsigned char* data, size_t n, size_t from, unsigned char a, unsigned char b) {
-    return nextByteOf(data, n, from, a, b, b);
 }
 
 // How many of the bytes form a text read from a file: the text ends before

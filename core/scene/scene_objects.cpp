@@ -147,11 +147,15 @@ PartEnd readPart(std::string_view text, size_t from, size_t stop, SceneObjects& 
     textfile::LineMarks marks(bytes, size);
     const auto take = [&](size_t at, size_t first, uint32_t lineNo) {
         size_t brk = marks.nextStop(first);
-        if (brk < size && bytes[brk] != '\n') {
-            bool terminated = false;
-            for (; brk < size && bytes[brk] != '\n'; brk = marks.nextStop(brk + 1))
-                terminated = terminated || textfile::endsTextAt(bytes, brk);
-            if (terminated) out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
+        while (brk < size && bytes[brk] != '\n') {
+            if (textfile::endsTextAt(bytes, brk)) {
+                // One problem for the line: the rest of it is only passed
+                // over, so a line full of such bytes costs one look.
+                out.problems.push_back({SceneProblemKind::terminatorByte, lineNo});
+                brk = nextLineBreak(text.data(), brk, size);
+                break;
+            }
+            brk = marks.nextStop(brk + 1);
         }
         const size_t textEnd = brk < size && brk > at && bytes[brk - 1] == '\r' ? brk - 1 : brk;
         const size_t t = std::min(first, textEnd);  // a "\r" or "\n" is never a blank
