@@ -151,7 +151,7 @@ void BM_RereadKeepingSelection(benchmark::State& state) {
     // The objects window's reread: the file read, its digest, the list's rows.
     const auto reread = [&scene](core::ObjectList& list) {
         textfile::WholeText file = textfile::readWholeTextShared(scene);
-        benchmark::DoNotOptimize(textfile::digestOf(file.text));
+        benchmark::DoNotOptimize(file.digest);
         list.load(std::move(file.text));
     };
     std::vector<double> aloneMs, keptMs, keysMs, findMs;

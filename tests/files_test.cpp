@@ -76,6 +76,21 @@ TEST(ReadWholeFile, KeepsEveryByte) {
     EXPECT_TRUE(text.stamp == got.stamp);
 }
 
+// The digest is taken a chunk at a time as the file is read: it must be the
+// digest of the whole text at any length, chunk boundaries included.
+TEST(ReadWholeFile, AsTextWithTheDigestOfWhatWasRead) {
+    TempFolder dir;
+    for (const size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200001}}) {
+        std::string content(size, '\0');
+        for (size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+        writeRaw(dir.path() / "f", content);
+        const WholeText text = readWholeTextShared(dir.gbk() + "\\f");
+        ASSERT_EQ(text.outcome, ReadOutcome::read) << size;
+        EXPECT_EQ(text.text, content) << size;
+        EXPECT_EQ(text.digest, digestOf(content)) << size;
+    }
+}
+
 TEST(Files, EmptyPathTouchesNothing) {
     EXPECT_TRUE(readWholeFile("").bytes.empty());
     EXPECT_EQ(readWholeFile("").outcome, ReadOutcome::absent);

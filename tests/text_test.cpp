@@ -1,3 +1,4 @@
+#include "textfile/digest.h"
 #include "textfile/line_marks.h"
 #include "textfile/text.h"
 
@@ -305,4 +306,25 @@ TEST(LineMarks, FindStopsAndTheEndOfBlanksAtAnyPlace) {
                                           << want[k];
                 }
             }
+}
+
+// Pieces of every size, cut anywhere: the hash keeps a buffer of its own and
+// works in stripes and blocks, whose edges are where a fault would show.
+TEST(DigestInParts, IsTheDigestOfTheWholeHoweverCut) {
+    std::string bytes(5000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 37 + i / 251) & 0xFF);
+    for (const size_t size : {0, 1, 16, 17, 128, 129, 240, 241, 256, 257, 1024, 1025, 4096, 5000}) {
+        const std::string_view whole(bytes.data(), size);
+        for (const size_t piece : {1, 3, 64, 255, 256, 1000, 5000}) {
+            DigestInParts digest;
+            for (size_t at = 0; at < size; at += piece) digest.add(whole.substr(at, piece));
+            EXPECT_EQ(digest.digest(), digestOf(whole)) << size << " in pieces of " << piece;
+        }
+        // Taken along the way, it is that of the bytes so far.
+        DigestInParts halves;
+        halves.add(whole.substr(0, size / 2));
+        EXPECT_EQ(halves.digest(), digestOf(whole.substr(0, size / 2))) << size;
+        halves.add(whole.substr(size / 2));
+        EXPECT_EQ(halves.digest(), digestOf(whole)) << size;
+    }
 }

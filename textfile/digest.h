@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,22 @@ namespace textfile {
 using Digest = std::array<unsigned char, 16>;
 
 Digest digestOf(std::string_view bytes);
+
+// The same digest taken a piece at a time as the bytes arrive, each piece
+// while it is still in the cache: a large file read is not gone over again.
+class DigestInParts {
+public:
+    DigestInParts();
+    ~DigestInParts();
+    DigestInParts(const DigestInParts&) = delete;
+    DigestInParts& operator=(const DigestInParts&) = delete;
+    void add(std::string_view bytes);
+    Digest digest() const;  // of every piece added so far, in order
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 // A 64-bit hash of bytes (XXH3-64), for telling apart many short texts
 // quickly; equal hashes still need their bytes compared.

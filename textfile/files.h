@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textfile/digest.h"
 #include "textfile/text.h"
 
 namespace textfile {
@@ -122,11 +123,12 @@ WholeFile readWholeFile(std::string_view path);
 WholeFile readWholeFileShared(std::string_view path);
 
 // The same, as text: a large scene is read once into the text the reader
-// takes, not copied from bytes.
+// takes, not copied from bytes, and its digest taken as it is read.
 struct WholeText {
     Text text;  // the whole content; empty unless outcome is read
     ReadOutcome outcome;
     FileStamp stamp{};
+    Digest digest{};  // digestOf(text) when read
 };
 WholeText readWholeTextShared(std::string_view path);
 

@@ -88,7 +88,7 @@ bool someoneHasItOpen(int fd) {
 }
 
 // Reads exactly the file's length in one request; a short read keeps what came.
-bool readAll(int fd, std::string& out) {
+bool readAll(int fd, std::string& out, DigestInParts* digest = nullptr) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) return false;
@@ -110,6 +110,7 @@ bool readAll(int fd, std::string& out) {
         if (got < 0) return false;
         if (got == 0) break;
         out.append(chunk, static_cast<size_t>(got));
+        if (digest) digest->add(std::string_view(chunk, static_cast<size_t>(got)));
     }
     return true;
 }
@@ -148,35 +149,38 @@ namespace {
 
 // The whole file, with its stamp. Unless shared, others may read along but
 // nobody may be writing it.
-WholeText readWholeTextAt(const std::string& host, bool shared) {
+WholeText readWholeTextAt(const std::string& host, bool shared, bool digested) {
     Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) return {{}, outcomeOfOpenError(errno)};
     WholeText out{{}, ReadOutcome::refused};
     if (!shared && (flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || someoneWrites(fd.get()))) return out;
     struct stat st {};
-    if (fstat(fd.get(), &st) != 0 || !readAll(fd.get(), out.text)) {
+    std::optional<DigestInParts> digest;
+    if (digested) digest.emplace();
+    if (fstat(fd.get(), &st) != 0 || !readAll(fd.get(), out.text, digest ? &*digest : nullptr)) {
         out.text.clear();
         return out;
     }
+    if (digest) out.digest = digest->digest();
     out.stamp = stampOfStat(st);
     out.outcome = ReadOutcome::read;
     return out;
 }
 
 WholeFile readWholeAt(const std::string& host, bool shared) {
-    const WholeText read = readWholeTextAt(host, shared);
+    const WholeText read = readWholeTextAt(host, shared, false);
     return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
-WholeText readWholeText(std::string_view path, bool shared) {
+WholeText readWholeText(std::string_view path, bool shared, bool digested) {
     std::string host;
     if (path.empty()) return {{}, ReadOutcome::absent};
     if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    return readWholeTextAt(host, shared);
+    return readWholeTextAt(host, shared, digested);
 }
 
 WholeFile readWhole(std::string_view path, bool shared) {
-    const WholeText read = readWholeText(path, shared);
+    const WholeText read = readWholeText(path, shared, false);
     return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
@@ -186,7 +190,7 @@ WholeFile readWholeFile(std::string_view path) { return readWhole(path, false); 
 
 WholeFile readWholeFileShared(std::string_view path) { return readWhole(path, true); }
 
-WholeText readWholeTextShared(std::string_view path) { return readWholeText(path, true); }
+WholeText readWholeTextShared(std::string_view path) { return readWholeText(path, true, true); }
 
 WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path) {
     if (utf8Path.empty()) return {{}, ReadOutcome::absent};

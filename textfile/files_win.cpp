@@ -73,7 +73,7 @@ ReadOutcome outcomeOfOpenError(DWORD err) {
 // Through a small buffer rather than into a resized string: resizing fills
 // the whole string with zeros first, which costs about half as much again as
 // the read on a large file. ReadFile may give fewer bytes than asked.
-bool readAll(HANDLE h, std::string& out) {
+bool readAll(HANDLE h, std::string& out, DigestInParts* digest = nullptr) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h, &size) || static_cast<uint64_t>(size.QuadPart) > kMaxFileSize) return false;
     const size_t length = static_cast<size_t>(size.QuadPart);
@@ -91,6 +91,7 @@ bool readAll(HANDLE h, std::string& out) {
         if (!ReadFile(h, chunk.data(), ask, &got, nullptr)) return false;
         if (got == 0) break;
         out.append(chunk.data(), got);
+        if (digest) digest->add(std::string_view(chunk.data(), got));
     }
     return true;
 }
@@ -137,32 +138,35 @@ void enterProgramFolder() {
 namespace {
 
 // The whole file, with its stamp; others may do what `share` lets them meanwhile.
-WholeText readWholeTextAt(const std::wstring& host, DWORD share) {
+WholeText readWholeTextAt(const std::wstring& host, DWORD share, bool digested) {
     Handle h(CreateFileW(host.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError())};
     WholeText out{{}, ReadOutcome::refused};
-    if (!stampOfHandle(h.get(), out.stamp) || !readAll(h.get(), out.text)) {
+    std::optional<DigestInParts> digest;
+    if (digested) digest.emplace();
+    if (!stampOfHandle(h.get(), out.stamp) || !readAll(h.get(), out.text, digest ? &*digest : nullptr)) {
         out.text.clear();
         return out;
     }
+    if (digest) out.digest = digest->digest();
     out.outcome = ReadOutcome::read;
     return out;
 }
 
 WholeFile readWholeAt(const std::wstring& host, DWORD share) {
-    const WholeText read = readWholeTextAt(host, share);
+    const WholeText read = readWholeTextAt(host, share, false);
     return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
-WholeText readWholeText(std::string_view path, DWORD share) {
+WholeText readWholeText(std::string_view path, DWORD share, bool digested) {
     std::wstring host;
     if (path.empty()) return {{}, ReadOutcome::absent};
     if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    return readWholeTextAt(host, share);
+    return readWholeTextAt(host, share, digested);
 }
 
 WholeFile readWhole(std::string_view path, DWORD share) {
-    const WholeText read = readWholeText(path, share);
+    const WholeText read = readWholeText(path, share, false);
     return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
@@ -175,7 +179,7 @@ WholeFile readWholeFileShared(std::string_view path) {
 }
 
 WholeText readWholeTextShared(std::string_view path) {
-    return readWholeText(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    return readWholeText(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true);
 }
 
 WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path) {

@@ -153,7 +153,7 @@ ObjectsWindow::SceneRead ObjectsWindow::readScene(textfile::Text path) {
     textfile::WholeText file = textfile::readWholeTextShared(out.path);
     const bool readable = file.outcome == textfile::ReadOutcome::read && !file.text.empty();
     if (readable) out.stamp = file.stamp;
-    out.digest = textfile::digestOf(readable ? std::string_view(file.text) : std::string_view());
+    out.digest = readable ? file.digest : textfile::digestOf(std::string_view());
     out.listed = core::listScene(readable ? std::move(file.text) : textfile::Text());
     return out;
 }
