@@ -151,6 +151,9 @@ int main() {
             const double m = median(f.ms);
             std::printf("%-28s %8.1f ms%s\n", f.what, m, m <= f.goal ? "" : "  (over the goal)");
         }
+        // A median hides a slow open: the slowest is shown beside it.
+        const double slowest = *std::max_element(open.begin(), open.end());
+        std::printf("%-28s %8.1f ms%s\n", "open, the slowest", slowest, slowest <= 500 ? "" : "  (over the goal)");
         const double run = median(runWritten), add = median(addWritten);
         std::printf("%-28s %8.1f ms, %.2f times an add of one object (%.1f ms)\n", "the nudges written", run,
                     run / add, add);
