@@ -10,12 +10,6 @@ namespace cli {
 
 namespace {
 
-bool isAscii(std::string_view s) {
-    for (const unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 // One-line boxes hold no line breaks or other control characters.
 bool oneLine(std::string_view s) {
     for (const unsigned char c : s)
@@ -26,7 +20,7 @@ bool oneLine(std::string_view s) {
 }  // namespace
 
 bool fieldToGbk(std::string_view utf8, Text& out) {
-    if (isAscii(utf8)) {  // the same bytes either way
+    if (textfile::isAscii(utf8)) {  // the same bytes either way
         out.assign(utf8);
         return true;
     }

@@ -36,12 +36,6 @@ std::string atLine(size_t line, std::string_view what) {
     return utf8(core::kTableLineOpening) + std::to_string(line) + utf8(core::kTableLineClosing) + std::string(what);
 }
 
-bool isAscii(std::string_view s) {
-    for (const unsigned char c : s)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 bool holdsChineseCharacter(std::string_view utf8) {
     for (const std::string_view c : textfile::utf8Characters(utf8)) {
         const char32_t cp = textfile::codePointOf(c);
@@ -98,7 +92,7 @@ Decided decideEncoding(std::string_view bytes, TableEncoding given, std::string_
         return d;
     }
     d.body = std::string(bytes);
-    if (given != TableEncoding::undecided || isAscii(bytes)) {
+    if (given != TableEncoding::undecided || textfile::isAscii(bytes)) {
         d.encoding = given == TableEncoding::undecided ? TableEncoding::utf8 : given;
         return d;
     }
@@ -110,7 +104,7 @@ Decided decideEncoding(std::string_view bytes, TableEncoding given, std::string_
             // The first line that reads differently, shown both ways.
             const Lines lines(bytes);
             for (size_t i = 0; i < lines.all.size(); ++i) {
-                if (isAscii(lines.all[i])) continue;
+                if (textfile::isAscii(lines.all[i])) continue;
                 std::string asGbk;
                 textfile::gbkToUtf8(lines.all[i], asGbk);
                 d.refusal += "\n" + atLine(i + 1, "") + "\n" + utf8(core::kReadAsUtf8) + std::string(lines.all[i]) +

@@ -9,15 +9,10 @@
 
 namespace textfile {
 
-namespace {
-
-// ASCII is the same bytes in GBK and in UTF-8: most names and every number
-// of a table are, and a table may hold a million of them.
+// Checked before converting: a table may hold a million names and numbers.
 bool isAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-
-}  // namespace
 
 bool utf8ToGbk(std::string_view utf8, std::string& gbk) {
     if (!isAscii(utf8)) return os::utf8ToGbk(utf8, gbk);

@@ -9,6 +9,10 @@
 
 namespace textfile {
 
+// Bytes below 0x80 alone: the same text in GBK and in UTF-8, so nothing to
+// convert (most names and every number of a table).
+bool isAscii(std::string_view bytes);
+
 // False for bytes that are not valid UTF-8, or a character code page 936 cannot hold.
 bool utf8ToGbk(std::string_view utf8, std::string& gbk);
 
