@@ -1,35 +1,12 @@
 #include "textfile/digest.h"
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
+#include "textfile/digest_hash.h"
 
 namespace textfile {
 
-namespace {
-
-Digest canonicalOf(XXH128_hash_t h) {
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, h);
-    Digest out{};
-    for (size_t i = 0; i < out.size(); ++i) out[i] = canonical.digest[i];
-    return out;
+Digest digestOf(std::string_view bytes) {
+    return digestOfHash(XXH3_128bits(bytes.data(), bytes.size()));
 }
-
-}  // namespace
-
-Digest digestOf(std::string_view bytes) { return canonicalOf(XXH3_128bits(bytes.data(), bytes.size())); }
-
-struct DigestInParts::State {
-    XXH3_state_t xxh;
-};
-
-DigestInParts::DigestInParts() : state_(std::make_unique<State>()) { XXH3_128bits_reset(&state_->xxh); }
-
-DigestInParts::~DigestInParts() = default;
-
-void DigestInParts::add(std::string_view bytes) { XXH3_128bits_update(&state_->xxh, bytes.data(), bytes.size()); }
-
-Digest DigestInParts::digest() const { return canonicalOf(XXH3_128bits_digest(&state_->xxh)); }
 
 uint64_t hashOf(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -102,5 +103,10 @@ uint32_t stampOf(std::string_view path, FileStamp& out);
 // Whether the backup's place is free to take: absent, or a file nobody holds
 // that is neither read-only nor a folder.
 uint32_t backupPlaceFree(std::string_view path);
+
+// The whole file as text, read letting others read, write, rename and
+// delete meanwhile, its stamp taken from the handle read; each chunk is
+// handed to `seen` as it comes, while it is still in the cache.
+WholeText readWholeShared(std::string_view path, const std::function<void(std::string_view)>& seen);
 
 }  // namespace textfile::os

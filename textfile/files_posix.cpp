@@ -88,7 +88,8 @@ bool someoneHasItOpen(int fd) {
 }
 
 // Reads exactly the file's length in one request; a short read keeps what came.
-bool readAll(int fd, std::string& out, DigestInParts* digest = nullptr) {
+template <typename Seen>
+bool readAll(int fd, std::string& out, Seen&& seen) {
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) return false;
@@ -102,7 +103,8 @@ bool readAll(int fd, std::string& out, DigestInParts* digest = nullptr) {
     }
     // Through a small buffer rather than into a resized string: resizing
     // fills the whole string with zeros first, which costs about half as much
-    // again as the read on a large file.
+    // again as the read on a large file. Each chunk is shown to `seen` as it
+    // comes, while it is still in the cache.
     char chunk[1 << 16];
     while (out.size() < length) {
         const ssize_t got = ::read(fd, chunk, std::min(sizeof chunk, length - out.size()));
@@ -110,9 +112,13 @@ bool readAll(int fd, std::string& out, DigestInParts* digest = nullptr) {
         if (got < 0) return false;
         if (got == 0) break;
         out.append(chunk, static_cast<size_t>(got));
-        if (digest) digest->add(std::string_view(chunk, static_cast<size_t>(got)));
+        seen(std::string_view(chunk, static_cast<size_t>(got)));
     }
     return true;
+}
+
+bool readAll(int fd, std::string& out) {
+    return readAll(fd, out, [](std::string_view) {});
 }
 
 bool syncFolderOfHost(const std::string& file) {
@@ -149,38 +155,37 @@ namespace {
 
 // The whole file, with its stamp. Unless shared, others may read along but
 // nobody may be writing it.
-WholeText readWholeTextAt(const std::string& host, bool shared, bool digested) {
+template <typename Seen>
+WholeText readWholeTextAt(const std::string& host, bool shared, Seen&& seen) {
     Fd fd(::open(host.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.ok()) return {{}, outcomeOfOpenError(errno)};
     WholeText out{{}, ReadOutcome::refused};
     if (!shared && (flock(fd.get(), LOCK_SH | LOCK_NB) != 0 || someoneWrites(fd.get()))) return out;
     struct stat st {};
-    std::optional<DigestInParts> digest;
-    if (digested) digest.emplace();
-    if (fstat(fd.get(), &st) != 0 || !readAll(fd.get(), out.text, digest ? &*digest : nullptr)) {
+    if (fstat(fd.get(), &st) != 0 || !readAll(fd.get(), out.text, seen)) {
         out.text.clear();
         return out;
     }
-    if (digest) out.digest = digest->digest();
     out.stamp = stampOfStat(st);
     out.outcome = ReadOutcome::read;
     return out;
 }
 
 WholeFile readWholeAt(const std::string& host, bool shared) {
-    const WholeText read = readWholeTextAt(host, shared, false);
+    const WholeText read = readWholeTextAt(host, shared, [](std::string_view) {});
     return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
-WholeText readWholeText(std::string_view path, bool shared, bool digested) {
+template <typename Seen>
+WholeText readWholeText(std::string_view path, bool shared, Seen&& seen) {
     std::string host;
     if (path.empty()) return {{}, ReadOutcome::absent};
     if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    return readWholeTextAt(host, shared, digested);
+    return readWholeTextAt(host, shared, seen);
 }
 
 WholeFile readWhole(std::string_view path, bool shared) {
-    const WholeText read = readWholeText(path, shared, false);
+    const WholeText read = readWholeText(path, shared, [](std::string_view) {});
     return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
@@ -189,8 +194,6 @@ WholeFile readWhole(std::string_view path, bool shared) {
 WholeFile readWholeFile(std::string_view path) { return readWhole(path, false); }
 
 WholeFile readWholeFileShared(std::string_view path) { return readWhole(path, true); }
-
-WholeText readWholeTextShared(std::string_view path) { return readWholeText(path, true, true); }
 
 WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path) {
     if (utf8Path.empty()) return {{}, ReadOutcome::absent};
@@ -329,6 +332,10 @@ LocalTime localTimeNow() {
 }
 
 namespace os {
+
+WholeText readWholeShared(std::string_view path, const std::function<void(std::string_view)>& seen) {
+    return readWholeText(path, true, seen);
+}
 
 struct Kept {
     mode_t mode = 0;

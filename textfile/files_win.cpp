@@ -72,8 +72,10 @@ ReadOutcome outcomeOfOpenError(DWORD err) {
 
 // Through a small buffer rather than into a resized string: resizing fills
 // the whole string with zeros first, which costs about half as much again as
-// the read on a large file. ReadFile may give fewer bytes than asked.
-bool readAll(HANDLE h, std::string& out, DigestInParts* digest = nullptr) {
+// the read on a large file. ReadFile may give fewer bytes than asked. Each
+// chunk is shown to `seen` as it comes, while it is still in the cache.
+template <typename Seen>
+bool readAll(HANDLE h, std::string& out, Seen&& seen) {
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(h, &size) || static_cast<uint64_t>(size.QuadPart) > kMaxFileSize) return false;
     const size_t length = static_cast<size_t>(size.QuadPart);
@@ -91,9 +93,13 @@ bool readAll(HANDLE h, std::string& out, DigestInParts* digest = nullptr) {
         if (!ReadFile(h, chunk.data(), ask, &got, nullptr)) return false;
         if (got == 0) break;
         out.append(chunk.data(), got);
-        if (digest) digest->add(std::string_view(chunk.data(), got));
+        seen(std::string_view(chunk.data(), got));
     }
     return true;
+}
+
+bool readAll(HANDLE h, std::string& out) {
+    return readAll(h, out, [](std::string_view) {});
 }
 
 bool stampOfHandle(HANDLE h, FileStamp& out) {
@@ -137,36 +143,37 @@ void enterProgramFolder() {
 
 namespace {
 
-// The whole file, with its stamp; others may do what `share` lets them meanwhile.
-WholeText readWholeTextAt(const std::wstring& host, DWORD share, bool digested) {
+// The whole file, with its stamp; others may do what `share` lets them
+// meanwhile. A template, so that only the reads that take a digest bring its
+// code into a program.
+template <typename Seen>
+WholeText readWholeTextAt(const std::wstring& host, DWORD share, Seen&& seen) {
     Handle h(CreateFileW(host.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.ok()) return {{}, outcomeOfOpenError(GetLastError())};
     WholeText out{{}, ReadOutcome::refused};
-    std::optional<DigestInParts> digest;
-    if (digested) digest.emplace();
-    if (!stampOfHandle(h.get(), out.stamp) || !readAll(h.get(), out.text, digest ? &*digest : nullptr)) {
+    if (!stampOfHandle(h.get(), out.stamp) || !readAll(h.get(), out.text, seen)) {
         out.text.clear();
         return out;
     }
-    if (digest) out.digest = digest->digest();
     out.outcome = ReadOutcome::read;
     return out;
 }
 
 WholeFile readWholeAt(const std::wstring& host, DWORD share) {
-    const WholeText read = readWholeTextAt(host, share, false);
+    const WholeText read = readWholeTextAt(host, share, [](std::string_view) {});
     return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
-WholeText readWholeText(std::string_view path, DWORD share, bool digested) {
+template <typename Seen>
+WholeText readWholeText(std::string_view path, DWORD share, Seen&& seen) {
     std::wstring host;
     if (path.empty()) return {{}, ReadOutcome::absent};
     if (!hostPath(path, host)) return {{}, ReadOutcome::refused};
-    return readWholeTextAt(host, share, digested);
+    return readWholeTextAt(host, share, seen);
 }
 
 WholeFile readWhole(std::string_view path, DWORD share) {
-    const WholeText read = readWholeText(path, share, false);
+    const WholeText read = readWholeText(path, share, [](std::string_view) {});
     return {Bytes(read.text.begin(), read.text.end()), read.outcome, read.stamp};
 }
 
@@ -176,10 +183,6 @@ WholeFile readWholeFile(std::string_view path) { return readWhole(path, FILE_SHA
 
 WholeFile readWholeFileShared(std::string_view path) {
     return readWhole(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-}
-
-WholeText readWholeTextShared(std::string_view path) {
-    return readWholeText(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true);
 }
 
 WholeFile readWholeFileNamedInUtf8(std::string_view utf8Path) {
@@ -374,6 +377,10 @@ LocalTime localTimeNow() {
 }
 
 namespace os {
+
+WholeText readWholeShared(std::string_view path, const std::function<void(std::string_view)>& seen) {
+    return readWholeText(path, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, seen);
+}
 
 // What a saved file keeps of the file it replaces. The new content is a new
 // file, so these are copied over before it takes the old one's place.
