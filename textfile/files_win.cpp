@@ -144,8 +144,7 @@ void enterProgramFolder() {
 namespace {
 
 // The whole file, with its stamp; others may do what `share` lets them
-// meanwhile. A template, so that only the reads that take a digest bring its
-// code into a program.
+// meanwhile. Each chunk is shown to `seen` as it comes.
 template <typename Seen>
 WholeText readWholeTextAt(const std::wstring& host, DWORD share, Seen&& seen) {
     Handle h(CreateFileW(host.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
